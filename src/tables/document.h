@@ -1,0 +1,79 @@
+#pragma once
+// The application state the main window shows: the tables, the combos, the
+// current database file, the overdose list and the brand filter. Commands
+// are methods here; the windows only show what they return.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "model/unt_colors.h"
+#include "model/unt_types_consts.h"
+#include "tables/combo_model.h"
+#include "tables/grid_model.h"
+
+class IPrompter;
+
+// Which edit, delete and save-as-solution buttons are enabled.
+struct TButtonsState {
+  bool EditStuff = false, DeleteStuff = false;
+  bool EditComponent = false, DeleteComponent = false;
+  bool CreateStuff = false;
+  bool EditWater = false, DeleteWater = false;
+  bool EditElement = false, DeleteElement = false;
+  bool EditSystem = false, DeleteSystem = false;
+  bool operator==(const TButtonsState&) const = default;
+};
+
+// Background of a cell of the zebra tables: the first row (0) $F4F4F4, then
+// alternating with $EAEAEA.
+inline TColor ZebraColor(int row) { return (row % 2) ? TColor(0xEAEAEA) : TColor(0xF4F4F4); }
+
+class TDocument : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TDocument(QObject* parent = nullptr);
+  ~TDocument() override;
+
+  // Tables of the main window.
+  TGridModel nxtgrdElements;
+  TGridModel nxtgrdComponents;
+  TGridModel NextGridWater;
+  TGridModel nxtgrdSystems;
+  TGridModel nxtgrdSystems2;
+  TGridModel nxtgrdSystemElements;
+  TGridModel nxtgrdStuffs;
+  TGridModel nxtgrdViewComponents;
+  TGridModel nxtgrdViewElements;
+  TGridModel nxtgrdComponentElements;
+  TGridModel NextGridTempStuffs;
+  TGridModel NextGridNutritionChart;
+  TGridModel nxtgrdCompareElements1;  // components tab
+  TGridModel nxtgrdCompareElements2;  // solutions tab
+
+  // System and water combos of the two tabs.
+  TComboModel cbb1, cbb2;
+  TComboModel cbWater1, cbWater2;
+
+  QString DatabaseFile;
+  TZVSoilComponentPtr ElementsOverdose;
+  TBrands Brands;
+
+  // First showing of the main window: the overdose list and the settings
+  // with the most recent database.
+  void Open();
+  // The tab shown first: 0 when there are solutions, else 1.
+  int StartTab() const;
+  TButtonsState ButtonsState() const;
+
+  // Closing: the settings, then the database. A failed settings save is
+  // reported and the database is still saved; a failed database save asks
+  // whether to try again or to close without saving.
+  void SaveOnClose(IPrompter& prompter);
+
+  // Settings and database files. The defaults do nothing until the storage
+  // is in place; they throw on failure.
+  virtual void LoadSettings(bool openDatabase);
+  virtual void SaveSettings();
+  virtual void SaveDatabaseArchive(const QString& fileName);
+};

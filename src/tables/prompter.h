@@ -1,0 +1,36 @@
+#pragma once
+// How commands talk to the user. The windows supply message boxes; tests
+// supply scripted answers.
+#include <QString>
+#include <exception>
+#include <functional>
+
+class IPrompter {
+ public:
+  virtual ~IPrompter() = default;
+  virtual void Error(const QString& text) = 0;
+  virtual void Information(const QString& text) = 0;
+  // OK / Cancel; true for OK.
+  virtual bool Confirm(const QString& text) = 0;
+  // Retry / close without saving; true for retry.
+  virtual bool AskRetry(const QString& text) = 0;
+};
+
+// An error a command raises on purpose; its text is shown as it stands.
+class ECommandError : public std::exception {
+ public:
+  explicit ECommandError(QString text) : m_text(std::move(text)), m_what(m_text.toUtf8()) {}
+  const char* what() const noexcept override { return m_what.constData(); }
+  const QString& text() const { return m_text; }
+
+ private:
+  QString m_text;
+  QByteArray m_what;
+};
+
+// Runs one command; any exception ends the command and is shown through the
+// prompter's error dialog. Returns false when the command ended that way.
+bool RunGuarded(IPrompter& prompter, const std::function<void()>& command);
+
+// The text shown for an exception that reached the guard.
+QString ExceptionText(std::exception_ptr e);
