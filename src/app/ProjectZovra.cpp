@@ -1,11 +1,65 @@
+// Start-up: the windows in their order, the splash wait, then the message loop.
 #include <QApplication>
-#include <QMainWindow>
 
-int main(int argc, char** argv) {
+#include "tables/document.h"
+#include "ui/unt_about_dialog.h"
+#include "ui/unt_calcsettings_dialog.h"
+#include "ui/unt_component_dialog.h"
+#include "ui/unt_element_dialog.h"
+#include "ui/unt_faststuff_dialog.h"
+#include "ui/unt_forms.h"
+#include "ui/unt_images.h"
+#include "ui/unt_logo.h"
+#include "ui/unt_main_form.h"
+#include "ui/unt_nutritionday_dialog.h"
+#include "ui/unt_overdose_dialog.h"
+#include "ui/unt_settings.h"
+#include "ui/unt_stuff_dialog.h"
+#include "ui/unt_style.h"
+#include "ui/unt_system_dialog.h"
+
+int RunProgram(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle(QStringLiteral("Nutrivex"));
-  w.resize(1111, 597);
-  w.show();
-  return app.exec();
+  QApplication::setApplicationName(QStringLiteral("Nutrivex"));
+  InitUiResources();
+  ApplyTurquoiseGrayStyle(app);
+
+  TDocument document;
+  TForms& f = Forms();
+  TNutrivex mainWindow(document);
+  f.Nutrivex = &mainWindow;
+  TFormSettings formSettings(&mainWindow);
+  f.FormSettings = &formSettings;
+  TFormNutritionDay formNutritionDay(&mainWindow);
+  f.FormNutritionDay = &formNutritionDay;
+  TFormOverdoseDialog formOverdose(&mainWindow);
+  f.FormOverdoseDialog = &formOverdose;
+  TFormLogo logo;
+  f.FormLogo = &logo;
+
+  logo.show();
+  logo.repaint();
+  WaitForTimer1(logo);
+
+  TfrmElementDlg elementDlg(&mainWindow);
+  f.frmElementDlg = &elementDlg;
+  TfrmComponentDlg componentDlg(&mainWindow);
+  f.frmComponentDlg = &componentDlg;
+  TfrmFastStuffDlg fastStuffDlg(&mainWindow);
+  f.frmFastStuffDlg = &fastStuffDlg;
+  TfrmStuffDlg stuffDlg(&mainWindow);
+  f.frmStuffDlg = &stuffDlg;
+  TfrmSystemsDlg systemsDlg(&mainWindow);
+  f.frmSystemsDlg = &systemsDlg;
+  TfrmAboutDlg aboutDlg(&mainWindow);
+  f.frmAboutDlg = &aboutDlg;
+  TfrmCalcSettingsDlg calcSettingsDlg(&mainWindow);
+  f.frmCalcSettingsDlg = &calcSettingsDlg;
+
+  mainWindow.show();
+  const int rc = app.exec();
+  f = TForms();
+  return rc;
 }
+
+int main(int argc, char** argv) { return RunProgram(argc, argv); }

@@ -1,0 +1,625 @@
+#include "ui/unt_main_form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "net/unt_net_config.h"
+#include "tables/table_columns.h"
+#include "ui/collapsible_panel.h"
+#include "ui/combo_binding.h"
+#include "ui/grid_view.h"
+#include "ui/inspector_view.h"
+#include "ui/unt_about_dialog.h"
+#include "ui/unt_forms.h"
+#include "ui/unt_images.h"
+#include "ui/unt_overdose_dialog.h"
+#include "ui/unt_settings.h"
+#include "ui/unt_shell.h"
+#include "ui/unt_window_picture.h"
+
+TForms& Forms() {
+  static TForms forms;
+  return forms;
+}
+
+namespace {
+constexpr TColor kSplitterColor = 0xF1F1F1;
+
+QSplitter* MakeSplitter(Qt::Orientation o, QWidget* parent) {
+  auto* s = new QSplitter(o, parent);
+  s->setHandleWidth(5);
+  s->setChildrenCollapsible(false);
+  s->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
+                       .arg(ColorToQColor(kSplitterColor).name()));
+  return s;
+}
+
+QWidget* Box(QWidget* parent, QBoxLayout::Direction dir, const QList<QWidget*>& widgets) {
+  auto* w = new QWidget(parent);
+  auto* l = new QBoxLayout(dir, w);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(2);
+  for (QWidget* x : widgets) l->addWidget(x);
+  return w;
+}
+}  // namespace
+
+TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
+    : QMainWindow(parent), m_doc(document), m_messagePrompter(this), m_prompter(&m_messagePrompter) {
+  setObjectName(QStringLiteral("Nutrivex"));
+  setWindowTitle(QStringLiteral("Nutrivex"));
+  resize(1111, 597);
+
+  // Context menus first: the grids take them when they are made.
+  pmStuffs = MakeContextMenu(QStringLiteral("pmStuffs"),
+                             {{QStringLiteral("Новый раствор ..."), &TNutrivex::btnAddStuffClick},
+                              {QStringLiteral("Изменить ..."), &TNutrivex::btnEditStuffClick},
+                              {QStringLiteral("Удалить"), &TNutrivex::btnDeleteStuffClick}});
+  pmComponents = MakeContextMenu(
+      QStringLiteral("pmComponents"),
+      {{QStringLiteral("Новый компонент ..."), &TNutrivex::btnAddComponentClick},
+       {QStringLiteral("Изменить ..."), &TNutrivex::btnEditComponentClick},
+       {QStringLiteral("Удалить"), &TNutrivex::btnDeleteComponentClick},
+       {QString(), nullptr},
+       {QStringLiteral("Сохранить используемые как раствор ..."), &TNutrivex::btnCreateStuffClick},
+       {QStringLiteral("Отменить использование всех компонентов"), &TNutrivex::btnRefreshComponentsClick},
+       {QString(), nullptr},
+       {QStringLiteral("Рассчитать лучшие растворы из используемых компонентов"), &TNutrivex::ToolButton2Click}});
+  pmSystems = MakeContextMenu(QStringLiteral("pmSystems"),
+                              {{QStringLiteral("Новая система питания ..."), &TNutrivex::btnAddSystemClick},
+                               {QStringLiteral("Изменить ..."), &TNutrivex::btnEditSystemClick},
+                               {QStringLiteral("Удалить"), &TNutrivex::btnDeleteSystemClick}});
+  pmWaters = MakeContextMenu(QStringLiteral("pmWaters"),
+                             {{QStringLiteral("Добавить воду"), &TNutrivex::btnAddWaterClick},
+                              {QStringLiteral("Изменить"), &TNutrivex::btnEditWaterClick},
+                              {QStringLiteral("Удалить"), &TNutrivex::btnDeleteWaterClick}});
+  pmElements = MakeContextMenu(QStringLiteral("pmElements"),
+                               {{QStringLiteral("Новый элемент"), &TNutrivex::btnAddElementClick},
+                                {QStringLiteral("Изменить"), &TNutrivex::btnEditElementClick},
+                                {QStringLiteral("Удалить"), &TNutrivex::btnDeleteElementClick}});
+
+  BuildMenus();
+
+  PageControl = new QTabWidget(this);
+  PageControl->setObjectName(QStringLiteral("PageControl1"));
+  PageControl->setIconSize(QSize(TabImageSize, TabImageSize));
+  const auto& tabImages = TabImages();
+  PageControl->addTab(BuildStuffsTab(), tabImages.value(tiSolutions), QStringLiteral("Готовые растворы"));
+  PageControl->addTab(BuildComponentsTab(), tabImages.value(tiComponents), QStringLiteral("Компоненты"));
+  PageControl->addTab(BuildSystemsTab(), tabImages.value(tiSystems), QStringLiteral("Системы питания"));
+  PageControl->addTab(BuildWatersTab(), tabImages.value(tiWater), QStringLiteral("Вода"));
+  PageControl->addTab(BuildElementsTab(), tabImages.value(tiElements), QStringLiteral("Элементы"));
+  PageControl->addTab(BuildScheduleTab(), QStringLiteral("График питания"));
+  PageControl->setTabVisible(5, false);  // the schedule tab is never shown
+  setCentralWidget(PageControl);
+
+  StatusPanel0 = new QLabel(this);
+  StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+  StatusPanel0->setFixedWidth(300);
+  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  statusBar()->addWidget(StatusPanel0);
+
+  for (TNextGrid* g : ZebraGrids())
+    g->setCellColoring([](int, int row) -> std::optional<TColor> { return ZebraColor(row); });
+
+  for (TNextGrid* g : {nxtgrdStuffs, nxtgrdComponents, nxtgrdSystems, NextGridWater})
+    connect(g, &TNextGrid::cellSelected, this, [this](int, int) { Guard([this] { SetButtonsState(); }); });
+  connect(nxtgrdElements, &TNextGrid::cellSelected, this, &TNutrivex::nxtgrdElementsSelectCell);
+
+  // Every edit and delete button starts disabled; the save-as-solution button enabled.
+  for (QToolButton* b : {btnEditStuff, btnDeleteStuff, btnEditComponent, btnDeleteComponent, btnEditWater,
+                         btnDeleteWater, btnEditElement, btnDeleteElement, btnEditSystem, btnDeleteSystem})
+    b->setEnabled(false);
+  btnCreateStuff->setEnabled(true);
+
+  AskPictureFileName = [this](const QString& proposed) {
+    QFileDialog dlg(this, QString(), proposed, QStringLiteral("JPEG (*.jpeg)"));
+    dlg.setObjectName(QStringLiteral("SavePictureDialog1"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);  // asked by the command itself
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.selectFile(proposed);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+    return dlg.selectedFiles().first();
+  };
+}
+
+TNutrivex::~TNutrivex() = default;
+
+QList<TNextGrid*> TNutrivex::ZebraGrids() const {
+  return {nxtgrdElements,          nxtgrdStuffs,  nxtgrdViewComponents, nxtgrdViewElements,
+          nxtgrdComponentElements, nxtgrdSystems, NextGridTempStuffs};
+}
+
+void TNutrivex::Guard(const std::function<void()>& command) { RunGuarded(*m_prompter, command); }
+
+QMenu* TNutrivex::MakeContextMenu(const QString& name,
+                                  const QList<std::pair<QString, void (TNutrivex::*)()>>& entries) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(name);
+  for (const auto& [caption, handler] : entries) {
+    if (!handler) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* a = menu->addAction(caption);
+    connect(a, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
+  }
+  return menu;
+}
+
+void TNutrivex::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("dxBarManager1Bar1"));
+  bar->setNativeMenuBar(false);
+  const auto& small = SmallImages();
+  auto act = [this](QMenu* m, const QString& name, const QString& caption, void (TNutrivex::*handler)(),
+                    const QIcon& icon = QIcon()) {
+    QAction* a = m->addAction(icon, caption);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    return a;
+  };
+
+  QMenu* file = bar->addMenu(QStringLiteral("Файл"));
+  file->setObjectName(QStringLiteral("dxBarSubItemFile"));
+  dxBarButton8 = act(file, QStringLiteral("dxBarButton8"), QStringLiteral("Новая база данных ..."),
+                     &TNutrivex::dxBarButton8Click);
+  file->addSeparator();
+  dxBarMRUListItem1 = file->addMenu(QStringLiteral("Открыть базу данных"));
+  dxBarMRUListItem1->setObjectName(QStringLiteral("dxBarMRUListItem1"));
+  dxBarButton9 = act(dxBarMRUListItem1, QStringLiteral("dxBarButton9"), QStringLiteral("Выбрать файл ..."),
+                     &TNutrivex::dxBarButton9Click);
+  dxBarMRUListItem1->addSeparator();
+  dxBarButton4 = act(file, QStringLiteral("dxBarButton4"), QStringLiteral("Открыть каталог c базой данных"),
+                     &TNutrivex::dxBarButton4Click, small.value(siFolderDocument));
+  file->addSeparator();
+  dxBarButton1 = act(file, QStringLiteral("dxBarButton1"), QStringLiteral("Импортировать из файла ..."),
+                     &TNutrivex::dxBarButton1Click, small.value(siDatabaseImport));
+  const QString webCaption = QStringLiteral("Импортировать базу данных ") + NetConfig().CalculatorHost;
+  dxBarButton10 = act(file, QStringLiteral("dxBarButton10"), webCaption, &TNutrivex::dxBarButton10Click,
+                      ToolImage(tlWebImport));
+  dxBarButton10->setToolTip(webCaption);
+
+  QMenu* tools = bar->addMenu(QStringLiteral("Инструменты"));
+  tools->setObjectName(QStringLiteral("dxBarSubItemTools"));
+  dxBarButton2 = act(tools, QStringLiteral("dxBarButton2"), QStringLiteral("Настройки"),
+                     &TNutrivex::dxBarButton2Click, small.value(siProperties));
+  QMenu* shot = tools->addMenu(QStringLiteral("Снимок окна программы"));
+  shot->setObjectName(QStringLiteral("dxBarSubItemScreenshot"));
+  shot->setIcon(ToolImage(tlScreenshot));
+  dxBarButton5 = act(shot, QStringLiteral("dxBarButton5"), QStringLiteral("Сохранить как ..."),
+                     &TNutrivex::dxBarButton5Click);
+  dxBarButton7 = act(shot, QStringLiteral("dxBarButton7"), QStringLiteral("Скопировать картинку в буфер"),
+                     &TNutrivex::dxBarButton7Click);
+  dxBarButton7->setEnabled(false);
+  dxBarButton6 = act(tools, QStringLiteral("dxBarButton6"), QStringLiteral("Допустимые передозировки"),
+                     &TNutrivex::dxBarButton6Click, ToolImage(tlOverdose));
+
+  QMenu* info = bar->addMenu(QStringLiteral("Информация"));
+  info->setObjectName(QStringLiteral("dxBarSubItemInfo"));
+  dxBarButton3 = act(info, QStringLiteral("dxBarButton3"), QStringLiteral("О программе"),
+                     &TNutrivex::dxBarButton3Click, small.value(siInformation));
+}
+
+TNextGrid* TNutrivex::MakeGrid(TGridModel& model, const QString& name, QMenu* menu) {
+  auto* g = new TNextGrid(this);
+  g->setGridModel(&model);
+  g->setObjectName(name);
+  g->setImageList(SmallImages());
+  if (menu) g->setContextMenu(menu);
+  return g;
+}
+
+QToolButton* TNutrivex::MakeToolButton(QToolBar* bar, const QString& name, int image, const QString& hint,
+                                       void (TNutrivex::*handler)()) {
+  auto* b = new QToolButton(bar);
+  b->setObjectName(name);
+  b->setIcon(ToolImages().value(image));
+  b->setIconSize(QSize(ToolImageSize, ToolImageSize));
+  b->setToolTip(hint);
+  b->setAutoRaise(true);
+  bar->addWidget(b);
+  connect(b, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+  return b;
+}
+
+QWidget* TNutrivex::BuildCompareColumn(TCollapsiblePanel*& systemPanel, QComboBox*& systemCombo,
+                                       TCollapsiblePanel*& waterPanel, QComboBox*& waterCombo,
+                                       const QString& caption, TNextGrid*& tree, QLabel*& matchLabel,
+                                       QLabel*& nitrogenLabel, const QString& treeName, TGridModel& treeModel) {
+  auto* col = new QWidget(this);
+  auto* l = new QVBoxLayout(col);
+  l->setContentsMargins(2, 2, 2, 2);
+  systemPanel = new TCollapsiblePanel(QStringLiteral("Система питания"), col);
+  systemCombo = new QComboBox(systemPanel);
+  systemPanel->ContentLayout()->addWidget(systemCombo);
+  waterPanel = new TCollapsiblePanel(QStringLiteral("Вода"), col);
+  waterCombo = new QComboBox(waterPanel);
+  waterPanel->ContentLayout()->addWidget(waterCombo);
+  auto* title = new QLabel(caption, col);
+  title->setWordWrap(true);
+  title->setTextFormat(Qt::PlainText);
+  tree = MakeGrid(treeModel, treeName);
+  auto* bottom = new QWidget(col);
+  auto* bl = new QHBoxLayout(bottom);
+  bl->setContentsMargins(0, 0, 0, 0);
+  bl->addWidget(new QLabel(QStringLiteral("Раствор:"), bottom));
+  matchLabel = new QLabel(QStringLiteral("0%"), bottom);
+  matchLabel->setTextFormat(Qt::PlainText);
+  bl->addWidget(matchLabel);
+  bl->addWidget(new QLabel(QStringLiteral("|"), bottom));
+  nitrogenLabel = new QLabel(QStringLiteral("NO3: 0%, NH4: 0%, NH2: 0%"), bottom);
+  nitrogenLabel->setTextFormat(Qt::PlainText);
+  bl->addWidget(nitrogenLabel);
+  bl->addStretch();
+  l->addWidget(systemPanel);
+  l->addWidget(waterPanel);
+  l->addWidget(title);
+  l->addWidget(tree, 1);
+  l->addWidget(bottom);
+  return col;
+}
+
+QWidget* TNutrivex::BuildStuffsTab() {
+  auto* page = new QWidget(this);
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QToolBar(page);
+  bar->setObjectName(QStringLiteral("ToolBarStuffs"));
+  btnAddStuff = MakeToolButton(bar, QStringLiteral("btnAddStuff"), tlAdd, QStringLiteral("Добавить новый раствор"),
+                               &TNutrivex::btnAddStuffClick);
+  btnEditStuff = MakeToolButton(bar, QStringLiteral("btnEditStuff"), tlEdit,
+                                QStringLiteral("Редактировать выбранный раствор"), &TNutrivex::btnEditStuffClick);
+  btnDeleteStuff = MakeToolButton(bar, QStringLiteral("btnDeleteStuff"), tlDelete,
+                                  QStringLiteral("Удалить выбранный раствор"), &TNutrivex::btnDeleteStuffClick);
+  bar->addSeparator();
+  bar->addWidget(new QLabel(QStringLiteral("Расчёт на: "), bar));
+  JvSpinCalcLiters = new TNumberSpinBox(bar);
+  JvSpinCalcLiters->setObjectName(QStringLiteral("JvSpinCalcLiters"));
+  JvSpinCalcLiters->setRange(0.1, 9999999999.0);
+  JvSpinCalcLiters->setDecimals(4);
+  JvSpinCalcLiters->setValue(2);
+  JvSpinCalcLiters->setMinimumWidth(90);
+  bar->addWidget(JvSpinCalcLiters);
+  bar->addWidget(new QLabel(QStringLiteral(" литр."), bar));
+  v->addWidget(bar);
+
+  auto* split = MakeSplitter(Qt::Horizontal, page);
+  auto* left = MakeSplitter(Qt::Vertical, split);
+  nxtgrdStuffs = MakeGrid(m_doc.nxtgrdStuffs, QStringLiteral("nxtgrdStuffs"), pmStuffs);
+  left->addWidget(nxtgrdStuffs);
+  auto* lower = MakeSplitter(Qt::Horizontal, left);
+  nxtgrdViewComponents = MakeGrid(m_doc.nxtgrdViewComponents, QStringLiteral("nxtgrdViewComponents"));
+  lower->addWidget(nxtgrdViewComponents);
+  nxtgrdViewElements = MakeGrid(m_doc.nxtgrdViewElements, QStringLiteral("nxtgrdViewElements"));
+  cbGroupedView2 = new QCheckBox(QStringLiteral("Группировать элементы"), page);
+  cbGroupedView2->setObjectName(QStringLiteral("cbGroupedView2"));
+  lower->addWidget(Box(lower, QBoxLayout::TopToBottom, {nxtgrdViewElements, cbGroupedView2}));
+  lower->setStretchFactor(0, 3);
+  lower->setStretchFactor(1, 2);
+  left->addWidget(lower);
+  split->addWidget(left);
+  split->addWidget(BuildCompareColumn(pnlStuffSystem, cbb1, pnlStuffWater, cbWater1,
+                                      QStringLiteral("Таблица сравнения содержания элементов в растворе и "
+                                                     "системе питания"),
+                                      nxtgrdCompareElements2, cxLabelStuffPrc1, cxLabel5,
+                                      QStringLiteral("nxtgrdCompareElements2"), m_doc.nxtgrdCompareElements2));
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
+  cbb1->setObjectName(QStringLiteral("cbb1"));
+  cbWater1->setObjectName(QStringLiteral("cbWater1"));
+  cxLabelStuffPrc1->setObjectName(QStringLiteral("cxLabelStuffPrc1"));
+  cxLabel5->setObjectName(QStringLiteral("cxLabel5"));
+  pnlStuffSystem->setObjectName(QStringLiteral("pnlStuffSystem"));
+  pnlStuffWater->setObjectName(QStringLiteral("pnlStuffWater"));
+  m_bindings.push_back(std::make_unique<TComboBinding>(cbb1, &m_doc.cbb1, SmallImages()));
+  m_bindings.push_back(std::make_unique<TComboBinding>(cbWater1, &m_doc.cbWater1, SmallImages()));
+  v->addWidget(split, 1);
+  return page;
+}
+
+QWidget* TNutrivex::BuildComponentsTab() {
+  auto* page = new QWidget(this);
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QToolBar(page);
+  bar->setObjectName(QStringLiteral("ToolBarComponents"));
+  ToolButton2 = MakeToolButton(bar, QStringLiteral("ToolButton2"), tlCalculateBest,
+                               QStringLiteral("Рассчитать лучшие растворы из используемых компонентов"),
+                               &TNutrivex::ToolButton2Click);
+  bar->addSeparator();
+  btnAddComponent = MakeToolButton(bar, QStringLiteral("btnAddComponent"), tlAdd,
+                                   QStringLiteral("Добавить новый компонент"), &TNutrivex::btnAddComponentClick);
+  btnEditComponent =
+      MakeToolButton(bar, QStringLiteral("btnEditComponent"), tlEdit,
+                     QStringLiteral("Редактировать выбранный компонент"), &TNutrivex::btnEditComponentClick);
+  btnDeleteComponent =
+      MakeToolButton(bar, QStringLiteral("btnDeleteComponent"), tlDelete,
+                     QStringLiteral("Удалить выбранный компонент"), &TNutrivex::btnDeleteComponentClick);
+  bar->addSeparator();
+  btnCreateStuff =
+      MakeToolButton(bar, QStringLiteral("btnCreateStuff"), tlSaveAsSolution,
+                     QStringLiteral("Сохранить используемые компоненты как раствор"), &TNutrivex::btnCreateStuffClick);
+  btnRefreshComponents = MakeToolButton(bar, QStringLiteral("btnRefreshComponents"), tlResetUse,
+                                        QStringLiteral("Отменить использование всех компонентов"),
+                                        &TNutrivex::btnRefreshComponentsClick);
+  ToolButton5 = MakeToolButton(bar, QStringLiteral("ToolButton5"), tlSearchToggle, QString(),
+                               &TNutrivex::ToolButton5Click);
+  bar->addSeparator();
+  bar->addWidget(new QLabel(QStringLiteral("Показ: "), bar));
+  JvCheckedComboBoxBreeders = new QComboBox(bar);
+  JvCheckedComboBoxBreeders->setObjectName(QStringLiteral("JvCheckedComboBoxBreeders"));
+  JvCheckedComboBoxBreeders->setMinimumWidth(180);
+  bar->addWidget(JvCheckedComboBoxBreeders);
+  v->addWidget(bar);
+
+  auto* split = MakeSplitter(Qt::Horizontal, page);
+  auto* left = MakeSplitter(Qt::Vertical, split);
+  NextGridTempStuffs = MakeGrid(m_doc.NextGridTempStuffs, QStringLiteral("NextGridTempStuffs"));
+  left->addWidget(NextGridTempStuffs);
+  nxtgrdComponentElements = MakeGrid(m_doc.nxtgrdComponentElements, QStringLiteral("nxtgrdComponentElements"));
+  cbGroupedView1 = new QCheckBox(QStringLiteral("Группировать элементы"), page);
+  cbGroupedView1->setObjectName(QStringLiteral("cbGroupedView1"));
+  left->addWidget(Box(left, QBoxLayout::TopToBottom, {nxtgrdComponentElements, cbGroupedView1}));
+  split->addWidget(left);
+
+  auto* middle = new QWidget(split);
+  auto* ml = new QVBoxLayout(middle);
+  ml->setContentsMargins(0, 0, 0, 0);
+  Panel6 = new QWidget(middle);
+  Panel6->setObjectName(QStringLiteral("Panel6"));
+  auto* sl = new QHBoxLayout(Panel6);
+  sl->setContentsMargins(2, 2, 2, 2);
+  Button1 = new QPushButton(QStringLiteral(" X"), Panel6);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setFixedWidth(28);
+  EditSearchComponents1 = new QLineEdit(Panel6);
+  EditSearchComponents1->setObjectName(QStringLiteral("EditSearchComponents1"));
+  EditSearchComponents1->addAction(SmallImages().value(siSearch), QLineEdit::LeadingPosition);
+  btn1 = new QPushButton(SmallImages().value(siSearchGo), QStringLiteral("Поиск"), Panel6);
+  btn1->setObjectName(QStringLiteral("btn1"));
+  btn1->setToolTip(QStringLiteral("Поиск"));
+  sl->addWidget(Button1);
+  sl->addWidget(EditSearchComponents1, 1);
+  sl->addWidget(btn1);
+  Panel6->setVisible(false);
+  connect(Button1, &QPushButton::clicked, this, &TNutrivex::Button1Click);
+  nxtgrdComponents = MakeGrid(m_doc.nxtgrdComponents, QStringLiteral("nxtgrdComponents"), pmComponents);
+  ml->addWidget(Panel6);
+  ml->addWidget(nxtgrdComponents, 1);
+  split->addWidget(middle);
+  split->addWidget(BuildCompareColumn(pnlCompsSystem, cbb2, pnlCompsWater, cbWater2,
+                                      QStringLiteral("Таблица сравнения содержания элементов в используемых "
+                                                     "компонентах и системе питания"),
+                                      nxtgrdCompareElements1, cxLabelStuffPrc2, cxLabel3,
+                                      QStringLiteral("nxtgrdCompareElements1"), m_doc.nxtgrdCompareElements1));
+  split->setStretchFactor(0, 2);
+  split->setStretchFactor(1, 4);
+  split->setStretchFactor(2, 3);
+  cbb2->setObjectName(QStringLiteral("cbb2"));
+  cbWater2->setObjectName(QStringLiteral("cbWater2"));
+  cxLabelStuffPrc2->setObjectName(QStringLiteral("cxLabelStuffPrc2"));
+  cxLabel3->setObjectName(QStringLiteral("cxLabel3"));
+  pnlCompsSystem->setObjectName(QStringLiteral("pnlCompsSystem"));
+  pnlCompsWater->setObjectName(QStringLiteral("pnlCompsWater"));
+  m_bindings.push_back(std::make_unique<TComboBinding>(cbb2, &m_doc.cbb2, SmallImages()));
+  m_bindings.push_back(std::make_unique<TComboBinding>(cbWater2, &m_doc.cbWater2, SmallImages()));
+  v->addWidget(split, 1);
+  return page;
+}
+
+QWidget* TNutrivex::BuildSystemsTab() {
+  auto* page = new QWidget(this);
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QToolBar(page);
+  bar->setObjectName(QStringLiteral("ToolBarSystems"));
+  btnAddSystem = MakeToolButton(bar, QStringLiteral("btnAddSystem"), tlAdd,
+                                QStringLiteral("Добавить новую систему питания"), &TNutrivex::btnAddSystemClick);
+  btnEditSystem = MakeToolButton(bar, QStringLiteral("btnEditSystem"), tlEdit,
+                                 QStringLiteral("Редактировать выбранную систему питания"),
+                                 &TNutrivex::btnEditSystemClick);
+  btnDeleteSystem = MakeToolButton(bar, QStringLiteral("btnDeleteSystem"), tlDelete,
+                                   QStringLiteral("Удалить выбранную систему питания"),
+                                   &TNutrivex::btnDeleteSystemClick);
+  v->addWidget(bar);
+  auto* split = MakeSplitter(Qt::Vertical, page);
+  auto* top = MakeSplitter(Qt::Horizontal, split);
+  nxtgrdSystems = MakeGrid(m_doc.nxtgrdSystems, QStringLiteral("nxtgrdSystems"), pmSystems);
+  nxtgrdSystemElements = MakeGrid(m_doc.nxtgrdSystemElements, QStringLiteral("nxtgrdSystemElements"));
+  top->addWidget(nxtgrdSystems);
+  top->addWidget(nxtgrdSystemElements);
+  top->setStretchFactor(0, 3);
+  top->setStretchFactor(1, 2);
+  split->addWidget(top);
+  nxtgrdSystems2 = MakeGrid(m_doc.nxtgrdSystems2, QStringLiteral("nxtgrdSystems2"), pmSystems);
+  split->addWidget(nxtgrdSystems2);
+  v->addWidget(split, 1);
+  return page;
+}
+
+QWidget* TNutrivex::BuildWatersTab() {
+  auto* page = new QWidget(this);
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QToolBar(page);
+  bar->setObjectName(QStringLiteral("ToolBarWaters"));
+  btnAddWater = MakeToolButton(bar, QStringLiteral("btnAddWater"), tlAdd, QStringLiteral("Добавить воду"),
+                               &TNutrivex::btnAddWaterClick);
+  btnEditWater = MakeToolButton(bar, QStringLiteral("btnEditWater"), tlEdit,
+                                QStringLiteral("Редактировать выбранную воду"), &TNutrivex::btnEditWaterClick);
+  btnDeleteWater = MakeToolButton(bar, QStringLiteral("btnDeleteWater"), tlDelete,
+                                  QStringLiteral("Удалить выбранную воду"), &TNutrivex::btnDeleteWaterClick);
+  v->addWidget(bar);
+  NextGridWater = MakeGrid(m_doc.NextGridWater, QStringLiteral("NextGridWater"), pmWaters);
+  v->addWidget(NextGridWater, 1);
+  return page;
+}
+
+QWidget* TNutrivex::BuildElementsTab() {
+  auto* page = new QWidget(this);
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QToolBar(page);
+  bar->setObjectName(QStringLiteral("ToolBarElements"));
+  btnAddElement = MakeToolButton(bar, QStringLiteral("btnAddElement"), tlAdd,
+                                 QStringLiteral("Добавить новый элемент"), &TNutrivex::btnAddElementClick);
+  btnEditElement = MakeToolButton(bar, QStringLiteral("btnEditElement"), tlEdit,
+                                  QStringLiteral("Редактировать выбранный элемент"), &TNutrivex::btnEditElementClick);
+  btnDeleteElement = MakeToolButton(bar, QStringLiteral("btnDeleteElement"), tlDelete,
+                                    QStringLiteral("Удалить выбранный элемент"), &TNutrivex::btnDeleteElementClick);
+  v->addWidget(bar);
+  nxtgrdElements = MakeGrid(m_doc.nxtgrdElements, QStringLiteral("nxtgrdElements"), pmElements);
+  v->addWidget(nxtgrdElements, 1);
+  return page;
+}
+
+QWidget* TNutrivex::BuildScheduleTab() {
+  auto* page = new QWidget(this);
+  auto* v = new QVBoxLayout(page);
+  v->setContentsMargins(0, 0, 0, 0);
+  NextGridNutritionChart = MakeGrid(m_doc.NextGridNutritionChart, QStringLiteral("NextGridNutritionChart"));
+  v->addWidget(NextGridNutritionChart, 1);
+  return page;
+}
+
+void TNutrivex::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!m_shown) {
+    m_shown = true;
+    FormShow();
+  }
+}
+
+void TNutrivex::FormShow() {
+  Guard([this] {
+    m_doc.Open();
+    PageControl->setCurrentIndex(m_doc.StartTab());
+    // The favourite columns move to the front; code keeps their indexes.
+    nxtgrdComponents->moveColumnToPosition(ComponentsCol::Favourite, ComponentsCol::FavouritePosition);
+    nxtgrdSystems->moveColumnToPosition(SystemsCol::Favourite, SystemsCol::FavouritePosition);
+    NextGridWater->moveColumnToPosition(WaterCol::Favourite, WaterCol::FavouritePosition);
+  });
+}
+
+void TNutrivex::closeEvent(QCloseEvent* event) {
+  m_doc.SaveOnClose(*m_prompter);
+  QMainWindow::closeEvent(event);
+}
+
+void TNutrivex::SetButtonsState() {
+  const TButtonsState s = m_doc.ButtonsState();
+  btnEditStuff->setEnabled(s.EditStuff);
+  btnDeleteStuff->setEnabled(s.DeleteStuff);
+  btnEditComponent->setEnabled(s.EditComponent);
+  btnDeleteComponent->setEnabled(s.DeleteComponent);
+  btnCreateStuff->setEnabled(s.CreateStuff);
+  btnEditWater->setEnabled(s.EditWater);
+  btnDeleteWater->setEnabled(s.DeleteWater);
+  btnEditElement->setEnabled(s.EditElement);
+  btnDeleteElement->setEnabled(s.DeleteElement);
+  btnEditSystem->setEnabled(s.EditSystem);
+  btnDeleteSystem->setEnabled(s.DeleteSystem);
+}
+
+void TNutrivex::nxtgrdElementsSelectCell(int, int) {
+  Guard([this] { SetButtonsState(); });
+}
+
+void TNutrivex::ToolButton5Click() {
+  Guard([this] { Panel6->setVisible(!Panel6->isVisible()); });
+}
+
+void TNutrivex::Button1Click() {
+  Guard([this] { Panel6->setVisible(false); });
+}
+
+void TNutrivex::dxBarButton2Click() {
+  Guard([] {
+    if (Forms().FormSettings) Forms().FormSettings->exec();
+  });
+}
+
+void TNutrivex::dxBarButton3Click() {
+  Guard([] {
+    if (Forms().frmAboutDlg) Forms().frmAboutDlg->exec();
+  });
+}
+
+void TNutrivex::dxBarButton4Click() {
+  Guard([this] {
+    if (m_doc.DatabaseFile.isEmpty()) return;
+    ShowFileInFileManager(QFileInfo(m_doc.DatabaseFile).absoluteFilePath());
+  });
+}
+
+void TNutrivex::dxBarButton5Click() {
+  Guard([this] {
+    // The picture is taken before the dialog opens, so it never shows it.
+    QImage picture;
+    const bool captured = CaptureWindowToJpeg(this, 100, picture);
+    const QString fileName = AskPictureFileName ? AskPictureFileName(QStringLiteral("ScreenShot.jpg")) : QString();
+    if (fileName.isEmpty()) return;
+    if (!captured) {
+      m_prompter->Error(QStringLiteral("Не удалось получить снимок окна программы."));
+      return;
+    }
+    if (QFileInfo::exists(fileName) &&
+        !m_prompter->Confirm(QStringLiteral("Файл \"%1\" уже существует. Заменить его?").arg(fileName)))
+      return;
+    QString error;
+    if (!WriteJpegFile(picture, fileName, 100, &error))
+      m_prompter->Error(QStringLiteral("Не удалось сохранить снимок окна программы в файл \"%1\":\n%2")
+                            .arg(fileName, error));
+  });
+}
+
+void TNutrivex::dxBarButton6Click() {
+  Guard([] {
+    if (Forms().FormOverdoseDialog) Forms().FormOverdoseDialog->exec();
+  });
+}
+
+void TNutrivex::dxBarButton7Click() {}
+
+// Commands whose behaviour arrives with the tables and files they work on.
+void TNutrivex::dxBarButton1Click() {}
+void TNutrivex::dxBarButton8Click() {}
+void TNutrivex::dxBarButton9Click() {}
+void TNutrivex::dxBarButton10Click() {}
+void TNutrivex::dxBarMRUListItem1Click(const QString&) {}
+void TNutrivex::btnAddStuffClick() {}
+void TNutrivex::btnEditStuffClick() {}
+void TNutrivex::btnDeleteStuffClick() {}
+void TNutrivex::ToolButton2Click() {}
+void TNutrivex::btnAddComponentClick() {}
+void TNutrivex::btnEditComponentClick() {}
+void TNutrivex::btnDeleteComponentClick() {}
+void TNutrivex::btnCreateStuffClick() {}
+void TNutrivex::btnRefreshComponentsClick() {}
+void TNutrivex::btnAddSystemClick() {}
+void TNutrivex::btnEditSystemClick() {}
+void TNutrivex::btnDeleteSystemClick() {}
+void TNutrivex::btnAddWaterClick() {}
+void TNutrivex::btnEditWaterClick() {}
+void TNutrivex::btnDeleteWaterClick() {}
+void TNutrivex::btnAddElementClick() {}
+void TNutrivex::btnEditElementClick() {}
+void TNutrivex::btnDeleteElementClick() {}

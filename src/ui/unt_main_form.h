@@ -1,0 +1,160 @@
+#pragma once
+// The main window: tabs with the tables, the menu bar, the tool bars and the
+// context menus. It shows the document and runs its commands; every handler
+// goes through the command guard.
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+#include "tables/document.h"
+#include "ui/unt_prompter_ui.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class TCollapsiblePanel;
+class TComboBinding;
+class TNextGrid;
+class TNumberSpinBox;
+
+class TNutrivex : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TNutrivex(TDocument& document, QWidget* parent = nullptr);
+  ~TNutrivex() override;
+
+  TDocument& Document() { return m_doc; }
+  // The prompter used by every command; tests put a scripted one here.
+  void SetPrompter(IPrompter* prompter) { m_prompter = prompter ? prompter : &m_messagePrompter; }
+  IPrompter& Prompter() { return *m_prompter; }
+  // Asks for the file name of the window picture; empty when cancelled.
+  std::function<QString(const QString& proposed)> AskPictureFileName;
+
+  // ---- controls (object names as in the window's layout) ----
+  QTabWidget* PageControl = nullptr;
+  QLabel* StatusPanel0 = nullptr;
+
+  // tab 0
+  QToolButton *btnAddStuff, *btnEditStuff, *btnDeleteStuff;
+  TNumberSpinBox* JvSpinCalcLiters;
+  TNextGrid *nxtgrdStuffs, *nxtgrdViewComponents, *nxtgrdViewElements, *nxtgrdCompareElements2;
+  QCheckBox* cbGroupedView2;
+  TCollapsiblePanel *pnlStuffSystem, *pnlStuffWater;
+  QComboBox *cbb1, *cbWater1;
+  QLabel *cxLabelStuffPrc1, *cxLabel5;
+
+  // tab 1
+  QToolButton *ToolButton2, *btnAddComponent, *btnEditComponent, *btnDeleteComponent, *btnCreateStuff,
+      *btnRefreshComponents, *ToolButton5;
+  QComboBox* JvCheckedComboBoxBreeders;
+  TNextGrid *NextGridTempStuffs, *nxtgrdComponentElements, *nxtgrdComponents, *nxtgrdCompareElements1;
+  QCheckBox* cbGroupedView1;
+  QWidget* Panel6;
+  QPushButton *Button1, *btn1;
+  QLineEdit* EditSearchComponents1;
+  TCollapsiblePanel *pnlCompsSystem, *pnlCompsWater;
+  QComboBox *cbb2, *cbWater2;
+  QLabel *cxLabelStuffPrc2, *cxLabel3;
+
+  // tab 2
+  QToolButton *btnAddSystem, *btnEditSystem, *btnDeleteSystem;
+  TNextGrid *nxtgrdSystems, *nxtgrdSystemElements, *nxtgrdSystems2;
+  // tab 3
+  QToolButton *btnAddWater, *btnEditWater, *btnDeleteWater;
+  TNextGrid* NextGridWater;
+  // tab 4
+  QToolButton *btnAddElement, *btnEditElement, *btnDeleteElement;
+  TNextGrid* nxtgrdElements;
+  // tab 5 (never shown)
+  TNextGrid* NextGridNutritionChart;
+
+  // menus
+  QMenu *pmStuffs, *pmComponents, *pmSystems, *pmWaters, *pmElements;
+  QMenu* dxBarMRUListItem1 = nullptr;  // "Открыть базу данных"
+  QAction *dxBarButton1, *dxBarButton2, *dxBarButton3, *dxBarButton4, *dxBarButton5, *dxBarButton6,
+      *dxBarButton7, *dxBarButton8, *dxBarButton9, *dxBarButton10;
+
+  // The tables painted with the zebra rule.
+  QList<TNextGrid*> ZebraGrids() const;
+
+ public slots:
+  void FormShow();
+  void SetButtonsState();
+
+  // menu commands
+  void dxBarButton1Click();
+  void dxBarButton2Click();
+  void dxBarButton3Click();
+  void dxBarButton4Click();
+  void dxBarButton5Click();
+  void dxBarButton6Click();
+  void dxBarButton7Click();
+  void dxBarButton8Click();
+  void dxBarButton9Click();
+  void dxBarButton10Click();
+  void dxBarMRUListItem1Click(const QString& fileName);
+
+  // tool bars
+  void btnAddStuffClick();
+  void btnEditStuffClick();
+  void btnDeleteStuffClick();
+  void ToolButton2Click();
+  void btnAddComponentClick();
+  void btnEditComponentClick();
+  void btnDeleteComponentClick();
+  void btnCreateStuffClick();
+  void btnRefreshComponentsClick();
+  void ToolButton5Click();
+  void Button1Click();
+  void btnAddSystemClick();
+  void btnEditSystemClick();
+  void btnDeleteSystemClick();
+  void btnAddWaterClick();
+  void btnEditWaterClick();
+  void btnDeleteWaterClick();
+  void btnAddElementClick();
+  void btnEditElementClick();
+  void btnDeleteElementClick();
+
+  void nxtgrdElementsSelectCell(int col, int row);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Runs a handler inside the command guard.
+  void Guard(const std::function<void()>& command);
+  void BuildMenus();
+  QWidget* BuildStuffsTab();
+  QWidget* BuildComponentsTab();
+  QWidget* BuildSystemsTab();
+  QWidget* BuildWatersTab();
+  QWidget* BuildElementsTab();
+  QWidget* BuildScheduleTab();
+  QWidget* BuildCompareColumn(TCollapsiblePanel*& systemPanel, QComboBox*& systemCombo,
+                              TCollapsiblePanel*& waterPanel, QComboBox*& waterCombo, const QString& caption,
+                              TNextGrid*& tree, QLabel*& matchLabel, QLabel*& nitrogenLabel,
+                              const QString& treeName, TGridModel& treeModel);
+  TNextGrid* MakeGrid(TGridModel& model, const QString& name, QMenu* menu = nullptr);
+  QToolButton* MakeToolButton(QToolBar* bar, const QString& name, int image, const QString& hint,
+                              void (TNutrivex::*handler)());
+  QMenu* MakeContextMenu(const QString& name,
+                         const QList<std::pair<QString, void (TNutrivex::*)()>>& entries);
+
+  TDocument& m_doc;
+  TMessagePrompter m_messagePrompter;
+  IPrompter* m_prompter;
+  bool m_shown = false;
+  std::vector<std::unique_ptr<TComboBinding>> m_bindings;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The prompter of the running program: modal message boxes with plain text.
+#include <QPointer>
+#include <QWidget>
+
+#include "tables/prompter.h"
+
+class TMessagePrompter : public IPrompter {
+ public:
+  explicit TMessagePrompter(QWidget* parent = nullptr) : m_parent(parent) {}
+  void SetParent(QWidget* parent) { m_parent = parent; }
+
+  void Error(const QString& text) override;
+  void Information(const QString& text) override;
+  bool Confirm(const QString& text) override;
+  bool AskRetry(const QString& text) override;
+
+ private:
+  QPointer<QWidget> m_parent;
+};
