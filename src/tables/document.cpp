@@ -18,6 +18,7 @@ TDocument::TDocument(QObject* parent) : QObject(parent) {
   SetupNutritionChartGrid(NextGridNutritionChart);
   SetupCompareGrid(nxtgrdCompareElements1, TCompareGrid::Components);
   SetupCompareGrid(nxtgrdCompareElements2, TCompareGrid::Stuffs);
+  SettingsIndex = SetupSettingsInspector(SettingsItems);
 }
 
 TDocument::~TDocument() = default;
@@ -60,6 +61,8 @@ void TDocument::SaveOnClose(IPrompter& prompter) {
   }
 }
 
-void TDocument::LoadSettings(bool) {}
-void TDocument::SaveSettings() {}
+// LoadSettings, SaveSettings and the recent-files list: storage/unt_settings_file.cpp.
+void TDocument::LoadDatabaseArchive(const QString&) {}
 void TDocument::SaveDatabaseArchive(const QString&) {}
+void TDocument::ApplyHighlightColors() {}
+void TDocument::RefreshCompareTrees() {}

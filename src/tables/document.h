@@ -10,6 +10,8 @@
 #include "model/unt_types_consts.h"
 #include "tables/combo_model.h"
 #include "tables/grid_model.h"
+#include "tables/inspector_model.h"
+#include "tables/settings_inspector.h"
 
 class IPrompter;
 
@@ -71,9 +73,52 @@ class TDocument : public QObject {
   // whether to try again or to close without saving.
   void SaveOnClose(IPrompter& prompter);
 
-  // Settings and database files. The defaults do nothing until the storage
-  // is in place; they throw on failure.
+  // ---- settings ----
+  // The settings window's items (difference view, colours, increment, proxy).
+  TInspectorModel SettingsItems;
+  TSettingsItemsIndex SettingsIndex;
+  // Recently opened archives, most recent first, at most kMaxRecentFiles.
+  static constexpr int kMaxRecentFiles = 5;
+  QStringList RecentFiles;
+  // Expanded state of the panels "Система питания" and "Вода" of the
+  // solutions tab (Stuff) and of the components tab (Comps).
+  bool StuffSystemExpanded = true;
+  bool StuffWaterExpanded = true;
+  bool CompsSystemExpanded = true;
+  bool CompsWaterExpanded = true;
+  // Litres for which the doses of a solution are shown.
+  double CalcLiters = 2;
+  // The settings file; empty: GetSettingsFileName() at each use.
+  QString SettingsFileName;
+
+  // Puts a successfully opened archive at the top of RecentFiles: the same
+  // path (compared exactly after QDir::cleanPath) moves up, a new one is
+  // inserted; the list is cut to kMaxRecentFiles.
+  void AddRecentFile(const QString& fileName);
+
+  // A message for the user about the settings file (no per-user folder,
+  // unreadable file) left by LoadSettings; returned once, then empty. The
+  // missing per-user folder is reported once per run.
+  QString TakeSettingsNotice();
+
+  // Settings and database files; they throw on failure.
+  // LoadSettings reads the settings file into SettingsItems, RecentFiles,
+  // the four combo selections, the panels and CalcLiters, then writes the
+  // file back; with `openDatabase` it first opens the archive of "mru0".
   virtual void LoadSettings(bool openDatabase);
+  // Writes every setting from the document into the settings file.
   virtual void SaveSettings();
+  virtual void LoadDatabaseArchive(const QString& fileName);
   virtual void SaveDatabaseArchive(const QString& fileName);
+  // Gives the comparison trees the highlight colours of SettingsItems.
+  virtual void ApplyHighlightColors();
+  // Rebuilds both comparison trees and their labels after the settings
+  // changed.
+  virtual void RefreshCompareTrees();
+
+ private:
+  // The settings file to use; empty when there is none.
+  QString settingsFile();
+  QString m_settingsNotice;
+  bool m_noFolderReported = false;
 };

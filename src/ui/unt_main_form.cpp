@@ -31,6 +31,7 @@
 #include "ui/unt_overdose_dialog.h"
 #include "ui/unt_settings.h"
 #include "ui/unt_shell.h"
+#include "ui/unt_stuff_dialog.h"
 #include "ui/unt_window_picture.h"
 
 TForms& Forms() {
@@ -511,15 +512,20 @@ void TNutrivex::showEvent(QShowEvent* event) {
 void TNutrivex::FormShow() {
   Guard([this] {
     m_doc.Open();
+    PushSettingsToWindow();
+    if (const QString notice = m_doc.TakeSettingsNotice(); !notice.isEmpty()) m_prompter->Information(notice);
     PageControl->setCurrentIndex(m_doc.StartTab());
     // The favourite columns move to the front; code keeps their indexes.
     nxtgrdComponents->moveColumnToPosition(ComponentsCol::Favourite, ComponentsCol::FavouritePosition);
+    if (TfrmStuffDlg* dlg = Forms().frmStuffDlg)
+      dlg->nxtgrdComponents2->moveColumnToPosition(ComponentsCol::Favourite, ComponentsCol::FavouritePosition);
     nxtgrdSystems->moveColumnToPosition(SystemsCol::Favourite, SystemsCol::FavouritePosition);
     NextGridWater->moveColumnToPosition(WaterCol::Favourite, WaterCol::FavouritePosition);
   });
 }
 
 void TNutrivex::closeEvent(QCloseEvent* event) {
+  PullSettingsFromWindow();
   m_doc.SaveOnClose(*m_prompter);
   QMainWindow::closeEvent(event);
 }
@@ -552,9 +558,65 @@ void TNutrivex::Button1Click() {
 }
 
 void TNutrivex::dxBarButton2Click() {
-  Guard([] {
-    if (Forms().FormSettings) Forms().FormSettings->exec();
+  Guard([this] {
+    TFormSettings* form = Forms().FormSettings;
+    if (!form) return;
+    form->SetItems(&m_doc.SettingsItems);
+    if (form->exec() == QDialog::Accepted) {
+      PullSettingsFromWindow();
+      m_doc.SaveSettings();
+      m_doc.ApplyHighlightColors();
+      m_doc.RefreshCompareTrees();
+    } else {
+      // The stored values come back; the archive is not reopened.
+      m_doc.LoadSettings(false);
+      PushSettingsToWindow();
+      if (const QString notice = m_doc.TakeSettingsNotice(); !notice.isEmpty()) m_prompter->Information(notice);
+    }
   });
+}
+
+void TNutrivex::PushSettingsToWindow() {
+  const std::pair<TCollapsiblePanel*, bool> panels[] = {{pnlStuffSystem, m_doc.StuffSystemExpanded},
+                                                        {pnlStuffWater, m_doc.StuffWaterExpanded},
+                                                        {pnlCompsSystem, m_doc.CompsSystemExpanded},
+                                                        {pnlCompsWater, m_doc.CompsWaterExpanded}};
+  for (const auto& [panel, expanded] : panels) {
+    const QSignalBlocker block(panel);
+    panel->SetExpanded(expanded);
+  }
+  {
+    const QSignalBlocker block(JvSpinCalcLiters);
+    JvSpinCalcLiters->setValue(m_doc.CalcLiters);
+  }
+  UpdateRecentFilesMenu();
+}
+
+void TNutrivex::PullSettingsFromWindow() {
+  m_doc.StuffSystemExpanded = pnlStuffSystem->Expanded();
+  m_doc.StuffWaterExpanded = pnlStuffWater->Expanded();
+  m_doc.CompsSystemExpanded = pnlCompsSystem->Expanded();
+  m_doc.CompsWaterExpanded = pnlCompsWater->Expanded();
+  m_doc.CalcLiters = JvSpinCalcLiters->value();
+}
+
+void TNutrivex::UpdateRecentFilesMenu() {
+  // Everything after the first separator is the list.
+  const QList<QAction*> actions = dxBarMRUListItem1->actions();
+  bool afterSeparator = false;
+  for (QAction* a : actions) {
+    if (afterSeparator) {
+      dxBarMRUListItem1->removeAction(a);
+      a->deleteLater();
+    } else if (a->isSeparator()) {
+      afterSeparator = true;
+    }
+  }
+  if (!afterSeparator) dxBarMRUListItem1->addSeparator();
+  for (const QString& file : m_doc.RecentFiles.mid(0, TDocument::kMaxRecentFiles)) {
+    QAction* a = dxBarMRUListItem1->addAction(QString(file).replace(QLatin1Char('&'), QLatin1String("&&")));
+    connect(a, &QAction::triggered, this, [this, file] { dxBarMRUListItem1Click(file); });
+  }
 }
 
 void TNutrivex::dxBarButton3Click() {

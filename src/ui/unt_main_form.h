@@ -87,6 +87,14 @@ class TNutrivex : public QMainWindow {
   // The tables painted with the zebra rule.
   QList<TNextGrid*> ZebraGrids() const;
 
+  // The settings the window's controls hold (panels, litres, recent files)
+  // between the document and the controls; the combos follow the document
+  // by themselves.
+  void PushSettingsToWindow();
+  void PullSettingsFromWindow();
+  // The recent-files entries below "Выбрать файл ..." and the separator.
+  void UpdateRecentFilesMenu();
+
  public slots:
   void FormShow();
   void SetButtonsState();

@@ -1,0 +1,326 @@
+#include "storage/unt_inifile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <cmath>
+#include <limits>
+
+#include "model/UnitFloatDecimals.h"
+#include "model/unt_strings.h"
+#include "tables/prompter.h"
+
+namespace {
+
+// Windows-1251, bytes 0x80 to 0xBF; 0xC0 to 0xFF are U+0410 to U+044F. The
+// one unassigned byte (0x98) reads as U+FFFD.
+constexpr char16_t kCp1251High[64] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
+};
+
+QString OneLine(QString s) {
+  s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return s;
+}
+
+bool IsHeaderLine(const QString& line, QString& name) {
+  const QString t = line.trimmed();
+  if (t.size() < 2 || !t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']'))) return false;
+  name = t.mid(1, t.size() - 2).trimmed();
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- text
+
+QString TIniFile::DecodeWindows1251(const QByteArray& bytes) {
+  QString out;
+  out.resize(bytes.size());
+  char16_t* p = reinterpret_cast<char16_t*>(out.data());
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) p[i] = b;
+    else if (b < 0xC0) p[i] = kCp1251High[b - 0x80];
+    else p[i] = char16_t(0x0410 + (b - 0xC0));
+  }
+  return out;
+}
+
+QString TIniFile::DecodeText(const QByteArray& bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return utf8.decode(QByteArrayView(bytes).sliced(3));
+  }
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const QString text = utf8.decode(bytes);
+  if (!utf8.hasError()) return text;
+  return DecodeWindows1251(bytes);
+}
+
+void TIniFile::Clear() {
+  m_lead.clear();
+  m_sections.clear();
+}
+
+void TIniFile::LoadFromText(const QString& text) {
+  Clear();
+  QString t = text;
+  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QStringList lines = t.split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // the last line's end
+  for (const QString& line : lines) {
+    QString name;
+    if (IsHeaderLine(line, name)) {
+      m_sections.push_back({name, line, {}});
+    } else if (m_sections.empty()) {
+      m_lead << line;
+    } else {
+      m_sections.back().Lines << line;
+    }
+  }
+}
+
+void TIniFile::LoadFromBytes(const QByteArray& bytes) { LoadFromText(DecodeText(bytes)); }
+
+void TIniFile::LoadFromFile(const QString& fileName) {
+  QFile f(fileName);
+  if (!f.exists()) {
+    Clear();
+    return;
+  }
+  if (!f.open(QIODevice::ReadOnly))
+    throw ECommandError(QStringLiteral("Не удалось прочитать файл настроек \"%1\":\n%2").arg(fileName, f.errorString()));
+  if (f.size() > kMaxFileSize)
+    throw ECommandError(QStringLiteral("Файл настроек \"%1\" слишком велик (больше %2 байт).")
+                            .arg(fileName)
+                            .arg(kMaxFileSize));
+  const QByteArray bytes = f.read(kMaxFileSize + 1);
+  if (f.error() != QFileDevice::NoError)
+    throw ECommandError(QStringLiteral("Не удалось прочитать файл настроек \"%1\":\n%2").arg(fileName, f.errorString()));
+  if (bytes.size() > kMaxFileSize)
+    throw ECommandError(QStringLiteral("Файл настроек \"%1\" слишком велик (больше %2 байт).")
+                            .arg(fileName)
+                            .arg(kMaxFileSize));
+  LoadFromBytes(bytes);
+}
+
+QStringList TIniFile::Lines() const {
+  QStringList out = m_lead;
+  for (const TSection& s : m_sections) {
+    out << s.Header;
+    out << s.Lines;
+  }
+  return out;
+}
+
+QByteArray TIniFile::ToBytes() const {
+  const QStringList lines = Lines();
+  if (lines.isEmpty()) return QByteArray();
+  QByteArray out("\xEF\xBB\xBF");
+  for (const QString& line : lines) {
+    out += line.toUtf8();
+    out += "\r\n";
+  }
+  return out;
+}
+
+void TIniFile::SaveToFile(const QString& fileName) const {
+  const QByteArray bytes = ToBytes();
+  QSaveFile f(fileName);
+  auto fail = [&](const QString& why) {
+    f.cancelWriting();
+    return ECommandError(QStringLiteral("Не удалось сохранить файл настроек \"%1\":\n%2").arg(fileName, why));
+  };
+  // Unbuffered: a write that fails (disk full, file size limit) must show
+  // here; a buffered one fails only inside commit(), which in Qt 6.4 does not
+  // always notice and would rename a cut file over the old one.
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw fail(f.errorString());
+  if (f.write(bytes) != bytes.size() || !f.flush()) throw fail(f.errorString());
+  if (!f.commit()) {
+    throw ECommandError(
+        QStringLiteral("Не удалось сохранить файл настроек \"%1\":\n%2").arg(fileName, f.errorString()));
+  }
+}
+
+// ---------------------------------------------------------------- look-ups
+
+bool TIniFile::splitLine(const QString& line, QString& key, QString& value) {
+  const QString t = line.trimmed();
+  if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#'))) return false;
+  const qsizetype eq = line.indexOf(QLatin1Char('='));
+  if (eq < 0) return false;
+  key = line.left(eq).trimmed();
+  value = line.mid(eq + 1).trimmed();
+  return true;
+}
+
+const TIniFile::TSection* TIniFile::findSection(const QString& name) const {
+  for (const TSection& s : m_sections)
+    if (SameKey(s.Name, name)) return &s;
+  return nullptr;
+}
+
+TIniFile::TSection* TIniFile::findSection(const QString& name) {
+  for (TSection& s : m_sections)
+    if (SameKey(s.Name, name)) return &s;
+  return nullptr;
+}
+
+TIniFile::TSection& TIniFile::ensureSection(const QString& name) {
+  if (TSection* s = findSection(name)) return *s;
+  // A blank line sets a new section off from the text before it.
+  QStringList& before = m_sections.empty() ? m_lead : m_sections.back().Lines;
+  const bool anyText = !m_sections.empty() || !m_lead.isEmpty();
+  const bool endsBlank = !before.isEmpty() && before.last().trimmed().isEmpty();
+  if (anyText && !endsBlank) before << QString();
+  m_sections.push_back({name, QLatin1Char('[') + name + QLatin1Char(']'), {}});
+  return m_sections.back();
+}
+
+int TIniFile::findKeyLine(const TSection& s, const QString& key) {
+  for (int i = 0; i < s.Lines.size(); ++i) {
+    QString k, v;
+    if (splitLine(s.Lines[i], k, v) && SameKey(k, key)) return i;
+  }
+  return -1;
+}
+
+QStringList TIniFile::Sections() const {
+  QStringList out;
+  for (const TSection& s : m_sections) out << s.Name;
+  return out;
+}
+
+bool TIniFile::SectionExists(const QString& section) const { return findSection(section) != nullptr; }
+
+bool TIniFile::ValueExists(const QString& section, const QString& key) const {
+  const TSection* s = findSection(section);
+  return s && findKeyLine(*s, key) >= 0;
+}
+
+QStringList TIniFile::ReadSection(const QString& section) const {
+  QStringList out;
+  for (const auto& kv : ReadSectionValues(section)) out << kv.first;
+  return out;
+}
+
+QList<QPair<QString, QString>> TIniFile::ReadSectionValues(const QString& section) const {
+  QList<QPair<QString, QString>> out;
+  const TSection* s = findSection(section);
+  if (!s) return out;
+  for (const QString& line : s->Lines) {
+    QString k, v;
+    if (splitLine(line, k, v)) out.append({k, v});
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- values
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+  const TSection* s = findSection(section);
+  if (!s) return def;
+  const int i = findKeyLine(*s, key);
+  if (i < 0) return def;
+  QString k, v;
+  splitLine(s->Lines[i], k, v);
+  return v;
+}
+
+bool TIniFile::TryParseInteger(const QString& text, int& out) {
+  const QString t = text.trimmed();
+  bool ok = false;
+  qlonglong v = 0;
+  if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+    const QString digits = t.mid(2);
+    if (digits.isEmpty()) return false;
+    for (QChar c : digits)
+      if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) return false;
+    const qulonglong u = digits.toULongLong(&ok, 16);
+    // Written by other programs as the bit pattern of a negative number too.
+    if (!ok || u > 0xFFFFFFFFull) return false;
+    out = int(qint32(quint32(u)));
+    return true;
+  }
+  if (t.isEmpty()) return false;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c >= u'0' && c <= u'9') continue;
+    if (i == 0 && (c == u'-' || c == u'+') && t.size() > 1) continue;
+    return false;
+  }
+  v = t.toLongLong(&ok, 10);
+  if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+  out = int(v);
+  return true;
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
+  int v = 0;
+  return TryParseInteger(ReadString(section, key, QString()), v) ? v : def;
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double TIniFile::ReadFloat(const QString& section, const QString& key, double def) const {
+  Extended v = 0;
+  if (!TryTextToFloat(ReadString(section, key, QString()), v)) return def;
+  const double d = double(v);
+  return std::isfinite(d) ? d : def;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+  const QString name = OneLine(key).trimmed();
+  const QString line = name + QLatin1Char('=') + OneLine(value);
+  TSection& s = ensureSection(OneLine(section).trimmed());
+  const int i = findKeyLine(s, name);
+  if (i >= 0) {
+    s.Lines[i] = line;
+    return;
+  }
+  // After the section's last non-blank line, so that a blank line that
+  // separates it from the next section stays at its end.
+  int pos = int(s.Lines.size());
+  while (pos > 0 && s.Lines[pos - 1].trimmed().isEmpty()) --pos;
+  s.Lines.insert(pos, line);
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
+  WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
+  WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::WriteFloat(const QString& section, const QString& key, double value) {
+  WriteString(section, key, FloatToStr(value));
+}
+
+void TIniFile::EraseSection(const QString& section) {
+  for (auto it = m_sections.begin(); it != m_sections.end();) {
+    if (SameKey(it->Name, section)) it = m_sections.erase(it);
+    else ++it;
+  }
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& key) {
+  TSection* s = findSection(section);
+  if (!s) return;
+  const int i = findKeyLine(*s, key);
+  if (i >= 0) s->Lines.removeAt(i);
+}

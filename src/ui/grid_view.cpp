@@ -1,0 +1,456 @@
+#include "ui/grid_view.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <algorithm>
+
+#include "tables/grid_model.h"
+#include "ui/grid_delegates.h"
+#include "ui/grid_item_model.h"
+
+// ---------------------------------------------------------------- header
+
+TGridHeader::TGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+QSize TGridHeader::sizeHint() const {
+  QSize s = QHeaderView::sizeHint();
+  s.setHeight(kHeight);
+  return s;
+}
+
+// ---------------------------------------------------------------- view
+
+class TNextGrid::UserInput {
+ public:
+  explicit UserInput(TNextGrid* grid) : m_grid(grid) { ++m_grid->m_userInput; }
+  ~UserInput() { --m_grid->m_userInput; }
+  UserInput(const UserInput&) = delete;
+  UserInput& operator=(const UserInput&) = delete;
+
+ private:
+  TNextGrid* m_grid;
+};
+
+namespace {
+struct Counter {
+  explicit Counter(int& c) : m_c(c) { ++m_c; }
+  ~Counter() { --m_c; }
+  Counter(const Counter&) = delete;
+  Counter& operator=(const Counter&) = delete;
+  int& m_c;
+};
+}  // namespace
+
+TNextGrid::TNextGrid(QWidget* parent) : QTreeView(parent) {
+  auto* h = new TGridHeader(this);
+  setHeader(h);
+  h->setSectionsClickable(true);
+  h->setHighlightSections(false);
+  h->setStretchLastSection(false);
+  h->setSortIndicatorShown(false);
+  h->setMinimumSectionSize(8);
+
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(false);  // no focus frame over the selection colour
+  setRootIsDecorated(false);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  setDropIndicatorShown(true);
+  setDragDropMode(QAbstractItemView::NoDragDrop);
+
+  m_delegate = new TGridDelegate(this);
+  setItemDelegate(m_delegate);
+
+  connect(h, &QHeaderView::sectionClicked, this, &TNextGrid::userSortByColumn);
+  connect(h, &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+    // Widths the user drags are kept in the model.
+    if (m_syncing || !m_grid || size <= 0 || col >= m_grid->ColumnCount() || header()->isSectionHidden(col) ||
+        QApplication::mouseButtons() == Qt::NoButton)
+      return;
+    Counter c(m_syncing);
+    m_grid->SetColumnWidth(col, size);
+  });
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    const int row = m_items ? m_items->flatRow(index) : -1;
+    if (row >= 0) emit cellClicked(index.column(), row);
+  });
+  auto expansion = [this](const QModelIndex& index, bool expanded) {
+    const int row = m_items ? m_items->flatRow(index) : -1;
+    if (m_syncing || row < 0) return;
+    Counter c(m_syncing);
+    m_grid->SetRowExpanded(row, expanded);
+  };
+  connect(this, &QTreeView::expanded, this, [expansion](const QModelIndex& i) { expansion(i, true); });
+  connect(this, &QTreeView::collapsed, this, [expansion](const QModelIndex& i) { expansion(i, false); });
+  connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    if (m_menu) m_menu->popup(viewport()->mapToGlobal(pos));
+  });
+  updateSelectionPalette();
+}
+
+TNextGrid::~TNextGrid() {
+  for (const auto& c : m_connections) disconnect(c);
+}
+
+void TNextGrid::setGridModel(TGridModel* model) {
+  for (const auto& c : m_connections) disconnect(c);
+  m_connections.clear();
+  QItemSelectionModel* oldSelection = selectionModel();
+  TGridItemModel* oldItems = m_items;
+  m_grid = model;
+  m_items = model ? new TGridItemModel(model, this) : nullptr;
+  m_sortColumn = -1;
+  header()->setSortIndicatorShown(false);
+  setModel(m_items);
+  delete oldSelection;
+  delete oldItems;
+  if (!model) return;
+
+  // The adapter is connected first, so these run after it has told Qt.
+  auto on = [this, model](auto signal, auto slot) { m_connections << connect(model, signal, this, slot); };
+  on(&TGridModel::rowsReset, [this] { syncAll(); });
+  on(&TGridModel::rowInserted, [this](int row) {
+    Counter c(m_syncing);
+    applyRowHidden(row);
+    if (m_grid->RowParent(row) >= 0) applyExpanded(m_grid->RowParent(row));
+  });
+  on(&TGridModel::rowsRemoved, [this](int, int) { applySelection(); });
+  on(&TGridModel::columnInserted, [this](int col) {
+    applyColumn(col);
+    applyTreeMode();
+  });
+  on(&TGridModel::columnRemoved, [this](int col) {
+    if (m_sortColumn >= col) {
+      m_sortColumn = -1;
+      header()->setSortIndicatorShown(false);
+    }
+    applyAllColumns();
+    applyTreeMode();
+  });
+  on(&TGridModel::columnChanged, [this](int col) {
+    if (!m_syncing) applyColumn(col);
+    applyTreeMode();
+    viewport()->update();
+  });
+  on(&TGridModel::rowHiddenChanged, [this](int row) { applyRowHidden(row); });
+  on(&TGridModel::rowExpandedChanged, [this](int row) {
+    if (!m_syncing) applyExpanded(row);
+  });
+  on(&TGridModel::selectedRowChanged, [this](int) {
+    if (!m_syncing) applySelection();
+    viewport()->update();
+  });
+  on(&TGridModel::scrollToRowRequested, [this](int row) {
+    const QModelIndex i = indexFor(currentColumnOr(-1), row);
+    if (i.isValid()) scrollTo(i, QAbstractItemView::EnsureVisible);
+  });
+  on(&QObject::destroyed, [this] { setGridModel(nullptr); });
+
+  connect(m_items, &TGridItemModel::userCellEdited, this, &TNextGrid::cellEdited);
+  connect(m_items, &TGridItemModel::userCellChanged, this, &TNextGrid::cellChanged);
+  connect(m_items, &TGridItemModel::userEditFinished, this, &TNextGrid::afterEdit);
+
+  syncAll();
+}
+
+void TNextGrid::setImageList(const QList<QIcon>& icons) {
+  m_images = icons;
+  viewport()->update();
+}
+
+void TNextGrid::setCellColoring(CellColoring coloring) {
+  m_coloring = std::move(coloring);
+  viewport()->update();
+}
+
+QColor TNextGrid::selectionColor() const {
+  return ColorToQColor(paintsFocused() ? kSelectionColor : kSelectionColorNoFocus);
+}
+
+bool TNextGrid::paintsFocused() const {
+  if (hasFocus()) return true;
+  QWidget* f = QApplication::focusWidget();
+  return f && isAncestorOf(f);
+}
+
+std::optional<QColor> TNextGrid::cellBackground(int col, int row) const {
+  if (!m_grid || col < 0 || col >= m_grid->ColumnCount() || row < 0 || row >= m_grid->RowCount())
+    return std::nullopt;
+  if (row == m_grid->SelectedRow()) return selectionColor();
+  if (m_coloring) {
+    try {
+      if (auto c = m_coloring(col, row)) return ColorToQColor(*c);
+    } catch (...) {
+      // A faulty colouring rule must not stop the painting.
+    }
+  }
+  if (const auto& c = m_grid->Column(col).Color) return ColorToQColor(*c);
+  return std::nullopt;
+}
+
+void TNextGrid::moveColumnToPosition(int col, int pos) {
+  QHeaderView* h = header();
+  if (col < 0 || col >= h->count() || pos < 0 || pos >= h->count()) return;
+  h->moveSection(h->visualIndex(col), pos);
+}
+
+int TNextGrid::columnPosition(int col) const { return header()->visualIndex(col); }
+
+void TNextGrid::setContextMenu(QMenu* menu) {
+  m_menu = menu;
+  setContextMenuPolicy(menu ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+}
+
+QMenu* TNextGrid::contextMenu() const { return m_menu; }
+
+QModelIndex TNextGrid::indexFor(int col, int row) const {
+  return m_items ? m_items->indexFor(col, row) : QModelIndex();
+}
+
+void TNextGrid::userSortByColumn(int col) {
+  if (!m_grid) return;
+  auto restoreIndicator = [this] {
+    if (m_sortColumn >= 0 && m_sortColumn < header()->count())
+      header()->setSortIndicator(m_sortColumn, m_sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    else
+      header()->setSortIndicatorShown(false);
+  };
+  if (col < 0 || col >= m_grid->ColumnCount()) return restoreIndicator();
+  const TGridColumn& column = m_grid->Column(col);
+  if (!column.Sortable || column.Kind == TColumnKind::RowNumber) return restoreIndicator();
+  const bool ascending = col == m_sortColumn ? !m_sortAscending : true;
+  m_grid->SortByColumn(col, ascending);
+  m_sortColumn = col;
+  m_sortAscending = ascending;
+  header()->setSortIndicatorShown(true);
+  header()->setSortIndicator(col, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  emit afterSort(col);
+}
+
+bool TNextGrid::userMoveRow(int from, int to) {
+  if (!m_grid || !m_grid->RowsDraggable()) return false;
+  const int n = m_grid->RowCount();
+  if (from < 0 || from >= n || to < 0 || to >= n || from == to) return false;
+  if (m_grid->RowParent(from) != m_grid->RowParent(to)) return false;
+  m_grid->MoveRow(from, to);
+  emit rowMoved(from, to);
+  return true;
+}
+
+// ---------------------------------------------------------------- following the model
+
+void TNextGrid::syncAll() {
+  if (!m_grid) return;
+  Counter c(m_syncing);
+  applyTreeMode();
+  applyAllColumns();
+  applyRowStates();
+  applySelection();
+}
+
+void TNextGrid::applyTreeMode() {
+  if (!m_grid) return;
+  int treeCol = -1;
+  for (int c = 0; c < m_grid->ColumnCount() && treeCol < 0; ++c)
+    if (m_grid->Column(c).Kind == TColumnKind::Tree) treeCol = c;
+  setRootIsDecorated(treeCol >= 0);
+  setItemsExpandable(treeCol >= 0);
+  setTreePosition(std::max(treeCol, 0));
+}
+
+void TNextGrid::applyColumn(int col) {
+  if (!m_grid || col < 0 || col >= m_grid->ColumnCount()) return;
+  Counter c(m_syncing);
+  const TGridColumn& column = m_grid->Column(col);
+  setColumnHidden(col, !column.Visible);
+  if (column.Visible && header()->sectionSize(col) != column.Width) header()->resizeSection(col, column.Width);
+}
+
+void TNextGrid::applyAllColumns() {
+  if (!m_grid) return;
+  for (int c = 0; c < m_grid->ColumnCount(); ++c) applyColumn(c);
+}
+
+void TNextGrid::applyRowHidden(int row) {
+  if (!m_grid || row < 0 || row >= m_grid->RowCount()) return;
+  const QModelIndex i = indexFor(0, row);
+  if (!i.isValid()) return;
+  const bool hidden = m_grid->RowHidden(row);
+  if (isRowHidden(i.row(), i.parent()) != hidden) setRowHidden(i.row(), i.parent(), hidden);
+}
+
+void TNextGrid::applyExpanded(int row) {
+  if (!m_grid || row < 0 || row >= m_grid->RowCount()) return;
+  Counter c(m_syncing);
+  const QModelIndex i = indexFor(0, row);
+  const bool expanded = m_grid->RowExpanded(row);
+  if (i.isValid() && isExpanded(i) != expanded) setExpanded(i, expanded);
+}
+
+void TNextGrid::applyRowStates() {
+  if (!m_grid) return;
+  Counter c(m_syncing);
+  const bool tree = m_grid->HasChildRows();
+  for (int r = 0; r < m_grid->RowCount(); ++r) {
+    applyRowHidden(r);
+    if (tree && m_grid->RowHasChildren(r)) applyExpanded(r);
+  }
+}
+
+int TNextGrid::currentColumnOr(int fallback) const {
+  const QModelIndex cur = currentIndex();
+  if (cur.isValid()) return cur.column();
+  if (fallback >= 0) return fallback;
+  const QHeaderView* h = header();
+  for (int v = 0; v < h->count(); ++v) {
+    const int logical = h->logicalIndex(v);
+    if (!h->isSectionHidden(logical)) return logical;
+  }
+  return 0;
+}
+
+void TNextGrid::applySelection() {
+  if (!m_grid || !selectionModel()) return;
+  Counter c(m_syncing);
+  const bool scroll = hasAutoScroll();
+  setAutoScroll(false);
+  const int sel = m_grid->SelectedRow();
+  const QModelIndex target = sel < 0 ? QModelIndex() : indexFor(currentColumnOr(-1), sel);
+  if (!target.isValid()) {
+    selectionModel()->clear();
+  } else if (currentIndex() != target || !selectionModel()->isRowSelected(target.row(), target.parent())) {
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  setAutoScroll(scroll);
+  viewport()->update();
+}
+
+void TNextGrid::updateSelectionPalette() {
+  const bool focused = paintsFocused();
+  if (focused == m_focusedLook && palette().color(QPalette::Active, QPalette::Highlight) == selectionColor())
+    return;
+  m_focusedLook = focused;
+  QPalette p = palette();
+  const QColor c = selectionColor();
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(group, QPalette::Highlight, c);
+    p.setColor(group, QPalette::HighlightedText, Qt::black);
+  }
+  setPalette(p);
+}
+
+// ---------------------------------------------------------------- user input
+
+void TNextGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTreeView::currentChanged(current, previous);
+  if (m_syncing || m_userInput == 0 || !m_grid) return;
+  const int row = m_items->flatRow(current);
+  if (row < 0) return;
+  {
+    Counter c(m_syncing);
+    m_grid->SetSelectedRow(row);
+  }
+  viewport()->update();
+  emit cellSelected(current.column(), row);
+}
+
+void TNextGrid::mousePressEvent(QMouseEvent* event) {
+  UserInput u(this);
+  const bool drag = m_grid && m_grid->RowsDraggable() && !m_grid->HasChildRows();
+  setDragEnabled(drag);
+  setDragDropMode(drag ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+  QTreeView::mousePressEvent(event);
+}
+
+void TNextGrid::mouseMoveEvent(QMouseEvent* event) {
+  UserInput u(this);
+  QTreeView::mouseMoveEvent(event);
+}
+
+void TNextGrid::mouseReleaseEvent(QMouseEvent* event) {
+  UserInput u(this);
+  QTreeView::mouseReleaseEvent(event);
+}
+
+void TNextGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  UserInput u(this);
+  QTreeView::mouseDoubleClickEvent(event);
+}
+
+void TNextGrid::keyPressEvent(QKeyEvent* event) {
+  UserInput u(this);
+  QTreeView::keyPressEvent(event);
+}
+
+void TNextGrid::focusInEvent(QFocusEvent* event) {
+  QTreeView::focusInEvent(event);
+  updateSelectionPalette();
+  viewport()->update();
+}
+
+void TNextGrid::focusOutEvent(QFocusEvent* event) {
+  QTreeView::focusOutEvent(event);
+  updateSelectionPalette();
+  viewport()->update();
+}
+
+void TNextGrid::startDrag(Qt::DropActions supportedActions) {
+  if (!m_grid || !m_grid->RowsDraggable() || m_grid->HasChildRows()) return;
+  QTreeView::startDrag(supportedActions);
+}
+
+void TNextGrid::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->source() != this || !m_grid || !m_grid->RowsDraggable() ||
+      !event->mimeData()->hasFormat(TGridItemModel::rowMimeType())) {
+    event->ignore();
+    return;
+  }
+  QTreeView::dragEnterEvent(event);
+}
+
+void TNextGrid::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->source() != this || !m_grid || !m_grid->RowsDraggable()) {
+    event->ignore();
+    return;
+  }
+  QTreeView::dragMoveEvent(event);
+}
+
+int TNextGrid::dropTargetRow(const QPoint& pos, int from) const {
+  if (!m_grid || !m_grid->RowsDraggable()) return -1;
+  const int n = m_grid->RowCount();
+  if (n == 0 || m_grid->HasChildRows()) return -1;
+  const QModelIndex i = indexAt(pos);
+  if (!i.isValid()) return n - 1;
+  const int r = m_items->flatRow(i);
+  const bool below = pos.y() >= visualRect(i).center().y();
+  int to = below ? (from < r ? r : r + 1) : (from < r ? r - 1 : r);
+  return std::clamp(to, 0, n - 1);
+}
+
+void TNextGrid::dropEvent(QDropEvent* event) {
+  stopAutoScroll();
+  setState(QAbstractItemView::NoState);
+  viewport()->update();
+  if (event->source() != this || !m_grid || !m_grid->RowsDraggable()) {
+    event->ignore();
+    return;
+  }
+  bool ok = false;
+  const int from = event->mimeData()->data(TGridItemModel::rowMimeType()).toInt(&ok);
+  if (ok) {
+    const int to = dropTargetRow(event->position().toPoint(), from);
+    if (to >= 0) userMoveRow(from, to);
+  }
+  event->setDropAction(Qt::MoveAction);
+  event->accept();
+}

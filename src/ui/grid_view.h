@@ -1,0 +1,131 @@
+#pragma once
+// The grid widget of the program: a tree view bound to one TGridModel.
+//
+// The view follows the model (rows, columns, hidden rows, expanded rows, the
+// selected row) and reports only what the user does: clicking, selecting,
+// editing, sorting by a header click and dragging a row. Changes made by code
+// through the model raise none of these signals.
+#include <QHeaderView>
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QTreeView>
+#include <functional>
+#include <optional>
+
+#include "model/unt_colors.h"
+
+class QMenu;
+class TGridModel;
+class TGridItemModel;
+class TGridDelegate;
+
+// Header of a fixed height.
+class TGridHeader : public QHeaderView {
+  Q_OBJECT
+
+ public:
+  static constexpr int kHeight = 21;
+  explicit TGridHeader(QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+};
+
+class TNextGrid : public QTreeView {
+  Q_OBJECT
+
+ public:
+  using CellColoring = std::function<std::optional<TColor>(int col, int row)>;
+
+  static constexpr TColor kSelectionColor = 0xF9C9B7;          // with focus
+  static constexpr TColor kSelectionColorNoFocus = 0xC0C0C0;   // without focus
+
+  explicit TNextGrid(QWidget* parent = nullptr);
+  ~TNextGrid() override;
+
+  void setGridModel(TGridModel* model);
+  TGridModel* gridModel() const { return m_grid; }
+  TGridItemModel* itemModel() const { return m_items; }
+  TGridDelegate* gridDelegate() const { return m_delegate; }
+
+  // The 16-pixel image list of the image columns.
+  void setImageList(const QList<QIcon>& icons);
+  const QList<QIcon>& imageList() const { return m_images; }
+
+  // Background of a cell that is not in the selected row; nullopt leaves it
+  // to the column's colour or the plain background.
+  void setCellColoring(CellColoring coloring);
+  // The background the cell is painted with, nullopt for the plain one.
+  std::optional<QColor> cellBackground(int col, int row) const;
+  QColor selectionColor() const;
+  bool paintsFocused() const;
+
+  // Display position of a column; code keeps addressing it by its index.
+  void moveColumnToPosition(int col, int pos);
+  int columnPosition(int col) const;
+
+  void setContextMenu(QMenu* menu);
+  QMenu* contextMenu() const;
+
+  QModelIndex indexFor(int col, int row) const;
+
+  // What a header click does: sort by the column (the second click on the
+  // same column reverses) and report afterSort. Row-number and non-sortable
+  // columns do nothing.
+  void userSortByColumn(int col);
+  // What a row drop does, when the table lets rows be dragged.
+  bool userMoveRow(int from, int to);
+  // Where row `from` ends up when dropped at a viewport point: before the row
+  // under the point in its upper half, after it in its lower half, last below
+  // all rows; -1 when rows cannot be dropped.
+  int dropTargetRow(const QPoint& pos, int from) const;
+
+ signals:
+  void cellSelected(int col, int row);
+  void cellClicked(int col, int row);
+  void cellChanged(int col, int row);
+  void cellEdited(int col, int row, const QString& text);
+  void afterEdit(int col, int row);
+  void afterSort(int col);
+  void rowMoved(int from, int to);
+
+ protected:
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void startDrag(Qt::DropActions supportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  class UserInput;  // marks the span of a user's mouse or key event
+
+  void syncAll();
+  void applyColumn(int col);
+  void applyAllColumns();
+  void applyRowHidden(int row);
+  void applyExpanded(int row);
+  void applyRowStates();
+  void applySelection();
+  void applyTreeMode();
+  void updateSelectionPalette();
+  int currentColumnOr(int fallback) const;
+
+  QPointer<TGridModel> m_grid;
+  TGridItemModel* m_items = nullptr;
+  TGridDelegate* m_delegate = nullptr;
+  QList<QIcon> m_images;
+  CellColoring m_coloring;
+  QPointer<QMenu> m_menu;
+  int m_sortColumn = -1;
+  bool m_sortAscending = true;
+  int m_userInput = 0;
+  int m_syncing = 0;
+  bool m_focusedLook = false;
+  QList<QMetaObject::Connection> m_connections;
+};

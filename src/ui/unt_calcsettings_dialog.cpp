@@ -1,0 +1,50 @@
+#include "ui/unt_calcsettings_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/collapsible_panel.h"
+#include "ui/inspector_view.h"
+
+TfrmCalcSettingsDlg::TfrmCalcSettingsDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmCalcSettingsDlg"));
+  setWindowTitle(QStringLiteral("Автоматический расчет"));
+
+  MatchPanel = new TCollapsiblePanel(QStringLiteral("Совпадение с системой питания"), this);
+  MatchPanel->setObjectName(QStringLiteral("MatchPanel"));
+  JvSpinMinprecision = new TNumberSpinBox(this);
+  JvSpinMinprecision->setObjectName(QStringLiteral("JvSpinMinprecision"));
+  JvSpinMinprecision->setRange(0, 100);
+  JvSpinMinprecision->setSingleStep(10);
+  JvSpinMinprecision->setValue(0);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("Минимум"), this));
+  row->addWidget(JvSpinMinprecision, 1);
+  row->addWidget(new QLabel(QStringLiteral("%"), this));
+  MatchPanel->ContentLayout()->addLayout(row);
+
+  Button1 = new QPushButton(QStringLiteral("Допустимые передозировки ..."), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setAutoDefault(false);
+
+  btnOk = new QPushButton(QStringLiteral("Применить"), this);
+  btnOk->setObjectName(QStringLiteral("btnOk"));
+  btnOk->setDefault(true);
+  btnCancel = new QPushButton(QStringLiteral("Отмена"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btnCancel);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(MatchPanel);
+  layout->addWidget(Button1);
+  layout->addStretch(1);
+  layout->addLayout(buttons);
+
+  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}

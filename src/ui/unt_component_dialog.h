@@ -1,0 +1,33 @@
+#pragma once
+// The component dialog: brand, name and the percentages of the elements of
+// one fertiliser component. The caller sets the window title and the caption
+// of btnOk, and builds the inspector's items for each use.
+#include <QDialog>
+
+#include "tables/combo_model.h"
+#include "tables/inspector_model.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class TInspectorView;
+
+class TfrmComponentDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmComponentDlg(QWidget* parent = nullptr);
+  ~TfrmComponentDlg() override;
+
+  TComboModel BreederItems;     // the brands of cbbBreeders
+  TInspectorModel ElementItems; // the items of nxtnspctrComponentElements
+
+  QComboBox* cbbBreeders;                      // "Бренд": a list whose text can also be typed
+  QLineEdit* edt2;                             // "Название компонента"
+  TInspectorView* nxtnspctrComponentElements;  // one spin item per element
+  QPushButton* btnOk;                          // default button; caption set by the caller
+  QPushButton* btnCancel;                      // "Отмена"
+
+ public slots:
+  void btnOkClick();
+};

@@ -1,0 +1,56 @@
+#include "ui/unt_element_dialog.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/inspector_view.h"
+
+TfrmElementDlg::TfrmElementDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmElementDlg"));
+  // A tool window with a small title bar.
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(QStringLiteral("Элемент"));
+
+  edt1 = new QLineEdit(this);
+  edt1->setObjectName(QStringLiteral("edt1"));
+  edt2 = new QLineEdit(this);
+  edt2->setObjectName(QStringLiteral("edt2"));
+  edt3 = new QLineEdit(this);
+  edt3->setObjectName(QStringLiteral("edt3"));
+  edt4 = new TNumberSpinBox(this);
+  edt4->setObjectName(QStringLiteral("edt4"));
+  edt4->SetDisplayDecimals(2);
+  edt4->setSingleStep(0.01);
+  edt4->setValue(0);
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("Элемент:"), edt1);
+  form->addRow(QStringLiteral("Название:"), edt2);
+  form->addRow(QStringLiteral("Группа:"), edt3);
+  form->addRow(QStringLiteral("Оксид фактор:"), edt4);
+
+  btnOk = new QPushButton(QStringLiteral("OK"), this);
+  btnOk->setObjectName(QStringLiteral("btnOk"));
+  btnOk->setDefault(true);
+  btn2 = new QPushButton(QStringLiteral("Отмена"), this);
+  btn2->setObjectName(QStringLiteral("btn2"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btn2);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addStretch(1);
+  layout->addLayout(buttons);
+
+  connect(btnOk, &QPushButton::clicked, this, &TfrmElementDlg::btnOkClick);
+  connect(btn2, &QPushButton::clicked, this, &QDialog::reject);
+
+  resize(288, 180);
+}
+
+void TfrmElementDlg::btnOkClick() { accept(); }

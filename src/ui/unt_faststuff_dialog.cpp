@@ -1,0 +1,65 @@
+#include "ui/unt_faststuff_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmFastStuffDlg::TfrmFastStuffDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmFastStuffDlg"));
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  setWindowTitle(QStringLiteral("Новый раствор"));
+
+  auto label = [this](const char* name, const QString& text) {
+    auto* l = new QLabel(text, this);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+  };
+  Label1 = label("Label1", QStringLiteral("Название раствора:"));
+  edtStuffName = new QLineEdit(this);
+  edtStuffName->setObjectName(QStringLiteral("edtStuffName"));
+  Label1->setBuddy(edtStuffName);
+  Label2 = label("Label2", QStringLiteral("Тип раствора:"));
+  edtStuffType = new QLineEdit(this);
+  edtStuffType->setObjectName(QStringLiteral("edtStuffType"));
+  Label2->setBuddy(edtStuffType);
+  Label3 = label("Label3", QStringLiteral("Компонентов в растворе:"));
+  LabelComponentsCount = label("LabelComponentsCount", QStringLiteral("0"));
+  Label4 = label("Label4", QStringLiteral("Элементов во всех компонентах:"));
+  LabelElementsCount = label("LabelElementsCount", QStringLiteral("0"));
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(Label1, 0, 0);
+  grid->addWidget(edtStuffName, 0, 1);
+  grid->addWidget(Label2, 1, 0);
+  grid->addWidget(edtStuffType, 1, 1);
+  grid->addWidget(Label3, 2, 0);
+  grid->addWidget(LabelComponentsCount, 2, 1);
+  grid->addWidget(Label4, 3, 0);
+  grid->addWidget(LabelElementsCount, 3, 1);
+  grid->setColumnStretch(1, 1);
+
+  btn1 = new QPushButton(QStringLiteral("Создать"), this);
+  btn1->setObjectName(QStringLiteral("btn1"));
+  btn1->setDefault(true);
+  btn2 = new QPushButton(QStringLiteral("Отмена"), this);
+  btn2->setObjectName(QStringLiteral("btn2"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btn1);
+  buttons->addWidget(btn2);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addStretch(1);
+  layout->addLayout(buttons);
+
+  connect(btn1, &QPushButton::clicked, this, &TfrmFastStuffDlg::btn1Click);
+  connect(btn2, &QPushButton::clicked, this, &QDialog::reject);
+
+  resize(393, 165);
+}
+
+void TfrmFastStuffDlg::btn1Click() { accept(); }

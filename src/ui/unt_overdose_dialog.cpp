@@ -1,0 +1,49 @@
+#include "ui/unt_overdose_dialog.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/collapsible_panel.h"
+#include "ui/inspector_view.h"
+
+TFormOverdoseDialog::TFormOverdoseDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FormOverdoseDialog"));
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  setWindowTitle(QStringLiteral("Допустимое превышение дозы"));
+
+  OverdosePanel = new TCollapsiblePanel(QStringLiteral("Допустимое превышение дозы"), this);
+  OverdosePanel->setObjectName(QStringLiteral("OverdosePanel"));
+  nxtnspctrOverdoseElements = new TInspectorView(this);
+  nxtnspctrOverdoseElements->setObjectName(QStringLiteral("nxtnspctrOverdoseElements"));
+  nxtnspctrOverdoseElements->SetInspector(&OverdoseItems);
+  nxtnspctrOverdoseElements->SetCaptionWidth(120);
+  OverdosePanel->ContentLayout()->addWidget(nxtnspctrOverdoseElements, 1);
+
+  btnOk = new QPushButton(QStringLiteral("Применить"), this);
+  btnOk->setObjectName(QStringLiteral("btnOk"));
+  btnOk->setDefault(true);
+  btnCancel = new QPushButton(QStringLiteral("Отмена"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btnCancel);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(OverdosePanel, 1);
+  layout->addLayout(buttons);
+
+  connect(btnOk, &QPushButton::clicked, this, &TFormOverdoseDialog::btnOkClick);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  // A fixed dialog frame.
+  setFixedSize(270, 461);
+}
+
+TFormOverdoseDialog::~TFormOverdoseDialog() {
+  // The items go before the view does.
+  nxtnspctrOverdoseElements->SetInspector(nullptr);
+}
+
+void TFormOverdoseDialog::btnOkClick() { accept(); }

@@ -1,0 +1,28 @@
+#pragma once
+// Showing a file in the desktop's file manager.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+// Asks the file manager to show the items (file:// URLs) with the given
+// start-up id; true when the request was accepted.
+using TShowItemsCall = std::function<bool(const QStringList& uris, const QString& startupId)>;
+// Opens a URL with the desktop's handler; true on success.
+using TOpenUrlCall = std::function<bool(const QUrl& url)>;
+
+// Shows `filePath` selected in its folder through the freedesktop file
+// manager interface (org.freedesktop.FileManager1.ShowItems on the session
+// bus); where that is not available or fails, opens the folder itself. An
+// empty path does nothing. Nothing is reported; no command line is built.
+void ShowFileInFileManager(const QString& filePath);
+
+// The D-Bus request ShowFileInFileManager makes, with a short timeout.
+bool FileManagerShowItemsDBus(const QStringList& uris, const QString& startupId);
+
+// Replace the two outside calls (for tests); an empty function restores the
+// default. Each returns the call it replaced.
+TShowItemsCall SetShowItemsCall(TShowItemsCall call);
+TOpenUrlCall SetOpenUrlCall(TOpenUrlCall call);

@@ -1,0 +1,54 @@
+#include "ui/unt_system_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/inspector_view.h"
+
+TfrmSystemsDlg::TfrmSystemsDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmSystemsDlg"));
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  setWindowTitle(QStringLiteral("Система питания"));
+
+  edt2 = new QLineEdit(this);
+  edt2->setObjectName(QStringLiteral("edt2"));
+  Label2 = new QLabel(QStringLiteral("Название"), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setBuddy(edt2);
+
+  nxtnspctrComponentElements2 = new TInspectorView(this);
+  nxtnspctrComponentElements2->setObjectName(QStringLiteral("nxtnspctrComponentElements2"));
+  nxtnspctrComponentElements2->SetInspector(&ElementItems);
+  nxtnspctrComponentElements2->SetCaptionWidth(170);
+
+  btnOk = new QPushButton(QStringLiteral("OK"), this);
+  btnOk->setObjectName(QStringLiteral("btnOk"));
+  btnOk->setDefault(true);
+  btn2 = new QPushButton(QStringLiteral("Отмена"), this);
+  btn2->setObjectName(QStringLiteral("btn2"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btn2);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Label2);
+  layout->addWidget(edt2);
+  layout->addWidget(nxtnspctrComponentElements2, 1);
+  layout->addLayout(buttons);
+
+  connect(btnOk, &QPushButton::clicked, this, &TfrmSystemsDlg::btnOkClick);
+  connect(btn2, &QPushButton::clicked, this, &QDialog::reject);
+
+  resize(346, 459);
+}
+
+TfrmSystemsDlg::~TfrmSystemsDlg() {
+  // The items go before the view does.
+  nxtnspctrComponentElements2->SetInspector(nullptr);
+}
+
+void TfrmSystemsDlg::btnOkClick() { accept(); }

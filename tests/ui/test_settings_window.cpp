@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "storage/unt_inifile.h"
+#include "support/scripted_prompter.h"
+#include "ui/collapsible_panel.h"
+#include "ui/inspector_view.h"
+#include "ui/unt_forms.h"
+#include "ui/unt_main_form.h"
+#include "ui/unt_settings.h"
+
+namespace {
+
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+class NoArchiveDocument : public TDocument {
+ public:
+  void LoadDatabaseArchive(const QString&) override {}
+  void SaveDatabaseArchive(const QString&) override {}
+};
+
+// The main window over a document whose settings file lives in a temporary
+// folder, with the settings window registered.
+struct SettingsWindow {
+  QTemporaryDir dir;
+  NoArchiveDocument doc;
+  TScriptedPrompter prompter;
+  TNutrivex w{doc};
+  TFormSettings form{&w};
+
+  explicit SettingsWindow(const QByteArray& settings = {}) {
+    doc.SettingsFileName = dir.filePath(Q("settings.ini"));
+    for (TComboModel* c : {&doc.cbb1, &doc.cbb2, &doc.cbWater1, &doc.cbWater2})
+      for (int i = 0; i < 3; ++i) c->AddItem(QStringLiteral("item %1").arg(i));
+    if (!settings.isEmpty()) {
+      QFile f(doc.SettingsFileName);
+      if (f.open(QIODevice::WriteOnly)) f.write(settings);
+    }
+    Forms().FormSettings = &form;
+    w.SetPrompter(&prompter);
+    w.show();
+  }
+  ~SettingsWindow() { Forms().FormSettings = nullptr; }
+
+  // Runs the settings command, closing the window with OK or Cancel.
+  void RunSettings(bool ok) {
+    QTimer::singleShot(0, &form, [this, ok] { (ok ? form.Button2 : form.Button1)->click(); });
+    w.dxBarButton2Click();
+  }
+
+  QStringList RecentEntries() const {
+    QStringList out;
+    bool after = false;
+    for (QAction* a : w.dxBarMRUListItem1->actions()) {
+      if (after) out << a->text();
+      if (a->isSeparator()) after = true;
+    }
+    return out;
+  }
+
+  TIniFile Stored() const {
+    TIniFile ini;
+    ini.LoadFromFile(doc.SettingsFileName);
+    return ini;
+  }
+};
+
+}  // namespace
+
+TEST(SettingsWindow, StartShowsTheStoredPanelsLitresAndRecentFiles) {
+  SettingsWindow x("[database]\nmru1=/d/b&c.zip\nmru0=/d/a.zip\n"
+                   "[application]\ncollapsecompswater=0\ncalcfor=3,5\nstuffsystem=2\n");
+  EXPECT_FALSE(x.w.pnlCompsWater->Expanded());
+  EXPECT_TRUE(x.w.pnlCompsSystem->Expanded());
+  EXPECT_TRUE(x.w.pnlStuffSystem->Expanded());
+  EXPECT_EQ(x.w.JvSpinCalcLiters->value(), 3.5);
+  EXPECT_EQ(x.w.cbb1->currentIndex(), 2);
+  EXPECT_EQ(x.RecentEntries(), (QStringList{Q("/d/b&&c.zip"), Q("/d/a.zip")}));
+  EXPECT_EQ(x.w.dxBarMRUListItem1->actions().value(0)->text(), Q("Выбрать файл ..."));
+
+  // Filling again replaces the entries.
+  x.doc.AddRecentFile(Q("/d/new.zip"));
+  x.w.UpdateRecentFilesMenu();
+  EXPECT_EQ(x.RecentEntries(), (QStringList{Q("/d/new.zip"), Q("/d/b&&c.zip"), Q("/d/a.zip")}));
+}
+
+TEST(SettingsWindow, CancelRestoresTheStoredStateAndOkSavesTheWindow) {
+  SettingsWindow x("[internet]\nproxyport=1000\n[application]\nstuffsystem=1\n");
+  ASSERT_EQ(x.w.cbb1->currentIndex(), 1);
+  const TSettingsItemsIndex& i = x.doc.SettingsIndex;
+
+  x.doc.cbb1.selectFromUser(2);
+  x.w.pnlStuffWater->SetExpanded(false);
+  x.w.JvSpinCalcLiters->setValue(9);
+  x.doc.SettingsItems.SetNumber(i.NxSpinProxyPort, 2000);
+  x.RunSettings(false);
+  EXPECT_EQ(&x.form.Items(), &x.doc.SettingsItems) << "the window shows the document's items";
+  EXPECT_EQ(x.w.cbb1->currentIndex(), 1);
+  EXPECT_TRUE(x.w.pnlStuffWater->Expanded());
+  EXPECT_EQ(x.w.JvSpinCalcLiters->value(), 2);
+  EXPECT_EQ(x.doc.SettingsItems.Number(i.NxSpinProxyPort), 1000);
+
+  x.doc.cbb1.selectFromUser(2);
+  x.w.pnlStuffWater->SetExpanded(false);
+  x.w.JvSpinCalcLiters->setValue(9);
+  x.doc.SettingsItems.SetNumber(i.NxSpinProxyPort, 2000);
+  x.RunSettings(true);
+  const TIniFile ini = x.Stored();
+  EXPECT_EQ(ini.ReadInteger(Q("application"), Q("stuffsystem"), -9), 2);
+  EXPECT_EQ(ini.ReadInteger(Q("application"), Q("collapsestuffwater"), -9), 0);
+  EXPECT_EQ(ini.ReadFloat(Q("application"), Q("calcfor"), -9), 9);
+  EXPECT_EQ(ini.ReadInteger(Q("internet"), Q("proxyport"), -9), 2000);
+  EXPECT_TRUE(x.prompter.errors.isEmpty());
+}
+
+TEST(SettingsWindow, ClosingTheMainWindowStoresItsControls) {
+  SettingsWindow x;
+  x.w.pnlCompsSystem->SetExpanded(false);
+  x.w.JvSpinCalcLiters->setValue(6);
+  x.w.close();
+  const TIniFile ini = x.Stored();
+  EXPECT_EQ(ini.ReadInteger(Q("application"), Q("collapsecompssystem"), -9), 0);
+  EXPECT_EQ(ini.ReadFloat(Q("application"), Q("calcfor"), -9), 6);
+  EXPECT_EQ(ini.ReadString(Q("database"), Q("mruEmptyFlag"), {}), Q("Empty"));
+}
