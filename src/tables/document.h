@@ -58,6 +58,9 @@ class TDocument : public QObject {
   TComboModel cbWater1, cbWater2;
 
   QString DatabaseFile;
+  // Allowed overdoses: the inspector is the live store the score and the
+  // search read; ElementsOverdose is its stored copy.
+  TInspectorModel nxtnspctrOverdoseElements;
   TZVSoilComponentPtr ElementsOverdose;
   TBrands Brands;
 
@@ -116,7 +119,45 @@ class TDocument : public QObject {
   // changed.
   virtual void RefreshCompareTrees();
 
+  // ---- comparison ----
+  // The comparison tree of the solutions tab (selected solution, cbb1,
+  // cbWater1) and of the components tab (checked components with their
+  // doses, cbb2, cbWater2): with `rebuild` the rows are built anew, else
+  // only the values are written. Both also refresh their labels' texts.
+  virtual void CompareStuffWithSystem(bool rebuild);
+  virtual void CompareComponentsWithSystem(bool rebuild);
+
+  // ---- elements ----
+  // The element whose symbol equals `symbol` exactly; an unknown symbol is
+  // added to the element table first, and the water and system tables are
+  // then rebuilt from memory (once, at the end of a deferral scope).
+  TZVElementPtr GetElementByName(const QString& symbol);
+  // Rebuilds the water table, the wide system table, their element-group
+  // columns and the water and system combos from the records in memory.
+  // Inside a deferral scope it only marks the rebuild as due.
+  void ReloadSystemsAndWaters();
+  void BeginDeferRebuild();
+  void EndDeferRebuild();
+  // RAII form of the deferral: readers, imports and commands that may add
+  // elements hold one while they run.
+  class TDeferRebuild {
+   public:
+    explicit TDeferRebuild(TDocument& d) : m_d(d) { m_d.BeginDeferRebuild(); }
+    ~TDeferRebuild() { m_d.EndDeferRebuild(); }
+    TDeferRebuild(const TDeferRebuild&) = delete;
+    TDeferRebuild& operator=(const TDeferRebuild&) = delete;
+
+   private:
+    TDocument& m_d;
+  };
+
+ protected:
+  // The rebuild itself (waters, systems, their group columns, combos).
+  virtual void RebuildSystemsAndWatersFromMemory();
+
  private:
+  int m_deferDepth = 0;
+  bool m_rebuildPending = false;
   // The settings file to use; empty when there is none.
   QString settingsFile();
   QString m_settingsNotice;
