@@ -84,6 +84,23 @@ char digitAt(const Decimal& d, int place) {
   return d.digits[size_t(i)];
 }
 
+// Sign, the integer digits ("0" when there are none) and, when decimals > 0,
+// the separator with exactly that many decimals.
+QString fixedText(const Decimal& d, int decimals, QChar sep) {
+  QString s;
+  if (d.negative) s += u'-';
+  if (d.exp < 0) {
+    s += u'0';
+  } else {
+    for (int place = d.exp; place >= 0; --place) s += QChar(digitAt(d, place));
+  }
+  if (decimals > 0) {
+    s += sep;
+    for (int place = -1; place >= -decimals; --place) s += QChar(digitAt(d, place));
+  }
+  return s;
+}
+
 }  // namespace
 
 QString FloatToFixedText(Extended x, int precision, int decimals, QChar sep) {
@@ -98,16 +115,7 @@ QString FloatToFixedText(Extended x, int precision, int decimals, QChar sep) {
     return QStringLiteral("0") + sep + QString(decimals, u'0');
   }
   if (d.exp + 1 > precision) return scientific(d, sep);
-  QString s;
-  if (d.negative) s += u'-';
-  if (d.exp < 0) {
-    s += u'0';
-  } else {
-    for (int place = d.exp; place >= 0; --place) s += QChar(digitAt(d, place));
-  }
-  s += sep;
-  for (int place = -1; place >= -decimals; --place) s += QChar(digitAt(d, place));
-  return s;
+  return fixedText(d, decimals, sep);
 }
 
 QString TrimTrailingZeros(const QString& fixedText) {
@@ -139,19 +147,8 @@ QString FloatToTextGeneral(Extended x, int precision, QChar sep) {
   roundHalfAway(d, precision);
   if (d.digits.empty()) return QStringLiteral("0");
   if (d.exp + 1 > precision || d.exp < -5) return scientific(d, sep);
-  QString s;
-  if (d.negative) s += u'-';
-  if (d.exp < 0) {
-    s += u'0';
-  } else {
-    for (int place = d.exp; place >= 0; --place) s += QChar(digitAt(d, place));
-  }
   const int lastPlace = d.exp - int(d.digits.size()) + 1;
-  if (lastPlace < 0) {
-    s += sep;
-    for (int place = -1; place >= lastPlace; --place) s += QChar(digitAt(d, place));
-  }
-  return s;
+  return fixedText(d, lastPlace < 0 ? -lastPlace : 0, sep);
 }
 
 bool TryTextToFloat(const QString& text, Extended& out, QChar sep) {
