@@ -6,6 +6,7 @@
 TDocument::TDocument(QObject* parent) : QObject(parent) {
   SetupElementsGrid(nxtgrdElements);
   SetupComponentsGrid(nxtgrdComponents);
+  JvCheckedComboBoxBreeders.OnChange = [this] { JvCheckedComboBoxBreedersChange(); };
   SetupWaterGrid(NextGridWater);
   SetupSystemsGrid(nxtgrdSystems);
   SetupSystems2Grid(nxtgrdSystems2);
@@ -48,6 +49,12 @@ TButtonsState TDocument::ButtonsState() const {
 
 void TDocument::SaveOnClose(IPrompter& prompter) {
   RunGuarded(prompter, [this] { SaveSettings(); });
+  // No database file: the one named at start could not be read, and it is
+  // never written over; the user hears that nothing was saved.
+  if (DatabaseFile.isEmpty()) {
+    prompter.Information(QStringLiteral("Не выбран файл базы данных: база данных не сохранена."));
+    return;
+  }
   for (;;) {
     try {
       SaveDatabaseArchive(DatabaseFile);
@@ -62,7 +69,5 @@ void TDocument::SaveOnClose(IPrompter& prompter) {
 }
 
 // LoadSettings, SaveSettings and the recent-files list: storage/unt_settings_file.cpp.
-void TDocument::LoadDatabaseArchive(const QString&) {}
-void TDocument::SaveDatabaseArchive(const QString&) {}
-void TDocument::ApplyHighlightColors() {}
-void TDocument::RefreshCompareTrees() {}
+// LoadDatabaseArchive, SaveDatabaseArchive: storage/unt_database.cpp.
+// ApplyHighlightColors, RefreshCompareTrees and the comparison: calc/unt_compare_document.cpp.

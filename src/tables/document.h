@@ -3,17 +3,24 @@
 // current database file, the overdose list and the brand filter. Commands
 // are methods here; the windows only show what they return.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "model/unt_colors.h"
 #include "model/unt_types_consts.h"
+#include "tables/checked_combo_model.h"
 #include "tables/combo_model.h"
 #include "tables/grid_model.h"
 #include "tables/inspector_model.h"
 #include "tables/settings_inspector.h"
 
 class IPrompter;
+class IElementEditor;
+class IRecordEditor;
+class IComponentEditor;
+enum class TBrandFileStatus;
 
 // Which edit, delete and save-as-solution buttons are enabled.
 struct TButtonsState {
@@ -63,6 +70,39 @@ class TDocument : public QObject {
   TInspectorModel nxtnspctrOverdoseElements;
   TZVSoilComponentPtr ElementsOverdose;
   TBrands Brands;
+
+  // ---- components and the brand filter (tables/unt_components.cpp,
+  // tables/unt_brandfilter_table.cpp) ----
+  // The brand filter of the components tab; its change handler applies the
+  // filter to nxtgrdComponents. cbbBreeders: the component dialog's brands.
+  TCheckedComboModel JvCheckedComboBoxBreeders;
+  TComboModel cbbBreeders;
+  // Add, edit and delete on a component grid: nxtgrdComponents or the
+  // solution dialog's copy, whose rows hold the same records (the main row is
+  // found by identity). They return the row added or updated last, or -1.
+  int AddNewComponent(TGridModel& grid, IComponentEditor& editor, IPrompter& prompter);
+  int EditSelectedComponent(TGridModel& grid, IComponentEditor& editor, IPrompter& prompter);
+  void DeleteSelectedComponent(TGridModel& grid, IPrompter& prompter);
+  // The main window's component commands (the dialog, then the brand lists
+  // and the selection).
+  int AddComponentCommand(IComponentEditor& editor, IPrompter& prompter);
+  int EditComponentCommand(IComponentEditor& editor, IPrompter& prompter);
+  void DeleteComponentCommand(IPrompter& prompter);
+  // Every component element's oxide factor from the element table.
+  void RefreshComponentElementFactors();
+  void ShowComponentElements(const TGridModel& source, TGridModel& target, int col, int row, bool grouped);
+  // Unchecks every component, every dose to 0, keeps the system, clears the
+  // water, recomputes.
+  void ResetComponentsSelection();
+  // Brand filter.
+  void StoreBrandChecks(const TCheckedComboModel& combo);
+  void FillBrandCombo(TGridModel& grid, TCheckedComboModel& combo, bool detach);
+  void ApplyBrandFilter(TGridModel& grid, const TCheckedComboModel& combo);
+  void JvCheckedComboBoxBreedersChange();
+  // The member BrandFilter.dat: read at a load (empty: no member), written
+  // at a save.
+  TBrandFileStatus LoadBrandFilter(const QByteArray& member);
+  QByteArray SaveBrandFilter();
 
   // First showing of the main window: the overdose list and the settings
   // with the most recent database.
@@ -115,17 +155,50 @@ class TDocument : public QObject {
   virtual void SaveDatabaseArchive(const QString& fileName);
   // Gives the comparison trees the highlight colours of SettingsItems.
   virtual void ApplyHighlightColors();
-  // Rebuilds both comparison trees and their labels after the settings
-  // changed.
+  // Rebuilds both comparison trees after the settings changed, then the
+  // nitrogen label of the solutions tab (the other labels stay).
   virtual void RefreshCompareTrees();
 
-  // ---- comparison ----
+  // ---- comparison (calc/unt_compare_document.cpp) ----
   // The comparison tree of the solutions tab (selected solution, cbb1,
   // cbWater1) and of the components tab (checked components with their
   // doses, cbb2, cbWater2): with `rebuild` the rows are built anew, else
-  // only the values are written. Both also refresh their labels' texts.
+  // only the values are written (the user's expanded groups stay). The
+  // labels are not touched: see RefreshStuffCompare / RefreshComponentsCompare.
   virtual void CompareStuffWithSystem(bool rebuild);
   virtual void CompareComponentsWithSystem(bool rebuild);
+  // Texts of the labels beside the trees; labelsChanged() follows each change.
+  QString StuffMatchText = QStringLiteral("0%");                                    // cxLabelStuffPrc1
+  QString ComponentsMatchText = QStringLiteral("0%");                               // cxLabelStuffPrc2
+  QString StuffNitrogenText = QStringLiteral("NO3: 0%, NH4: 0%, NH2: 0%");          // cxLabel5
+  QString ComponentsNitrogenText = QStringLiteral("NO3: 0%, NH4: 0%, NH2: 0%");     // cxLabel3
+  // The difference view of the settings: 0 in grams, 1 in percent.
+  int DiffViewMode() const;
+  // Score of the selected solution against cbb1 / cbWater1; 0 without a
+  // system or a selected solution.
+  Extended EvaluateSelectedStuff() const;
+  void UpdateStuffPrecisionLabel1();    // StuffMatchText
+  void UpdateStuffPrecisionLabel2();    // ComponentsMatchText (checked components, cbb2, cbWater2)
+  void UpdateStuffNitrogenLabel();      // StuffNitrogenText from nxtgrdCompareElements2
+  void UpdateComponentsNitrogenLabel(); // ComponentsNitrogenText from nxtgrdCompareElements1
+  // The tree, then its nitrogen label, then (with matchLabel) its match label.
+  void RefreshStuffCompare(bool rebuild, bool matchLabel);
+  void RefreshComponentsCompare(bool rebuild, bool matchLabel);
+  // The main window's system and water combo handlers (the user's choice).
+  void cbb1Change();
+  void cbWater1Change();
+  void cbb2Change();
+  void cbWater2Change();
+  // Another comparison tree (the solution dialog's) that ApplyHighlightColors colours.
+  void AddCompareTree(TGridModel* tree);
+
+ signals:
+  void labelsChanged();
+
+ private:
+  std::vector<QPointer<TGridModel>> m_extraCompareTrees;
+
+ public:
 
   // ---- elements ----
   // The element whose symbol equals `symbol` exactly; an unknown symbol is
@@ -150,6 +223,63 @@ class TDocument : public QObject {
    private:
     TDocument& m_d;
   };
+
+  // ---- element table (unt_elements.cpp) ----
+  // The operations run the element dialog through `editor` and talk to the
+  // user through `prompter`. The *Command forms are what the tool buttons
+  // run: the operation, then (whatever its outcome) the save of the archive,
+  // the overdose inspector, the in-memory rebuild of waters and systems and
+  // both comparison trees. A failing save ends the command there.
+  void AddNewElement(IElementEditor& editor, IPrompter& prompter);
+  void EditSelectedElement(IElementEditor& editor, IPrompter& prompter);
+  void DeleteSelectedElement(IPrompter& prompter);
+  void AddElementCommand(IElementEditor& editor, IPrompter& prompter);
+  void EditElementCommand(IElementEditor& editor, IPrompter& prompter);
+  void DeleteElementCommand(IPrompter& prompter);
+
+  // ---- waters (unt_waters.cpp) ----
+  // The solution dialog's combos, filled together with the main window's
+  // (attached by the window; empty until then).
+  QPointer<TComboModel> cbb3, cbWater3;
+  void AddNewWater(IRecordEditor& editor);
+  void EditSelectedWater(IRecordEditor& editor);
+  // Asks, then deletes the selected water.
+  void DeleteSelectedWater(IPrompter& prompter);
+  // The element-group columns of NextGridWater and their values.
+  void RebuildWaterGrid();
+  // cbWater1, cbWater2 and cbWater3: "(N\A)", then one item per water row.
+  void FillWaterCombos();
+  // A click in the favourite column toggles the mark and refills the combos.
+  void WaterCellClick(int col, int row);
+
+  // ---- nutrition systems (unt_systems.cpp) ----
+  void AddNewSystem(IRecordEditor& editor);
+  void EditSelectedSystem(IRecordEditor& editor);
+  // Asks, then deletes the selected list row; refills the combos, empties
+  // the element tree and rebuilds the wide table.
+  void DeleteSelectedSystem(IPrompter& prompter);
+  // Renumbers the UIDs and rebuilds nxtgrdSystems2 (columns and rows).
+  void RebuildSystemGrid();
+  // cbb1, cbb2 and cbb3: one item per system row.
+  void FillSystemCombos();
+  // Fills nxtgrdSystemElements for the selected list row; with
+  // `listHasFocus` the wide table selects the same system.
+  void ShowSelectedSystemElements(bool listHasFocus);
+  // A selection in the wide table selects the list row with the same UID;
+  // true when the list's selection changed (its handler is then due).
+  bool SelectSystemFromWideRow(int row);
+  // Favourite clicks in the list (column 3) and in the wide table (column
+  // 1); with the focus flag the other table's rows of that UID follow.
+  void SystemsCellClick(int col, int row, bool listHasFocus);
+  void Systems2CellClick(int col, int row, bool wideHasFocus);
+
+  // ---- overdose limits (unt_overdose.cpp) ----
+  // Rebuilds nxtnspctrOverdoseElements from the element table and
+  // ElementsOverdose: one spin item per group head.
+  void FillOverdoseInspector();
+  // Copies the inspector's limits (symbol, whole percent) into
+  // ElementsOverdose, replacing its entries; done before every save.
+  void StoreOverdoseLimits();
 
  protected:
   // The rebuild itself (waters, systems, their group columns, combos).

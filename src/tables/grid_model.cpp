@@ -205,8 +205,10 @@ void TGridModel::InsertRowAt(int pos, int parent) {
   r.id = m_nextRowId++;
   r.level = parent < 0 ? 0 : m_rows[static_cast<size_t>(parent)].level + 1;
   if (m_updateDepth == 0) emit rowAboutToBeInserted(pos, parent);
-  for (Row& other : m_rows)
-    if (other.parent >= pos) ++other.parent;
+  // A parent always comes before its children: appending moves no parent.
+  if (pos < RowCount())
+    for (Row& other : m_rows)
+      if (other.parent >= pos) ++other.parent;
   m_rows.insert(m_rows.begin() + pos, std::move(r));
   if (parent >= 0) ++m_childRowCount;
   if (m_selectedRow >= pos) ++m_selectedRow;
@@ -261,6 +263,27 @@ void TGridModel::ClearRows() {
   m_selectedRow = -1;
   InvalidateNumbers();
   EndReset();
+}
+
+void TGridModel::TakeRowsFrom(TGridModel& source) {
+  if (&source == this) return;
+  source.BeginReset();
+  BeginReset();
+  m_rows = std::move(source.m_rows);
+  source.m_rows.clear();
+  m_childRowCount = source.m_childRowCount;
+  source.m_childRowCount = 0;
+  source.m_selectedRow = -1;
+  source.InvalidateNumbers();
+  for (Row& r : m_rows) {
+    r.id = m_nextRowId++;
+    if (r.cells.size() > m_columns.size()) r.cells.resize(m_columns.size());
+    for (size_t c = r.cells.size(); c < m_columns.size(); ++c) r.cells.push_back(NewCell(int(c)));
+  }
+  m_selectedRow = -1;
+  InvalidateNumbers();
+  EndReset();
+  source.EndReset();
 }
 
 void TGridModel::ApplyOrder(const std::vector<int>& newOrder) {

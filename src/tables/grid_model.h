@@ -80,6 +80,12 @@ class TGridModel : public QObject {
   int AddChildRow(int parent);  // last child of `parent`; returns its index
   void DeleteRow(int row);      // the row and all its descendants
   void ClearRows();
+  // Replaces every row by the rows of `source`, which is left without rows.
+  // Cells, flags and tree links move over; each row is fitted to this
+  // model's columns (missing cells start empty, surplus cells are dropped)
+  // and gets a new RowId. No row is selected afterwards; views hear of it
+  // as one reset.
+  void TakeRowsFrom(TGridModel& source);
   // Moves a row (with its subtree) to the place of row `to`; both rows must
   // have the same parent. Afterwards the moved row has the index `to` when
   // moving up, and sits right after `to`'s subtree when moving down (for flat

@@ -22,6 +22,12 @@ bool RunGuarded(IPrompter& prompter, const std::function<void()>& command) {
   try {
     command();
     return true;
+  } catch (const ECommandNotice& notice) {
+    try {
+      prompter.Information(notice.text());
+    } catch (...) {
+    }
+    return false;
   } catch (...) {
     const QString text = ExceptionText(std::current_exception());
     try {

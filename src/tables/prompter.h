@@ -28,6 +28,13 @@ class ECommandError : public std::exception {
   QByteArray m_what;
 };
 
+// A command that stops for a reason the user should know of but that is no
+// error (a file that is not a database); the guard shows it as information.
+class ECommandNotice : public ECommandError {
+ public:
+  using ECommandError::ECommandError;
+};
+
 // Runs one command; any exception ends the command and is shown through the
 // prompter's error dialog. Returns false when the command ended that way.
 bool RunGuarded(IPrompter& prompter, const std::function<void()>& command);

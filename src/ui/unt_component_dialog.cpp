@@ -9,6 +9,7 @@
 
 #include "ui/combo_binding.h"
 #include "ui/inspector_view.h"
+#include "ui/unt_prompter_ui.h"
 
 TfrmComponentDlg::TfrmComponentDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmComponentDlg"));
@@ -62,4 +63,33 @@ TfrmComponentDlg::~TfrmComponentDlg() {
   nxtnspctrComponentElements->SetInspector(nullptr);
 }
 
-void TfrmComponentDlg::btnOkClick() { accept(); }
+bool TfrmComponentDlg::Execute(const TComponentDlgRequest& request, QString& name, QString& brand) {
+  setWindowTitle(request.Caption);
+  btnOk->setText(request.OkCaption);
+  std::vector<TComboItem> brands;
+  for (const QString& b : request.Brands) brands.push_back({b, -1, {}});
+  BreederItems.SetItems(std::move(brands), TComboKeep::Nothing);
+  cbbBreeders->setEditText(request.Brand);
+  edt2->setText(request.Name);
+  edt2->setFocus();
+  if (exec() != QDialog::Accepted) return false;
+  name = edt2->text();
+  brand = cbbBreeders->currentText();
+  return true;
+}
+
+void TfrmComponentDlg::btnOkClick() {
+  nxtnspctrComponentElements->CommitEdit();
+  TMessagePrompter messages(this);
+  IPrompter& prompter = Prompter ? *Prompter : messages;
+  switch (CheckComponentDialog(edt2->text(), ElementItems, prompter)) {
+    case TComponentDlgCheck::NoName:
+      edt2->setFocus();
+      return;
+    case TComponentDlgCheck::NoElements:
+      return;
+    case TComponentDlgCheck::Ok:
+      accept();
+      return;
+  }
+}

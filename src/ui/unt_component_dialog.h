@@ -6,13 +6,15 @@
 
 #include "tables/combo_model.h"
 #include "tables/inspector_model.h"
+#include "tables/unt_components.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class TInspectorView;
+class IPrompter;
 
-class TfrmComponentDlg : public QDialog {
+class TfrmComponentDlg : public QDialog, public IComponentEditor {
   Q_OBJECT
 
  public:
@@ -27,6 +29,13 @@ class TfrmComponentDlg : public QDialog {
   TInspectorView* nxtnspctrComponentElements;  // one spin item per element
   QPushButton* btnOk;                          // default button; caption set by the caller
   QPushButton* btnCancel;                      // "Отмена"
+
+  // The messages of the check on OK; a message box over the dialog unless set.
+  IPrompter* Prompter = nullptr;
+
+  // IComponentEditor: the element items, and one modal use of the dialog.
+  TInspectorModel& Items() override { return ElementItems; }
+  bool Execute(const TComponentDlgRequest& request, QString& name, QString& brand) override;
 
  public slots:
   void btnOkClick();

@@ -8,7 +8,7 @@
 
 #include "ui/inspector_view.h"
 
-TfrmElementDlg::TfrmElementDlg(QWidget* parent) : QDialog(parent) {
+TfrmElementDlg::TfrmElementDlg(QWidget* parent) : QDialog(parent), m_messages(this), m_prompter(&m_messages) {
   setObjectName(QStringLiteral("frmElementDlg"));
   // A tool window with a small title bar.
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -53,4 +53,35 @@ TfrmElementDlg::TfrmElementDlg(QWidget* parent) : QDialog(parent) {
   resize(288, 180);
 }
 
-void TfrmElementDlg::btnOkClick() { accept(); }
+void TfrmElementDlg::btnOkClick() {
+  // Only the emptiness test trims; the fields are used as typed.
+  if (edt1->text().trimmed().isEmpty()) {
+    m_prompter->Error(QStringLiteral("Отсутствует элемент!"));
+    edt1->setFocus();
+    return;
+  }
+  if (edt3->text().trimmed().isEmpty()) {
+    m_prompter->Error(QStringLiteral("Отсутствует группа!"));
+    edt3->setFocus();
+    return;
+  }
+  accept();
+}
+
+bool TElementDialogEditor::Execute(const QString& title, const QString& okCaption, TElementFields& fields) {
+  if (!m_dialog) return false;
+  TfrmElementDlg& d = *m_dialog;
+  d.setWindowTitle(title);
+  d.btnOk->setText(okCaption);
+  d.edt1->setText(fields.Symbol);
+  d.edt2->setText(fields.Name);
+  d.edt3->setText(fields.Group);
+  d.edt4->setValue(fields.Factor);
+  d.edt1->setFocus();
+  if (Exec(d) != QDialog::Accepted) return false;
+  fields.Symbol = d.edt1->text();
+  fields.Name = d.edt2->text();
+  fields.Group = d.edt3->text();
+  fields.Factor = d.edt4->ReportedValue();
+  return true;
+}

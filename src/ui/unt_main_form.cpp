@@ -21,6 +21,7 @@
 
 #include "net/unt_net_config.h"
 #include "tables/table_columns.h"
+#include "ui/checked_combo.h"
 #include "ui/collapsible_panel.h"
 #include "ui/combo_binding.h"
 #include "ui/grid_view.h"
@@ -119,9 +120,12 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
   for (TNextGrid* g : ZebraGrids())
     g->setCellColoring([](int, int row) -> std::optional<TColor> { return ZebraColor(row); });
 
-  for (TNextGrid* g : {nxtgrdStuffs, nxtgrdComponents, nxtgrdSystems, NextGridWater})
+  for (TNextGrid* g : {nxtgrdStuffs})
     connect(g, &TNextGrid::cellSelected, this, [this](int, int) { Guard([this] { SetButtonsState(); }); });
+  ConnectTableHandlers();
   connect(nxtgrdElements, &TNextGrid::cellSelected, this, &TNutrivex::nxtgrdElementsSelectCell);
+  ConnectCompareViews();
+  ConnectComponentsTab();
 
   // Every edit and delete button starts disabled; the save-as-solution button enabled.
   for (QToolButton* b : {btnEditStuff, btnDeleteStuff, btnEditComponent, btnDeleteComponent, btnEditWater,
@@ -365,7 +369,7 @@ QWidget* TNutrivex::BuildComponentsTab() {
                                &TNutrivex::ToolButton5Click);
   bar->addSeparator();
   bar->addWidget(new QLabel(QStringLiteral("Показ: "), bar));
-  JvCheckedComboBoxBreeders = new QComboBox(bar);
+  JvCheckedComboBoxBreeders = new TCheckedComboBox(bar);
   JvCheckedComboBoxBreeders->setObjectName(QStringLiteral("JvCheckedComboBoxBreeders"));
   JvCheckedComboBoxBreeders->setMinimumWidth(180);
   bar->addWidget(JvCheckedComboBoxBreeders);
@@ -511,7 +515,12 @@ void TNutrivex::showEvent(QShowEvent* event) {
 
 void TNutrivex::FormShow() {
   Guard([this] {
-    m_doc.Open();
+    if (TfrmStuffDlg* dlg = Forms().frmStuffDlg) m_doc.AddCompareTree(&dlg->CompareElements3);
+  });
+  Guard([this] { AttachTableDialogs(); });
+  // A database that cannot be opened is reported; the window is set up all the same.
+  Guard([this] { m_doc.Open(); });
+  Guard([this] {
     PushSettingsToWindow();
     if (const QString notice = m_doc.TakeSettingsNotice(); !notice.isEmpty()) m_prompter->Information(notice);
     PageControl->setCurrentIndex(m_doc.StartTab());
@@ -521,6 +530,9 @@ void TNutrivex::FormShow() {
       dlg->nxtgrdComponents2->moveColumnToPosition(ComponentsCol::Favourite, ComponentsCol::FavouritePosition);
     nxtgrdSystems->moveColumnToPosition(SystemsCol::Favourite, SystemsCol::FavouritePosition);
     NextGridWater->moveColumnToPosition(WaterCol::Favourite, WaterCol::FavouritePosition);
+    // The comparison trees; the match labels keep "0%" until a choice changes.
+    m_doc.RefreshStuffCompare(true, false);
+    m_doc.RefreshComponentsCompare(true, false);
   });
 }
 
@@ -663,25 +675,9 @@ void TNutrivex::dxBarButton7Click() {}
 
 // Commands whose behaviour arrives with the tables and files they work on.
 void TNutrivex::dxBarButton1Click() {}
-void TNutrivex::dxBarButton8Click() {}
-void TNutrivex::dxBarButton9Click() {}
 void TNutrivex::dxBarButton10Click() {}
-void TNutrivex::dxBarMRUListItem1Click(const QString&) {}
 void TNutrivex::btnAddStuffClick() {}
 void TNutrivex::btnEditStuffClick() {}
 void TNutrivex::btnDeleteStuffClick() {}
 void TNutrivex::ToolButton2Click() {}
-void TNutrivex::btnAddComponentClick() {}
-void TNutrivex::btnEditComponentClick() {}
-void TNutrivex::btnDeleteComponentClick() {}
 void TNutrivex::btnCreateStuffClick() {}
-void TNutrivex::btnRefreshComponentsClick() {}
-void TNutrivex::btnAddSystemClick() {}
-void TNutrivex::btnEditSystemClick() {}
-void TNutrivex::btnDeleteSystemClick() {}
-void TNutrivex::btnAddWaterClick() {}
-void TNutrivex::btnEditWaterClick() {}
-void TNutrivex::btnDeleteWaterClick() {}
-void TNutrivex::btnAddElementClick() {}
-void TNutrivex::btnEditElementClick() {}
-void TNutrivex::btnDeleteElementClick() {}

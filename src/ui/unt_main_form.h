@@ -21,6 +21,7 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QWidget;
+class TCheckedComboBox;
 class TCollapsiblePanel;
 class TComboBinding;
 class TNextGrid;
@@ -39,6 +40,11 @@ class TNutrivex : public QMainWindow {
   IPrompter& Prompter() { return *m_prompter; }
   // Asks for the file name of the window picture; empty when cancelled.
   std::function<QString(const QString& proposed)> AskPictureFileName;
+  // Ask for the file of a new database and of the database to open, starting
+  // in `folder`; empty when cancelled. Unset: the file dialogs of
+  // unt_main_form_database.cpp.
+  std::function<QString(const QString& folder)> AskNewDatabaseFileName;
+  std::function<QString(const QString& folder)> AskOpenDatabaseFileName;
 
   // ---- controls (object names as in the window's layout) ----
   QTabWidget* PageControl = nullptr;
@@ -56,7 +62,7 @@ class TNutrivex : public QMainWindow {
   // tab 1
   QToolButton *ToolButton2, *btnAddComponent, *btnEditComponent, *btnDeleteComponent, *btnCreateStuff,
       *btnRefreshComponents, *ToolButton5;
-  QComboBox* JvCheckedComboBoxBreeders;
+  TCheckedComboBox* JvCheckedComboBoxBreeders;
   TNextGrid *NextGridTempStuffs, *nxtgrdComponentElements, *nxtgrdComponents, *nxtgrdCompareElements1;
   QCheckBox* cbGroupedView1;
   QWidget* Panel6;
@@ -136,6 +142,33 @@ class TNutrivex : public QMainWindow {
 
   void nxtgrdElementsSelectCell(int col, int row);
 
+  // components tab (unt_main_form_components.cpp)
+  void EditSearchComponents1Change();
+  void btn1Click();
+  void cbGroupedView1Click();
+  void cbGroupedView2Click();
+  void nxtgrdComponentsCellClick(int col, int row);
+  void nxtgrdComponentsEdit(int col, int row, const QString& text);
+  void nxtgrdComponentsChange(int col, int row);
+  void nxtgrdComponentsAfterEdit(int col, int row);
+  void nxtgrdComponentsAfterSort(int col);
+  void nxtgrdComponentsSelectCell(int col, int row);
+
+  // elements, waters and systems tabs (unt_main_form_tables.cpp)
+  void NextGridWaterSelectCell(int col, int row);
+  void NextGridWaterCellClick(int col, int row);
+  void nxtgrdSystemsSelectCell(int col, int row);
+  void nxtgrdSystems2SelectCell(int col, int row);
+  void nxtgrdSystemsCellClick(int col, int row);
+  void nxtgrdSystems2CellClick(int col, int row);
+  void UpdateSystemComboClick();
+
+  // system and water combos of the comparison views (unt_main_form_compare.cpp)
+  void cbb1Change();
+  void cbWater1Change();
+  void cbb2Change();
+  void cbWater2Change();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -143,6 +176,15 @@ class TNutrivex : public QMainWindow {
  private:
   // Runs a handler inside the command guard.
   void Guard(const std::function<void()>& command);
+  // Combo handlers and the match and nitrogen labels (unt_main_form_compare.cpp).
+  void ConnectCompareViews();
+  // The components tab's handlers and the brand filter (unt_main_form_components.cpp).
+  void ConnectComponentsTab();
+  void ShowCompareLabels();
+  // Handlers and colouring of the element, water and system tables, and the
+  // dialogs those commands use (unt_main_form_tables.cpp).
+  void ConnectTableHandlers();
+  void AttachTableDialogs();
   void BuildMenus();
   QWidget* BuildStuffsTab();
   QWidget* BuildComponentsTab();

@@ -16,7 +16,6 @@ TFormOverdoseDialog::TFormOverdoseDialog(QWidget* parent) : QDialog(parent) {
   OverdosePanel->setObjectName(QStringLiteral("OverdosePanel"));
   nxtnspctrOverdoseElements = new TInspectorView(this);
   nxtnspctrOverdoseElements->setObjectName(QStringLiteral("nxtnspctrOverdoseElements"));
-  nxtnspctrOverdoseElements->SetInspector(&OverdoseItems);
   nxtnspctrOverdoseElements->SetCaptionWidth(120);
   OverdosePanel->ContentLayout()->addWidget(nxtnspctrOverdoseElements, 1);
 
@@ -46,4 +45,13 @@ TFormOverdoseDialog::~TFormOverdoseDialog() {
   nxtnspctrOverdoseElements->SetInspector(nullptr);
 }
 
+void TFormOverdoseDialog::SetInspector(TInspectorModel* items) { nxtnspctrOverdoseElements->SetInspector(items); }
+
+TInspectorModel* TFormOverdoseDialog::Inspector() const { return nxtnspctrOverdoseElements->Inspector(); }
+
 void TFormOverdoseDialog::btnOkClick() { accept(); }
+
+void TFormOverdoseDialog::done(int result) {
+  nxtnspctrOverdoseElements->CommitEdit();
+  QDialog::done(result);
+}

@@ -17,8 +17,11 @@ class TFormOverdoseDialog : public QDialog {
   explicit TFormOverdoseDialog(QWidget* parent = nullptr);
   ~TFormOverdoseDialog() override;
 
-  // The items of nxtnspctrOverdoseElements, rebuilt from the element table.
-  TInspectorModel OverdoseItems;
+  // Shows the document's overdose inspector, the live store of the limits
+  // (nullptr: nothing). The dialog keeps no copy: what the user types is in
+  // that inspector at once, whichever button closes the dialog.
+  void SetInspector(TInspectorModel* items);
+  TInspectorModel* Inspector() const;
 
   TCollapsiblePanel* OverdosePanel;                 // "Допустимое превышение дозы"
   TInspectorView* nxtnspctrOverdoseElements;
@@ -27,4 +30,8 @@ class TFormOverdoseDialog : public QDialog {
 
  public slots:
   void btnOkClick();
+
+ public:
+  // Whichever way the dialog closes, a value still being typed is kept.
+  void done(int result) override;
 };

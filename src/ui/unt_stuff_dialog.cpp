@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "tables/table_columns.h"
+#include "tables/unt_brandfilter_table.h"
+#include "ui/checked_combo.h"
 #include "ui/collapsible_panel.h"
 #include "ui/combo_binding.h"
 #include "ui/grid_view.h"
@@ -79,9 +81,11 @@ TfrmStuffDlg::TfrmStuffDlg(QWidget* parent) : QDialog(parent) {
                                       ToolImage(tlDelete));
   btn8 = makeToolButton(tlb2, "btn8", QStringLiteral("Снять отметку с используемых компонентов"),
                         ToolImage(tlResetUse));
-  JvCheckedComboBoxBreeders = new QComboBox(tlb2);
+  JvCheckedComboBoxBreeders = new TCheckedComboBox(tlb2);
   JvCheckedComboBoxBreeders->setObjectName(QStringLiteral("JvCheckedComboBoxBreeders"));
   JvCheckedComboBoxBreeders->setMaxVisibleItems(13);
+  JvCheckedComboBoxBreeders->SetCheckedModel(&JvCheckedComboBoxBreedersItems);
+  JvCheckedComboBoxBreedersItems.OnChange = [this] { ApplyBrandFilter(Components2, JvCheckedComboBoxBreedersItems); };
   JvCheckedComboBoxBreeders->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   JvCheckedComboBoxBreeders->setMinimumContentsLength(16);
   EditSearchComponents1 = new QLineEdit(tlb2);

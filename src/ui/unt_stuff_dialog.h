@@ -5,6 +5,7 @@
 // sets the window title and the caption of btnOk.
 #include <QDialog>
 
+#include "tables/checked_combo_model.h"
 #include "tables/combo_model.h"
 #include "tables/grid_model.h"
 
@@ -17,6 +18,7 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 class QWidget;
+class TCheckedComboBox;
 class TCollapsiblePanel;
 class TNextGrid;
 
@@ -33,6 +35,7 @@ class TfrmStuffDlg : public QDialog {
   TGridModel CompareElements3;    // nxtgrdCompareElements3: the comparison tree
   TComboModel cbb3Items;          // the nutrition systems
   TComboModel cbWater3Items;      // "(N\A)" and the waters
+  TCheckedComboModel JvCheckedComboBoxBreedersItems;  // the brand filter; its handler filters Components2
 
   // Left part
   QWidget* pnl7;
@@ -43,7 +46,7 @@ class TfrmStuffDlg : public QDialog {
   QToolButton* btnEditComponent;    // "Редактировать выбранный компонент"
   QToolButton* btnDeleteComponent;  // "Удалить выбранный компонент"
   QToolButton* btn8;                // "Снять отметку с используемых компонентов"
-  QComboBox* JvCheckedComboBoxBreeders;  // "Показ:" the brand filter
+  TCheckedComboBox* JvCheckedComboBoxBreeders;  // "Показ:" the brand filter
   QLineEdit* EditSearchComponents1;
   QToolButton* btn1;                // "Поиск"
   TNextGrid* nxtgrdComponentElements2;

@@ -8,7 +8,7 @@
 
 #include "ui/inspector_view.h"
 
-TfrmSystemsDlg::TfrmSystemsDlg(QWidget* parent) : QDialog(parent) {
+TfrmSystemsDlg::TfrmSystemsDlg(QWidget* parent) : QDialog(parent), m_messages(this), m_prompter(&m_messages) {
   setObjectName(QStringLiteral("frmSystemsDlg"));
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   setWindowTitle(QStringLiteral("Система питания"));
@@ -51,4 +51,38 @@ TfrmSystemsDlg::~TfrmSystemsDlg() {
   nxtnspctrComponentElements2->SetInspector(nullptr);
 }
 
-void TfrmSystemsDlg::btnOkClick() { accept(); }
+void TfrmSystemsDlg::btnOkClick() {
+  if (edt2->text().trimmed().isEmpty()) {
+    m_prompter->Error(QStringLiteral("Не указано название!"));
+    edt2->setFocus();
+    return;
+  }
+  const TInspectorModel* items = nxtnspctrComponentElements2->Inspector();
+  bool anyAmount = false;
+  if (items) {
+    nxtnspctrComponentElements2->CommitEdit();  // a value still being typed counts
+    for (int k = 1; k < items->Count() && !anyAmount; ++k)
+      anyAmount = items->Item(k).Kind == TInspectorItemKind::Spin && items->ValueText(k) != QLatin1String("0");
+  }
+  if (!anyAmount) {
+    m_prompter->Error(QStringLiteral("Не установлено ни одного элемента!"));
+    return;
+  }
+  accept();
+}
+
+bool TSystemsDialogEditor::Execute(const QString& title, const QString& okCaption, QString& name,
+                                   TInspectorModel& items) {
+  if (!m_dialog) return false;
+  TfrmSystemsDlg& d = *m_dialog;
+  d.setWindowTitle(title);
+  d.btnOk->setText(okCaption);
+  d.edt2->setText(name);
+  // The view shows the command's items for this use only.
+  d.nxtnspctrComponentElements2->SetInspector(&items);
+  const int result = Exec(d);
+  d.nxtnspctrComponentElements2->SetInspector(&d.ElementItems);
+  if (result != QDialog::Accepted) return false;
+  name = d.edt2->text();
+  return true;
+}

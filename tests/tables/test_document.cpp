@@ -108,6 +108,7 @@ TEST(Document, CloseSavesSettingsThenDatabase) {
 
 TEST(Document, FailedSettingsSaveStillSavesTheDatabase) {
   FailingDocument d;
+  d.DatabaseFile = Q("/tmp/x/database.zip");
   d.settingsFail = true;
   TScriptedPrompter p;
   d.SaveOnClose(p);
@@ -118,6 +119,7 @@ TEST(Document, FailedSettingsSaveStillSavesTheDatabase) {
 
 TEST(Document, FailedDatabaseSaveOffersRetry) {
   FailingDocument d;
+  d.DatabaseFile = Q("/tmp/x/database.zip");
   d.databaseFailures = 2;
   TScriptedPrompter p;
   p.retryAnswers = {true, true};  // retry twice; the third attempt succeeds
@@ -127,6 +129,7 @@ TEST(Document, FailedDatabaseSaveOffersRetry) {
   EXPECT_TRUE(p.retries[0].contains(Q("диск заполнен")));
 
   FailingDocument give;
+  give.DatabaseFile = Q("/tmp/x/database.zip");
   give.databaseFailures = 5;
   TScriptedPrompter q;
   q.retryAnswers = {false};  // close without saving

@@ -221,9 +221,26 @@ int RunAndClick(QDialog& dialog, const char* button) {
   return dialog.exec();
 }
 
+// Dialogs whose OK checks their fields get fields that pass.
+void FillValid(QDialog& dialog) {
+  if (auto* e = qobject_cast<TfrmElementDlg*>(&dialog)) {
+    e->edt1->setText(QStringLiteral("N"));
+    e->edt3->setText(QStringLiteral("N"));
+  }
+  if (auto* c = qobject_cast<TfrmComponentDlg*>(&dialog)) {
+    c->edt2->setText(QStringLiteral("Нитрат"));
+    c->ElementItems.AddSpin(QStringLiteral("N"), 1, 0, 100, 0.1, c->ElementItems.AddHeading(QStringLiteral("Элементы")));
+  }
+  if (auto* s = qobject_cast<TfrmSystemsDlg*>(&dialog)) {
+    s->edt2->setText(QStringLiteral("Вода"));
+    s->ElementItems.AddSpin(QStringLiteral("N"), 1, 0, 10, 1, s->ElementItems.AddHeading(QStringLiteral("Элементы")));
+  }
+}
+
 TEST_P(DialogFrameTest, OkAcceptsAndCancelRejects) {
   const DialogCase& c = GetParam();
   std::unique_ptr<QDialog> dialog(c.make());
+  FillValid(*dialog);
   EXPECT_EQ(RunAndClick(*dialog, c.ok), QDialog::Accepted);
   EXPECT_FALSE(dialog->isVisible());
   if (c.cancel) {
@@ -381,7 +398,10 @@ TEST(DialogFrames, ViewsShowTheDialogsOwnTablesAndLists) {
   }
 
   TFormOverdoseDialog overdose(nullptr);
-  EXPECT_EQ(overdose.nxtnspctrOverdoseElements->Inspector(), &overdose.OverdoseItems);
+  TInspectorModel limits;  // the document's live store in the program
+  overdose.SetInspector(&limits);
+  EXPECT_EQ(overdose.nxtnspctrOverdoseElements->Inspector(), &limits);
+  overdose.SetInspector(nullptr);
   TfrmSystemsDlg systems(nullptr);
   EXPECT_EQ(systems.nxtnspctrComponentElements2->Inspector(), &systems.ElementItems);
   EXPECT_EQ(component.nxtnspctrComponentElements->Inspector(), &component.ElementItems);

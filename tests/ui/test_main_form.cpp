@@ -132,9 +132,10 @@ TEST(MainWindow, ZebraTables) {
   EXPECT_EQ(x.w.nxtgrdElements->cellBackground(3, 1), QColor(0xEA, 0xEA, 0xEA));
   EXPECT_EQ(x.w.nxtgrdElements->cellBackground(1, 2), x.w.nxtgrdElements->selectionColor());
   EXPECT_EQ(x.w.ZebraGrids().size(), 7);
-  // the component table is not a zebra table
+  // the component table has its own rule: a checked row is $F0E1D3
   x.doc.nxtgrdComponents.AddRow();
-  EXPECT_NE(x.w.nxtgrdComponents->cellBackground(3, 0), QColor(0xF4, 0xF4, 0xF4));
+  x.doc.nxtgrdComponents.SetCellBool(ComponentsCol::Use, 0, true);
+  EXPECT_EQ(x.w.nxtgrdComponents->cellBackground(3, 0), QColor(0xD3, 0xE1, 0xF0));
 }
 
 TEST(MainWindow, SearchPanelToggles) {
@@ -198,6 +199,7 @@ TEST(MainWindow, CloseSavesSettingsThenDatabase) {
   Window x;
   x.w.show();
   x.doc.calls.clear();
+  x.doc.DatabaseFile = Q("/tmp/nv/database.zip");
   x.doc.settingsFail = true;
   x.doc.databaseFailures = 1;
   x.prompter.retryAnswers = {true};

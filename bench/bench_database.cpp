@@ -1,0 +1,126 @@
+// Save and load of a large database archive: 10 000 components with 8
+// element entries each and 1 000 solutions of 4 components, on top of the
+// new-database template's element table. Both measure the whole document
+// operation: writers, ZIP through a temporary file, readers into fresh
+// tables, the hand-over and the refreshes that follow a load.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "storage/unt_database.h"
+#include "storage/unt_xml_writers.h"
+#include "tables/document.h"
+#include "tables/table_columns.h"
+
+namespace {
+
+constexpr int kComponents = 10000;
+constexpr int kEntries = 8;
+constexpr int kSolutions = 1000;
+constexpr int kSolutionComponents = 4;
+
+TZVSoilComponentPtr MakeComponent(TDocument& d, int i) {
+  auto c = std::make_shared<TZVSoilComponent>();
+  c->SName = QStringLiteral("Удобрение %1").arg(i);
+  c->SBreeder = QStringLiteral("Бренд %1").arg(i % 50);
+  const int elements = d.nxtgrdElements.RowCount();
+  for (int k = 0; k < kEntries; ++k) {
+    const auto known = d.nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, (i + k * 3) % elements);
+    auto e = std::make_shared<TZVElement>();
+    e->EName = known->EName;
+    e->EGroup = known->EGroup;
+    e->EFactor = known->EFactor;
+    e->EValue = QStringLiteral("%1,%2").arg((i * 7 + k) % 60).arg(k);
+    c->SElements.push_back(e);
+  }
+  return c;
+}
+
+// The database, built once and saved to `path`.
+QString BuildDatabase(const QString& folder) {
+  const QString path = folder + QStringLiteral("/big.zip");
+  CreateEmptyDatabaseArchive(path);
+  TDocument d;
+  d.LoadDatabaseArchive(path);
+  for (int i = 0; i < kComponents; ++i) {
+    const int r = d.nxtgrdComponents.AddRow();
+    d.nxtgrdComponents.SetCellObject(ComponentsCol::Use, r, MakeComponent(d, i));
+    d.nxtgrdComponents.SetCellInt(ComponentsCol::Favourite, r, i % 10 == 0 ? kFavouriteImage : kNormalImage);
+  }
+  for (int i = 0; i < kSolutions; ++i) {
+    auto s = std::make_shared<TZVStuff>();
+    s->SName = QStringLiteral("Раствор %1").arg(i);
+    s->SType = QStringLiteral("Тип %1").arg(i % 7);
+    for (int k = 0; k < kSolutionComponents; ++k) {
+      auto copy = MakeComponent(d, i * kSolutionComponents + k);
+      copy->SValue = QStringLiteral("1,%1").arg(k);
+      s->SComponents.push_back(copy);
+    }
+    d.nxtgrdStuffs.SetCellObject(StuffsCol::Name, d.nxtgrdStuffs.AddRow(), s);
+  }
+  d.SaveDatabaseArchive(path);
+  return path;
+}
+
+struct Fixture {
+  QTemporaryDir dir;
+  QString path = BuildDatabase(dir.path());
+};
+
+Fixture& Data() {
+  static Fixture f;
+  return f;
+}
+
+void BM_SaveDatabase(benchmark::State& state) {
+  TDocument d;
+  d.LoadDatabaseArchive(Data().path);
+  const QString target = Data().dir.filePath(QStringLiteral("saved.zip"));
+  for (auto _ : state) d.SaveDatabaseArchive(target);
+  state.counters["archive_KiB"] = double(QFileInfo(target).size()) / 1024;
+}
+BENCHMARK(BM_SaveDatabase)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_LoadDatabase(benchmark::State& state) {
+  TDocument d;
+  for (auto _ : state) d.LoadDatabaseArchive(Data().path);
+  state.counters["components"] = d.nxtgrdComponents.RowCount();
+  state.counters["solutions"] = d.nxtgrdStuffs.RowCount();
+}
+BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The writers alone, into memory (no ZIP).
+void BM_WriteMembers(benchmark::State& state) {
+  TDocument d;
+  d.LoadDatabaseArchive(Data().path);
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    bytes = SaveComponentsToXml(d.nxtgrdComponents).size() + SaveStuffsToXml(d.nxtgrdStuffs).size() +
+            SaveElementsToXml(d.nxtgrdElements).size();
+  }
+  state.counters["xml_KiB"] = double(bytes) / 1024;
+}
+BENCHMARK(BM_WriteMembers)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The readers alone, into fresh tables (no hand-over, no refreshes).
+void BM_ReadDatabaseTables(benchmark::State& state) {
+  for (auto _ : state) {
+    TDatabaseTables t;
+    ReadDatabaseTables(Data().path, t);
+    benchmark::DoNotOptimize(t.Components.RowCount());
+  }
+}
+BENCHMARK(BM_ReadDatabaseTables)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,319 @@
+#include "storage/unt_database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <mutex>
+
+#include "storage/unt_xml_readers.h"
+#include "storage/unt_xml_writers.h"
+#include "tables/document.h"
+#include "tables/prompter.h"
+#include "tables/table_columns.h"
+
+// The template archive is a resource of the core library, which is linked
+// statically: its registration has to be pulled in by name.
+static void InitDatabaseTemplateResource() {
+  static std::once_flag once;
+  std::call_once(once, [] { Q_INIT_RESOURCE(database_template); });
+}
+
+namespace {
+
+constexpr zip_uint32_t kDeflateLevel = 6;
+
+QString ZipErrorText(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+  zip_error_fini(&error);
+  return text;
+}
+
+QString ZipErrorText(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_strerror(error)); }
+
+// An open archive; discarded (nothing written) unless closed on purpose.
+class TZip {
+ public:
+  TZip() = default;
+  explicit TZip(zip_t* z) : m_z(z) {}
+  ~TZip() {
+    if (m_z) zip_discard(m_z);
+  }
+  TZip(const TZip&) = delete;
+  TZip& operator=(const TZip&) = delete;
+  zip_t* get() const { return m_z; }
+  explicit operator bool() const { return m_z != nullptr; }
+  // zip_close: writes the changes through a temporary file; on failure the
+  // archive stays open (and is discarded later) and the old file stays.
+  bool Close(QString* error) {
+    if (zip_close(m_z) == 0) {
+      m_z = nullptr;
+      return true;
+    }
+    if (error) *error = ZipErrorText(zip_get_error(m_z));
+    return false;
+  }
+
+ private:
+  zip_t* m_z = nullptr;
+};
+
+// Opens an archive for reading after the archive check; null with the
+// reason in `why` when it fails.
+zip_t* OpenForReading(const QString& fileName, QString* why) {
+  const QFileInfo info(fileName);
+  if (!info.exists()) {
+    if (why) *why = QStringLiteral("файл не найден");
+    return nullptr;
+  }
+  if (!info.isFile()) {
+    if (why) *why = QStringLiteral("это не файл");
+    return nullptr;
+  }
+  if (info.size() == 0) {
+    if (why) *why = QStringLiteral("файл пуст");
+    return nullptr;
+  }
+  int code = 0;
+  zip_t* z = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  if (!z && why) {
+    *why = code == ZIP_ER_NOZIP ? QStringLiteral("файл не является архивом ZIP")
+                                : QStringLiteral("архив ZIP не читается: %1").arg(ZipErrorText(code));
+  }
+  return z;
+}
+
+QString MemberTooLarge() {
+  return QStringLiteral("элемент архива больше допустимых %1 МБ").arg(kMaxDatabaseMemberSize / (1024 * 1024));
+}
+
+// Extracts one member whole; empty and *found false when there is none.
+QByteArray ReadMember(zip_t* z, const char* member, bool* found) {
+  if (found) *found = false;
+  const zip_int64_t index = zip_name_locate(z, member, 0);
+  if (index < 0) return {};
+  if (found) *found = true;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  qint64 expected = 0;
+  if (zip_stat_index(z, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+    if (st.size > zip_uint64_t(kMaxDatabaseMemberSize)) throw ECommandError(MemberTooLarge());
+    expected = qint64(st.size);
+  }
+  zip_file_t* file = zip_fopen_index(z, zip_uint64_t(index), 0);
+  if (!file) throw ECommandError(ZipErrorText(zip_get_error(z)));
+  QByteArray data;
+  data.reserve(qsizetype(expected));
+  char buffer[64 * 1024];
+  for (;;) {
+    const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+    if (n < 0) {
+      const QString error = ZipErrorText(zip_file_get_error(file));
+      zip_fclose(file);
+      throw ECommandError(error);
+    }
+    if (n == 0) break;
+    if (data.size() + n > kMaxDatabaseMemberSize) {
+      zip_fclose(file);
+      throw ECommandError(MemberTooLarge());
+    }
+    data.append(buffer, qsizetype(n));
+  }
+  if (const int code = zip_fclose(file); code != 0) throw ECommandError(ZipErrorText(code));
+  return data;
+}
+
+}  // namespace
+
+TDatabaseTables::TDatabaseTables() {
+  SetupElementsGrid(Elements);
+  SetupComponentsGrid(Components);
+  SetupWaterGrid(Waters);
+  SetupSystemsGrid(Systems);
+  SetupSystems2Grid(Systems2);
+  SetupStuffsGrid(Stuffs);
+}
+
+bool CheckArchive(const QString& fileName, QString* why) {
+  const TZip zip(OpenForReading(fileName, why));
+  return bool(zip);
+}
+
+QByteArray ReadArchiveMember(const QString& fileName, const QString& member, bool* found) {
+  QString why;
+  const TZip zip(OpenForReading(fileName, &why));
+  if (!zip) throw ECommandError(QStringLiteral("Не удалось открыть архив \"%1\": %2.").arg(fileName, why));
+  return ReadMember(zip.get(), member.toUtf8().constData(), found);
+}
+
+QStringList ArchiveMemberNames(const QString& fileName) {
+  QString why;
+  const TZip zip(OpenForReading(fileName, &why));
+  if (!zip) throw ECommandError(QStringLiteral("Не удалось открыть архив \"%1\": %2.").arg(fileName, why));
+  QStringList names;
+  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    if (const char* name = zip_get_name(zip.get(), zip_uint64_t(i), 0)) names << QString::fromUtf8(name);
+  }
+  return names;
+}
+
+void ReadDatabaseTables(const QString& fileName, TDatabaseTables& t) {
+  QString why;
+  const TZip zip(OpenForReading(fileName, &why));
+  if (!zip)
+    throw ECommandNotice(QStringLiteral("Файл \"%1\" не является базой данных программы: %2.\n"
+                                        "Он не открыт и не будет изменён.")
+                             .arg(fileName, why));
+
+  const TElementLookup lookup = CachedElementLookup(t.Elements);
+  auto read = [&](const char* member, const std::function<void(const QByteArray&)>& reader) {
+    try {
+      reader(ReadMember(zip.get(), member, nullptr));
+    } catch (...) {
+      throw ECommandError(QStringLiteral("Не удалось прочитать \"%1\" из базы данных \"%2\":\n%3\n\n"
+                                         "База данных не открыта, программа не будет сохранять в этот файл.")
+                              .arg(QString::fromLatin1(member), fileName, ExceptionText(std::current_exception())));
+    }
+  };
+  read(DatabaseMember::Elements, [&](const QByteArray& d) { LoadElementsFromXml(d, t.Elements); });
+  read(DatabaseMember::Components, [&](const QByteArray& d) { LoadComponentsFromXml(d, t.Components, lookup); });
+  read(DatabaseMember::Waters, [&](const QByteArray& d) { LoadWatersFromXml(d, t.Waters, lookup); });
+  read(DatabaseMember::Stuffs, [&](const QByteArray& d) { LoadStuffsFromXml(d, t.Stuffs, lookup); });
+  read(DatabaseMember::Systems, [&](const QByteArray& d) { LoadSystemsFromXml(d, t.Systems, t.Systems2, lookup); });
+  read(DatabaseMember::Overdose, [&](const QByteArray& d) { LoadOverdoseFromXml(d, t.Overdose); });
+  read(DatabaseMember::BrandFilter, [&](const QByteArray& d) { t.BrandFilter = d; });
+}
+
+void WriteArchiveMembers(const QString& fileName, const TArchiveMembers& members) {
+  auto fail = [&](const QString& why) {
+    return ECommandError(QStringLiteral("Не удалось сохранить базу данных \"%1\": %2").arg(fileName, why));
+  };
+  if (fileName.trimmed().isEmpty()) throw fail(QStringLiteral("не задано имя файла."));
+  int code = 0;
+  TZip zip(zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE, &code));
+  if (!zip) {
+    if (code == ZIP_ER_NOZIP)
+      throw fail(QStringLiteral("файл существует, но не является архивом ZIP. Файл не изменён."));
+    throw fail(ZipErrorText(code) + u'.');
+  }
+  for (const auto& [name, data] : members) {
+    const QByteArray utf8 = name.toUtf8();
+    // A member of that name goes and the new one is added after the others:
+    // libzip keeps the old member's compression settings on a replaced entry.
+    const zip_int64_t old = zip_name_locate(zip.get(), utf8.constData(), 0);
+    if (old >= 0 && zip_delete(zip.get(), zip_uint64_t(old)) < 0) throw fail(ZipErrorText(zip_get_error(zip.get())) + u'.');
+    zip_source_t* source = zip_source_buffer(zip.get(), data.constData(), zip_uint64_t(data.size()), 0);
+    if (!source) throw fail(ZipErrorText(zip_get_error(zip.get())) + u'.');
+    const zip_int64_t index = zip_file_add(zip.get(), utf8.constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      throw fail(ZipErrorText(zip_get_error(zip.get())) + u'.');
+    }
+    // Deflate at zlib's usual level: the maximum that libzip would otherwise
+    // choose takes several times as long for a few per cent less.
+    if (zip_set_file_compression(zip.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel) < 0)
+      throw fail(ZipErrorText(zip_get_error(zip.get())) + u'.');
+  }
+  QString error;
+  if (!zip.Close(&error)) throw fail(error + QStringLiteral(". Прежний файл не изменён."));
+}
+
+void ExtractResourceToFile(const QString& fileName, const QString& resourceName) {
+  InitDatabaseTemplateResource();
+  QFile resource(QStringLiteral(":/") + resourceName);
+  if (!resource.open(QIODevice::ReadOnly))
+    throw ECommandError(QStringLiteral("В программе нет ресурса \"%1\".").arg(resourceName));
+  const QByteArray bytes = resource.readAll();
+  QSaveFile out(fileName);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    throw ECommandError(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(fileName, out.errorString()));
+}
+
+void CreateEmptyDatabaseArchive(const QString& fileName) { ExtractResourceToFile(fileName, kEmptyDatabaseResource); }
+
+// ---------------------------------------------------------------- document
+
+void TDocument::SaveDatabaseArchive(const QString& fileName) {
+  if (fileName.trimmed().isEmpty())
+    throw ECommandError(QStringLiteral("Не выбран файл базы данных: сохранить её некуда."));
+  // The overdose writer stores what the inspector shows at the time.
+  StoreOverdoseLimits();
+  const TArchiveMembers members = {
+      {QString::fromLatin1(DatabaseMember::Elements), SaveElementsToXml(nxtgrdElements)},
+      {QString::fromLatin1(DatabaseMember::Waters), SaveWatersToXml(NextGridWater)},
+      {QString::fromLatin1(DatabaseMember::Systems), SaveSystemsToXml(nxtgrdSystems)},
+      {QString::fromLatin1(DatabaseMember::Stuffs), SaveStuffsToXml(nxtgrdStuffs)},
+      {QString::fromLatin1(DatabaseMember::Components), SaveComponentsToXml(nxtgrdComponents)},
+      {QString::fromLatin1(DatabaseMember::Overdose), SaveOverdoseToXml(ElementsOverdose->SElements)},
+      {QString::fromLatin1(DatabaseMember::BrandFilter), SaveBrandFilter()},
+  };
+  WriteArchiveMembers(fileName, members);
+}
+
+void TDocument::LoadDatabaseArchive(const QString& fileName) {
+  // A path without a file becomes the database the next save creates.
+  if (!QFileInfo::exists(fileName)) {
+    DatabaseFile = fileName;
+    return;
+  }
+  TDatabaseTables fresh;
+  ReadDatabaseTables(fileName, fresh);
+
+  // Everything was read: the new database replaces the shown one.
+  nxtgrdCompareElements2.ClearRows();
+  nxtgrdCompareElements1.ClearRows();
+  for (TComboModel* combo : {&cbWater1, &cbb1, &cbWater2, &cbb2}) combo->SetSelectedIndex(-1);
+  nxtgrdElements.TakeRowsFrom(fresh.Elements);
+  nxtgrdComponents.TakeRowsFrom(fresh.Components);
+  NextGridWater.TakeRowsFrom(fresh.Waters);
+  nxtgrdStuffs.TakeRowsFrom(fresh.Stuffs);
+  nxtgrdSystems.TakeRowsFrom(fresh.Systems);
+  nxtgrdSystems2.TakeRowsFrom(fresh.Systems2);
+  if (!ElementsOverdose) ElementsOverdose = std::make_shared<TZVSoilComponent>();
+  ElementsOverdose->SElements = std::move(fresh.Overdose);
+  DatabaseFile = fileName;
+  AddRecentFile(fileName);
+
+  // What the readers refresh: water and system grids and combos, the
+  // overdose inspector, the brand list.
+  ReloadSystemsAndWaters();
+  FillOverdoseInspector();
+  LoadBrandFilter(fresh.BrandFilter);
+}
+
+// ---------------------------------------------------------------- commands
+
+bool SaveDatabaseBeforeSwitch(TDocument& doc, IPrompter& prompter) {
+  if (doc.DatabaseFile.isEmpty()) return true;
+  for (;;) {
+    try {
+      doc.SaveDatabaseArchive(doc.DatabaseFile);
+      return true;
+    } catch (...) {
+      const QString text =
+          QStringLiteral("Не удалось сохранить текущую базу данных \"%1\":\n%2\n\n"
+                         "Повторить попытку? При отмене другая база данных не открывается.")
+              .arg(doc.DatabaseFile, ExceptionText(std::current_exception()));
+      if (!prompter.Confirm(text)) return false;
+    }
+  }
+}
+
+void NewDatabaseCommand(TDocument& doc, IPrompter& prompter, const QString& fileName) {
+  if (fileName.isEmpty() || !SaveDatabaseBeforeSwitch(doc, prompter)) return;
+  CreateEmptyDatabaseArchive(fileName);
+  doc.LoadDatabaseArchive(fileName);
+}
+
+void OpenDatabaseCommand(TDocument& doc, IPrompter& prompter, const QString& fileName) {
+  if (fileName.isEmpty() || !SaveDatabaseBeforeSwitch(doc, prompter)) return;
+  doc.LoadDatabaseArchive(fileName);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The database archive: one ZIP file whose members are the six XML tables
+// and the brand filter. TDocument::SaveDatabaseArchive and
+// TDocument::LoadDatabaseArchive (defined in unt_database.cpp) use what is
+// declared here; the commands that choose a database are at the end.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+#include "model/unt_types_consts.h"
+#include "tables/grid_model.h"
+
+class IPrompter;
+class TDocument;
+
+namespace DatabaseMember {
+inline constexpr const char* Elements = "elements.xml";
+inline constexpr const char* Waters = "waters.xml";
+inline constexpr const char* Systems = "systems.xml";
+inline constexpr const char* Stuffs = "stuffs.xml";
+inline constexpr const char* Components = "components.xml";
+inline constexpr const char* Overdose = "overdose.xml";
+inline constexpr const char* BrandFilter = "BrandFilter.dat";
+}  // namespace DatabaseMember
+
+// The largest inflated member a load accepts.
+inline constexpr qint64 kMaxDatabaseMemberSize = qint64(64) * 1024 * 1024;
+
+// The resource a new database is copied from.
+inline const QString kEmptyDatabaseResource = QStringLiteral("empty_db");
+
+// The tables one load reads into; they replace the document's tables only
+// when every member was read.
+struct TDatabaseTables {
+  TDatabaseTables();
+  TGridModel Elements;
+  TGridModel Components;
+  TGridModel Waters;
+  TGridModel Systems;
+  TGridModel Systems2;
+  TGridModel Stuffs;
+  AZVElement Overdose;
+  QByteArray BrandFilter;  // the member's bytes, for TDocument::LoadBrandFilter
+};
+
+// The archive check: the file exists, is not empty and opens as a ZIP
+// archive. `why` gets the reason when it fails.
+bool CheckArchive(const QString& fileName, QString* why = nullptr);
+
+// Reads the members of an archive into `tables`, in the order elements,
+// components, waters, solutions, systems, overdose, brand filter (kept as
+// bytes: its reader works on the document's brand list). Every
+// symbol the members use is looked up in (and if need be added to)
+// tables.Elements. A file that fails the archive check throws
+// ECommandNotice; a member that cannot be extracted or read throws
+// ECommandError naming the member.
+void ReadDatabaseTables(const QString& fileName, TDatabaseTables& tables);
+
+// One member's bytes: empty and `found` false when the archive lacks it.
+// Throws ECommandError when the archive cannot be opened or the member is
+// damaged or larger than kMaxDatabaseMemberSize.
+QByteArray ReadArchiveMember(const QString& fileName, const QString& member, bool* found = nullptr);
+
+// The names of an archive's members in the archive's order. Throws
+// ECommandError when the archive cannot be opened.
+QStringList ArchiveMemberNames(const QString& fileName);
+
+// Stores each (name, bytes) as a member of the archive, replacing a member
+// of that name and keeping the others; a missing archive is created. The
+// archive is written to a temporary file in the same folder and renamed
+// over the old one, so a failure (ECommandError) leaves the old file as it
+// was. A file that exists but is no ZIP archive is never written over.
+using TArchiveMembers = std::vector<std::pair<QString, QByteArray>>;
+void WriteArchiveMembers(const QString& fileName, const TArchiveMembers& members);
+
+// Copies the compiled-in resource `resourceName` to `fileName` (through a
+// temporary file), replacing the file. Throws ECommandError when the
+// resource is missing or the file cannot be written.
+void ExtractResourceToFile(const QString& fileName, const QString& resourceName);
+// A new database: the empty-database template written to `fileName`.
+void CreateEmptyDatabaseArchive(const QString& fileName);
+
+// ---- commands that choose another database ----
+// Saves the current database (DatabaseFile) before another replaces it, as
+// closing saves it; when the save fails the user may retry. False when the
+// user gave up: the switch must not go on. True when there is no current
+// database file.
+bool SaveDatabaseBeforeSwitch(TDocument& doc, IPrompter& prompter);
+// "Новая база данных ...": saves the current database, writes the template
+// to `fileName` and opens it. An empty name does nothing (cancelled dialog).
+void NewDatabaseCommand(TDocument& doc, IPrompter& prompter, const QString& fileName);
+// "Выбрать файл ..." and the recent-files entries: saves the current
+// database and opens `fileName`. An empty name does nothing.
+void OpenDatabaseCommand(TDocument& doc, IPrompter& prompter, const QString& fileName);

@@ -1,0 +1,43 @@
+#pragma once
+// Readers of the six XML members of the database archive. Each empties its
+// table and fills it with the records of a document:
+// - an empty member, or one without a root element, leaves the table empty;
+// - the root's name is not checked; its child elements whose names are the
+//   member's record name after lower-casing the ASCII letters are records,
+//   every other node is skipped (the same rule selects the entries inside a
+//   record);
+// - attributes are found by name without regard to the case of ASCII
+//   letters; a missing attribute reads as empty text;
+// - values stay text as read, except an element's "Factor", which must be a
+//   number in the program's number format (ENumberConvertError otherwise).
+// A member that is not well-formed XML, or that carries a document type
+// declaration (no DTD and no entity of one is ever processed), throws
+// ECommandError; the table then holds the records read before the fault, so
+// callers read into tables of their own and keep them only on success.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+#include "model/unt_types_consts.h"
+
+class TGridModel;
+
+// Finds the element-table entry for a symbol, adding one when the table has
+// none (TDocument::GetElementByName, LookupOrAddElement).
+using TElementLookup = std::function<TZVElementPtr(const QString& symbol)>;
+
+// LookupOrAddElement on `elements`, remembering each answer. Only for a
+// table that nothing but this look-up changes while it is in use (the fresh
+// element table of a load).
+TElementLookup CachedElementLookup(TGridModel& elements);
+
+void LoadElementsFromXml(const QByteArray& data, TGridModel& elements);
+void LoadComponentsFromXml(const QByteArray& data, TGridModel& components, const TElementLookup& lookup);
+void LoadWatersFromXml(const QByteArray& data, TGridModel& waters, const TElementLookup& lookup);
+// Also empties the wide system table `systems2`; the rebuild fills it.
+void LoadSystemsFromXml(const QByteArray& data, TGridModel& systems, TGridModel& systems2,
+                        const TElementLookup& lookup);
+void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElementLookup& lookup);
+// Entries of the overdose list (ElementsOverdose.SElements): symbol and value
+// as text, nothing looked up.
+void LoadOverdoseFromXml(const QByteArray& data, AZVElement& overdose);

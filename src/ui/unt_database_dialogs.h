@@ -1,0 +1,19 @@
+#pragma once
+// The file dialogs of the database commands of the "Файл" menu.
+#include <QString>
+#include <memory>
+
+class QFileDialog;
+class QWidget;
+
+// SaveDialog1 of "Новая база данных ...": proposes "NewDataBase.zip" in
+// `folder`, asks before replacing an existing file.
+std::unique_ptr<QFileDialog> MakeNewDatabaseDialog(QWidget* parent, const QString& folder);
+// OpenDialog2 of "Выбрать файл ...": "*.zip" or every file; the file need
+// not exist (a new name becomes the database the next save creates).
+std::unique_ptr<QFileDialog> MakeOpenDatabaseDialog(QWidget* parent, const QString& folder);
+// Runs a dialog; the chosen file, or empty when cancelled.
+QString RunFileDialog(QFileDialog& dialog);
+// The folder the dialogs open in: that of the current database, empty
+// (the dialog's own default) when there is none.
+QString DatabaseFolder(const QString& databaseFile);

@@ -1,0 +1,79 @@
+// The database commands of the "Файл" menu: "Новая база данных ...",
+// "Выбрать файл ..." and the recent-files entries.
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "storage/unt_database.h"
+#include "ui/unt_database_dialogs.h"
+#include "ui/unt_main_form.h"
+
+namespace {
+
+std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, const QString& name, const QString& title,
+                                        const QString& folder, const QStringList& filters) {
+  auto dlg = std::make_unique<QFileDialog>(parent, title, folder);
+  dlg->setObjectName(name);
+  dlg->setOption(QFileDialog::DontUseNativeDialog, true);
+  dlg->setNameFilters(filters);
+  dlg->setDefaultSuffix(QStringLiteral("zip"));
+  dlg->setFileMode(QFileDialog::AnyFile);
+  dlg->setSizeGripEnabled(true);
+  return dlg;
+}
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> MakeNewDatabaseDialog(QWidget* parent, const QString& folder) {
+  auto dlg = MakeDialog(parent, QStringLiteral("SaveDialog1"), QStringLiteral("Сохранить новую базу данных"), folder,
+                        {QStringLiteral("*.zip (*.zip)")});
+  dlg->setAcceptMode(QFileDialog::AcceptSave);
+  dlg->setOption(QFileDialog::DontConfirmOverwrite, false);
+  dlg->selectFile(QStringLiteral("NewDataBase.zip"));
+  return dlg;
+}
+
+std::unique_ptr<QFileDialog> MakeOpenDatabaseDialog(QWidget* parent, const QString& folder) {
+  auto dlg = MakeDialog(parent, QStringLiteral("OpenDialog2"), QStringLiteral("Открыть базу данных"), folder,
+                        {QStringLiteral("*.zip (*.zip)"), QStringLiteral("*.all (*)")});
+  dlg->setAcceptMode(QFileDialog::AcceptOpen);
+  return dlg;
+}
+
+QString RunFileDialog(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}
+
+QString DatabaseFolder(const QString& databaseFile) {
+  if (databaseFile.isEmpty()) return QString();
+  return QFileInfo(databaseFile).absolutePath();
+}
+
+void TNutrivex::dxBarButton8Click() {
+  Guard([this] {
+    const QString folder = DatabaseFolder(m_doc.DatabaseFile);
+    const QString file = AskNewDatabaseFileName ? AskNewDatabaseFileName(folder)
+                                                : RunFileDialog(*MakeNewDatabaseDialog(this, folder));
+    if (file.isEmpty()) return;
+    NewDatabaseCommand(m_doc, *m_prompter, file);
+    UpdateRecentFilesMenu();
+  });
+}
+
+void TNutrivex::dxBarButton9Click() {
+  Guard([this] {
+    const QString folder = DatabaseFolder(m_doc.DatabaseFile);
+    const QString file = AskOpenDatabaseFileName ? AskOpenDatabaseFileName(folder)
+                                                 : RunFileDialog(*MakeOpenDatabaseDialog(this, folder));
+    if (file.isEmpty()) return;
+    OpenDatabaseCommand(m_doc, *m_prompter, file);
+    UpdateRecentFilesMenu();
+  });
+}
+
+void TNutrivex::dxBarMRUListItem1Click(const QString& fileName) {
+  Guard([this, fileName] {
+    OpenDatabaseCommand(m_doc, *m_prompter, fileName);
+    UpdateRecentFilesMenu();
+  });
+}

@@ -1,0 +1,225 @@
+// The checked combo, the component dialog's check on OK and the components
+// tab's handlers in the main window.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "support/scripted_prompter.h"
+#include "tables/table_columns.h"
+#include "tables/unt_brandfilter_table.h"
+#include "tables/unt_components.h"
+#include "ui/checked_combo.h"
+#include "ui/grid_item_model.h"
+#include "ui/grid_view.h"
+#include "ui/unt_component_dialog.h"
+#include "ui/unt_main_form.h"
+
+namespace {
+
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+void SendClick(QWidget* w, const QPoint& pos) {
+  QMouseEvent press(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+}
+
+struct ComboFixture {
+  TCheckedComboModel model;
+  TCheckedComboBox combo;
+  int changes = 0;
+  ComboFixture() {
+    model.AddItem(Q("* Избранные *"), true);
+    model.AddItem(Q("* Без бренда *"), false);
+    model.AddItem(Q("Yara"), true);
+    model.OnChange = [this] { ++changes; };
+    combo.SetCheckedModel(&model);
+  }
+  Qt::CheckState Shown(int row) const {
+    return Qt::CheckState(combo.model()->index(row, 0).data(Qt::CheckStateRole).toInt());
+  }
+};
+
+TEST(CheckedCombo, MirrorsTheModelAndShowsASummary) {
+  ComboFixture f;
+  ASSERT_EQ(f.combo.count(), 3);
+  EXPECT_EQ(f.combo.itemText(2), Q("Yara"));
+  EXPECT_EQ(f.Shown(0), Qt::Checked);
+  EXPECT_EQ(f.Shown(1), Qt::Unchecked);
+  EXPECT_EQ(f.combo.SummaryText(), Q("* Избранные *, Yara"));
+  EXPECT_EQ(f.combo.maxVisibleItems(), 13);
+
+  // Code changes are shown and run no handler.
+  f.model.SetChecked(1, true);
+  EXPECT_EQ(f.Shown(1), Qt::Checked);
+  f.model.Clear();
+  f.model.AddItem(Q("x"), false);
+  EXPECT_EQ(f.combo.count(), 1);
+  EXPECT_TRUE(f.combo.SummaryText().isEmpty());
+  EXPECT_EQ(f.changes, 0);
+}
+
+TEST(CheckedCombo, TickingKeepsTheListOpen) {
+  ComboFixture f;
+  f.combo.resize(200, 24);
+  f.combo.show();
+  f.combo.showPopup();
+  QAbstractItemView* list = f.combo.view();
+  ASSERT_TRUE(list->isVisible());
+  const QRect r = list->visualRect(f.combo.model()->index(1, 0));
+  SendClick(list->viewport(), r.center());
+  EXPECT_TRUE(f.model.Checked(1));
+  EXPECT_EQ(f.Shown(1), Qt::Checked);
+  EXPECT_EQ(f.changes, 1);
+  EXPECT_TRUE(list->isVisible());
+  SendClick(list->viewport(), r.center());
+  EXPECT_FALSE(f.model.Checked(1));
+  EXPECT_EQ(f.changes, 2);
+  f.combo.hidePopup();
+}
+
+TEST(CheckedCombo, ContextMenuCommands) {
+  ComboFixture f;
+  ASSERT_EQ(f.combo.CheckMenu()->actions().size(), 3);
+  EXPECT_EQ(f.combo.SelectAllAction()->text(), Q("&Select all"));
+  EXPECT_EQ(f.combo.DeselectAllAction()->text(), Q("&Deselect all"));
+  EXPECT_EQ(f.combo.InvertAllAction()->text(), Q("&Invert all"));
+  f.combo.InvertAllAction()->trigger();
+  EXPECT_EQ(f.combo.SummaryText(), Q("* Без бренда *"));
+  f.combo.SelectAllAction()->trigger();
+  EXPECT_EQ(f.combo.SummaryText(), Q("* Избранные *, * Без бренда *, Yara"));
+  f.combo.DeselectAllAction()->trigger();
+  EXPECT_TRUE(f.combo.SummaryText().isEmpty());
+  f.combo.DeselectAllAction()->trigger();  // nothing changed: no handler
+  EXPECT_EQ(f.changes, 3);
+
+  // The owner's guard wraps each user action.
+  int guarded = 0;
+  f.combo.Guard = [&](const std::function<void()>& action) {
+    ++guarded;
+    action();
+  };
+  f.combo.UserToggle(2);
+  EXPECT_EQ(guarded, 1);
+  EXPECT_TRUE(f.model.Checked(2));
+}
+
+TEST(ComponentDialogWindow, OkClosesOnlyWhenTheChecksPass) {
+  TfrmComponentDlg dlg;
+  TScriptedPrompter prompter;
+  dlg.Prompter = &prompter;
+  TGridModel elements;
+  SetupElementsGrid(elements);
+  auto n = std::make_shared<TZVElement>();
+  n->EName = Q("N");
+  elements.SetCellObject(ElementsCol::Group, elements.AddRow(), n);
+  BuildComponentInspector(dlg.ElementItems, elements, true);
+
+  dlg.setResult(QDialog::Rejected);
+  dlg.edt2->setText(Q("  "));
+  dlg.btnOkClick();
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  dlg.edt2->setText(Q("Нитрат"));
+  dlg.btnOkClick();
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  EXPECT_EQ(prompter.errors, QStringList({Q("Не указано название компонента!"), Q("Не установлено ни одного элемента!")}));
+  dlg.ElementItems.SetValueText(1, Q("12,5"));
+  dlg.btnOkClick();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+// ---------------------------------------------------------------- main window
+
+struct Window {
+  TDocument doc;
+  TScriptedPrompter prompter;
+  TNutrivex w{doc};
+  Window() {
+    w.SetPrompter(&prompter);
+    const struct {
+      const char* name;
+      const char* brand;
+      bool favourite;
+    } rows[] = {{"Калий сернокислый", "Yara", false}, {"Кальций", "", false}, {"Монокалийфосфат", "Буйские", true}};
+    for (const auto& r : rows) {
+      auto c = std::make_shared<TZVSoilComponent>();
+      c->SName = Q(r.name);
+      c->SBreeder = Q(r.brand);
+      auto e = std::make_shared<TZVElement>();
+      e->EName = Q("K");
+      e->EGroup = Q("K");
+      e->EValue = Q("10");
+      c->SElements.push_back(e);
+      const int row = doc.nxtgrdComponents.AddRow();
+      doc.nxtgrdComponents.SetCellObject(ComponentsCol::Use, row, c);
+      WriteComponentRow(doc.nxtgrdComponents, row, c);
+      doc.nxtgrdComponents.SetCellInt(ComponentsCol::Favourite, row, r.favourite ? kFavouriteImage : kNormalImage);
+    }
+    doc.FillBrandCombo(doc.nxtgrdComponents, doc.JvCheckedComboBoxBreeders, true);
+  }
+};
+
+TEST(ComponentsTab, BrandComboFiltersTheTable) {
+  Window x;
+  ASSERT_EQ(x.w.JvCheckedComboBoxBreeders->CheckedModel(), &x.doc.JvCheckedComboBoxBreeders);
+  EXPECT_EQ(x.w.JvCheckedComboBoxBreeders->count(), 4);
+  x.w.JvCheckedComboBoxBreeders->UserToggle(1);  // "* Без бренда *" off
+  EXPECT_TRUE(x.doc.nxtgrdComponents.RowHidden(1));
+  x.w.JvCheckedComboBoxBreeders->UserToggle(3);  // "Буйские" off, but the row is a favourite
+  EXPECT_FALSE(x.doc.nxtgrdComponents.RowHidden(2));
+  x.w.JvCheckedComboBoxBreeders->UserToggle(0);  // favourites off
+  EXPECT_TRUE(x.doc.nxtgrdComponents.RowHidden(2));
+  EXPECT_FALSE(x.doc.nxtgrdComponents.RowHidden(0));
+}
+
+TEST(ComponentsTab, SearchMarksAndFindsVisibleRows) {
+  Window x;
+  x.w.show();
+  x.w.EditSearchComponents1->setText(Q("калий"));
+  x.w.EditSearchComponents1Change();
+  EXPECT_TRUE(x.doc.nxtgrdComponents.CellBool(ComponentsCol::SearchHit, 0));
+  EXPECT_FALSE(x.doc.nxtgrdComponents.CellBool(ComponentsCol::SearchHit, 1));
+  EXPECT_TRUE(x.doc.nxtgrdComponents.CellBool(ComponentsCol::SearchHit, 2));
+  EXPECT_EQ(x.w.nxtgrdComponents->cellBackground(ComponentsCol::Name, 0), QColor(0xDA, 0xF1, 0x92));
+  x.w.btn1Click();
+  EXPECT_EQ(x.doc.nxtgrdComponents.SelectedRow(), 0);
+  x.w.btn1Click();
+  EXPECT_EQ(x.doc.nxtgrdComponents.SelectedRow(), 2);
+  x.w.btn1Click();
+  EXPECT_EQ(x.doc.nxtgrdComponents.SelectedRow(), 0);
+}
+
+TEST(ComponentsTab, GridHandlers) {
+  Window x;
+  // The star.
+  x.w.nxtgrdComponentsCellClick(ComponentsCol::Favourite, 1);
+  EXPECT_EQ(x.doc.nxtgrdComponents.CellInt(ComponentsCol::Favourite, 1), kFavouriteImage);
+  // A selected row lists its elements, grouped when the box is ticked.
+  x.doc.nxtgrdComponents.SetSelectedRow(0);
+  x.w.nxtgrdComponentsSelectCell(ComponentsCol::Name, 0);
+  ASSERT_EQ(x.doc.nxtgrdComponentElements.RowCount(), 1);
+  EXPECT_EQ(x.doc.nxtgrdComponentElements.CellText(ElementListCol::Percent, 0), Q("10%"));
+  // A typed dose goes through the number editor: only numbers reach the cell.
+  TGridItemModel* items = x.w.nxtgrdComponents->itemModel();
+  const QModelIndex dose = x.w.nxtgrdComponents->indexFor(ComponentsCol::Dose, 1);
+  EXPECT_FALSE(items->setData(dose, Q("abc"), Qt::EditRole));
+  EXPECT_EQ(x.doc.nxtgrdComponents.CellFloat(ComponentsCol::Dose, 1), 0);
+  EXPECT_TRUE(items->setData(dose, Q("2,5"), Qt::EditRole));
+  EXPECT_EQ(x.doc.nxtgrdComponents.CellFloat(ComponentsCol::Dose, 1), 2.5);
+  EXPECT_TRUE(x.prompter.errors.isEmpty());
+  // The reset.
+  x.doc.nxtgrdComponents.SetCellBool(ComponentsCol::Use, 1, true);
+  x.w.btnRefreshComponentsClick();
+  EXPECT_FALSE(x.doc.nxtgrdComponents.CellBool(ComponentsCol::Use, 1));
+  EXPECT_EQ(x.doc.nxtgrdComponents.CellFloat(ComponentsCol::Dose, 1), 0);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The database commands of the "Файл" menu in the main window: the file
+// dialogs, the recent-files entries and what each command leaves shown.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "storage/unt_database.h"
+#include "support/scripted_prompter.h"
+#include "tables/table_columns.h"
+#include "ui/unt_database_dialogs.h"
+#include "ui/unt_main_form.h"
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+
+namespace {
+
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+struct Window {
+  Window() {
+    doc.SettingsFileName = dir.filePath(Q("settings.ini"));
+    w.SetPrompter(&prompter);
+  }
+  QString Path(const char* name) const { return dir.filePath(Q(name)); }
+  // The entries below "Выбрать файл ..." and the separator.
+  QStringList RecentEntries() const {
+    QStringList out;
+    bool after = false;
+    for (QAction* a : w.dxBarMRUListItem1->actions()) {
+      if (after) out << a->text();
+      if (a->isSeparator()) after = true;
+    }
+    return out;
+  }
+  QAction* RecentEntry(int i) const {
+    const QList<QAction*> actions = w.dxBarMRUListItem1->actions();
+    int sep = 0;
+    while (sep < actions.size() && !actions[sep]->isSeparator()) ++sep;
+    return actions.value(sep + 1 + i);
+  }
+
+  QTemporaryDir dir;
+  TDocument doc;
+  TScriptedPrompter prompter;
+  TNutrivex w{doc};
+};
+
+TEST(DatabaseCommands, NewDatabaseFromTheDialog) {
+  Window x;
+  QString askedIn = Q("<not asked>");
+  const QString file = x.Path("Новая база.zip");
+  x.w.AskNewDatabaseFileName = [&](const QString& folder) {
+    askedIn = folder;
+    return file;
+  };
+  x.w.dxBarButton8->trigger();
+  EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(Q("\n")).toStdString();
+  EXPECT_EQ(askedIn, QString());  // no database yet: the dialog's own folder
+  EXPECT_EQ(x.doc.DatabaseFile, file);
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_GT(x.doc.nxtgrdElements.RowCount(), 13);
+  EXPECT_EQ(x.RecentEntries(), QStringList{file});
+
+  // The next dialog opens in the folder of the current database; cancelling does nothing.
+  x.w.AskNewDatabaseFileName = [&](const QString& folder) {
+    askedIn = folder;
+    return QString();
+  };
+  x.w.dxBarButton8->trigger();
+  EXPECT_EQ(askedIn, x.dir.path());
+  EXPECT_EQ(x.doc.DatabaseFile, file);
+}
+
+TEST(DatabaseCommands, OpenRecentAndRefusedFiles) {
+  Window x;
+  const QString a = x.Path("a.zip"), b = x.Path("b.zip");
+  CreateEmptyDatabaseArchive(a);
+  {
+    TDocument maker;
+    maker.SaveDatabaseArchive(b);  // an empty database
+  }
+  QString answer = a;
+  x.w.AskOpenDatabaseFileName = [&](const QString&) { return answer; };
+  x.w.dxBarButton9->trigger();
+  answer = b;
+  x.w.dxBarButton9->trigger();
+  EXPECT_EQ(x.doc.DatabaseFile, b);
+  EXPECT_EQ(x.doc.nxtgrdElements.RowCount(), 0);
+  EXPECT_EQ(x.RecentEntries(), (QStringList{b, a}));
+
+  // A click on the older entry opens it and moves it up.
+  x.RecentEntry(1)->trigger();
+  EXPECT_EQ(x.doc.DatabaseFile, a);
+  EXPECT_GT(x.doc.nxtgrdElements.RowCount(), 0);
+  EXPECT_EQ(x.RecentEntries(), (QStringList{a, b}));
+
+  // A file that is no database: an information message, nothing changes.
+  const QString text = x.Path("notes.zip");
+  {
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("notes");
+  }
+  answer = text;
+  x.w.dxBarButton9->trigger();
+  EXPECT_EQ(x.prompter.informations.size(), 1);
+  EXPECT_TRUE(x.prompter.errors.isEmpty());
+  EXPECT_EQ(x.doc.DatabaseFile, a);
+  EXPECT_EQ(x.RecentEntries(), (QStringList{a, b}));
+}
+
+TEST(DatabaseCommands, StartUpWithAnUnreadableDatabase) {
+  Window x;
+  const QString text = x.Path("notes.zip");
+  {
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("notes");
+    QFile ini(x.doc.SettingsFileName);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[database]\r\nmru0=%1\r\n").arg(text).toUtf8());
+  }
+  x.w.show();
+  // Reported as information; the window is set up all the same.
+  ASSERT_EQ(x.prompter.informations.size(), 1);
+  EXPECT_TRUE(x.prompter.informations[0].contains(text));
+  EXPECT_TRUE(x.prompter.errors.isEmpty());
+  EXPECT_TRUE(x.doc.DatabaseFile.isEmpty());
+  EXPECT_EQ(x.w.PageControl->currentIndex(), 1);
+  EXPECT_EQ(x.RecentEntries(), QStringList{text});  // the list as the settings hold it
+  x.w.hide();
+}
+
+TEST(DatabaseCommands, StartUpOpensTheMostRecentDatabase) {
+  Window x;
+  const QString db = x.Path("start.zip");
+  CreateEmptyDatabaseArchive(db);
+  {
+    QFile ini(x.doc.SettingsFileName);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[database]\r\nmru0=%1\r\n").arg(db).toUtf8());
+  }
+  x.w.show();
+  EXPECT_TRUE(x.prompter.informations.isEmpty());
+  EXPECT_TRUE(x.prompter.errors.isEmpty());
+  EXPECT_EQ(x.doc.DatabaseFile, db);
+  EXPECT_GT(x.doc.nxtgrdElements.RowCount(), 0);
+  EXPECT_EQ(x.RecentEntries(), QStringList{db});
+  x.w.hide();
+}
+
+TEST(DatabaseCommands, DialogsAsTheMenuShowsThem) {
+  const auto save = MakeNewDatabaseDialog(nullptr, Q("/tmp"));
+  EXPECT_EQ(save->objectName(), Q("SaveDialog1"));
+  EXPECT_EQ(save->windowTitle(), Q("Сохранить новую базу данных"));
+  EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_EQ(save->nameFilters(), QStringList{Q("*.zip (*.zip)")});
+  EXPECT_EQ(save->defaultSuffix(), Q("zip"));
+  EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
+  EXPECT_EQ(save->directory().absolutePath(), Q("/tmp"));
+
+  const auto open = MakeOpenDatabaseDialog(nullptr, Q("/tmp"));
+  EXPECT_EQ(open->objectName(), Q("OpenDialog2"));
+  EXPECT_EQ(open->windowTitle(), Q("Открыть базу данных"));
+  EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(open->fileMode(), QFileDialog::AnyFile);  // a new name is allowed
+  EXPECT_EQ(open->nameFilters(), (QStringList{Q("*.zip (*.zip)"), Q("*.all (*)")}));
+
+  EXPECT_EQ(DatabaseFolder(Q("/data/base/db.zip")), Q("/data/base"));
+  EXPECT_EQ(DatabaseFolder(QString()), QString());
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// The element and the water / nutrition-system dialogs: their checks, the
+// editors the commands run them through, and the main window's handlers of
+// the element, water and system tabs with the real dialogs.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "support/scripted_prompter.h"
+#include "tables/table_columns.h"
+#include "ui/grid_view.h"
+#include "ui/inspector_view.h"
+#include "ui/unt_element_dialog.h"
+#include "ui/unt_forms.h"
+#include "ui/unt_main_form.h"
+#include "ui/unt_overdose_dialog.h"
+#include "ui/unt_stuff_dialog.h"
+#include "ui/unt_system_dialog.h"
+
+namespace {
+
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+TEST(ElementDialog, OkChecksSymbolAndGroup) {
+  struct Case {
+    const char* symbol;
+    const char* group;
+    const char* error;  // nullptr: accepted
+    const char* focus;  // the field that gets the focus on an error
+  };
+  const Case cases[] = {
+      {"", "N", "Отсутствует элемент!", "edt1"},
+      {"   ", "N", "Отсутствует элемент!", "edt1"},
+      {"", "", "Отсутствует элемент!", "edt1"},
+      {"NO3", "", "Отсутствует группа!", "edt3"},
+      {"NO3", " \t", "Отсутствует группа!", "edt3"},
+      {" NO3 ", "N", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "'" << c.symbol << "' '" << c.group << "'");
+    TfrmElementDlg dlg;
+    TScriptedPrompter p;
+    dlg.SetPrompter(&p);
+    dlg.show();
+    dlg.edt1->setText(Q(c.symbol));
+    dlg.edt3->setText(Q(c.group));
+    dlg.edt2->setFocus();
+    int accepted = 0;
+    QObject::connect(&dlg, &QDialog::accepted, [&accepted] { ++accepted; });
+    dlg.btnOk->click();
+    if (c.error) {
+      EXPECT_EQ(p.errors, QStringList{Q(c.error)});
+      EXPECT_EQ(accepted, 0);
+      EXPECT_TRUE(dlg.isVisible());
+      ASSERT_TRUE(dlg.focusWidget());
+      EXPECT_EQ(dlg.focusWidget()->objectName(), Q(c.focus));
+    } else {
+      EXPECT_TRUE(p.errors.isEmpty());
+      EXPECT_EQ(accepted, 1);
+    }
+  }
+}
+
+TEST(ElementDialog, EditorFillsRunsAndReadsBack) {
+  TfrmElementDlg dlg;
+  TElementDialogEditor editor(&dlg);
+  QStringList seen;
+  editor.Exec = [&seen](QDialog& d) {
+    auto& e = static_cast<TfrmElementDlg&>(d);
+    seen << e.windowTitle() << e.btnOk->text() << e.edt1->text() << e.edt2->text() << e.edt3->text()
+         << e.edt4->text();
+    e.setResult(QDialog::Rejected);
+    e.edt2->setText(Q("Нитратный азот "));
+    e.btnOkClick();
+    return e.result();
+  };
+  TElementFields f{Q("NO3"), Q("Нитрат"), Q("N"), 0.436};
+  ASSERT_TRUE(editor.Execute(Q("Изменить элемент"), Q("Применить"), f));
+  EXPECT_EQ(seen, (QStringList{Q("Изменить элемент"), Q("Применить"), Q("NO3"), Q("Нитрат"), Q("N"), Q("0,44")}));
+  EXPECT_EQ(f.Name, Q("Нитратный азот "));  // as typed
+  EXPECT_DOUBLE_EQ(f.Factor, 0.44);         // the field keeps two decimals
+
+  // A check that fails keeps the dialog open; the user then cancels.
+  TScriptedPrompter p;
+  dlg.SetPrompter(&p);
+  editor.Exec = [](QDialog& d) {
+    auto& e = static_cast<TfrmElementDlg&>(d);
+    e.setResult(QDialog::Rejected);
+    e.btnOkClick();  // empty symbol
+    return e.result();
+  };
+  TElementFields empty;
+  EXPECT_FALSE(editor.Execute(Q("Новый элемент"), Q("Создать"), empty));
+  EXPECT_EQ(p.errors, QStringList{Q("Отсутствует элемент!")});
+  EXPECT_FALSE(TElementDialogEditor(nullptr).Execute(Q("x"), Q("y"), f));
+}
+
+TEST(SystemsDialog, OkChecksNameAndAmounts) {
+  struct Case {
+    const char* what;
+    const char* name;
+    std::vector<double> amounts;  // the spin items under the heading
+    const char* error;            // nullptr: accepted
+    bool nameFocused;
+  };
+  const Case cases[] = {
+      {"empty name", "", {5}, "Не указано название!", true},
+      {"blank name", "   ", {5}, "Не указано название!", true},
+      {"all amounts 0", " Вода ", {0, 0}, "Не установлено ни одного элемента!", false},
+      {"no items at all", "Вода", {}, "Не установлено ни одного элемента!", false},
+      {"amount that reads 0", "Вода", {1e-12}, "Не установлено ни одного элемента!", false},
+      {"one amount", "Вода", {0, 0.5}, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TfrmSystemsDlg dlg;
+    TScriptedPrompter p;
+    dlg.SetPrompter(&p);
+    TInspectorModel items;
+    const int head = items.AddHeading(Q("Элементы"));
+    for (double a : c.amounts) items.AddSpin(Q("N - Азот"), a, 0, 100000000, 0.1, head);
+    dlg.nxtnspctrComponentElements2->SetInspector(&items);
+    dlg.show();
+    dlg.edt2->setText(Q(c.name));
+    dlg.btnOk->setFocus();
+    int accepted = 0;
+    QObject::connect(&dlg, &QDialog::accepted, [&accepted] { ++accepted; });
+    dlg.btnOk->click();
+    EXPECT_EQ(p.errors, c.error ? QStringList{Q(c.error)} : QStringList());
+    EXPECT_EQ(accepted, c.error ? 0 : 1);
+    if (c.error) {
+      ASSERT_TRUE(dlg.focusWidget());
+      EXPECT_EQ(dlg.focusWidget() == dlg.edt2, c.nameFocused);
+    }
+    dlg.nxtnspctrComponentElements2->SetInspector(&dlg.ElementItems);
+  }
+}
+
+TEST(SystemsDialog, EditorShowsTheCommandsItemsForOneUse) {
+  TfrmSystemsDlg dlg;
+  TSystemsDialogEditor editor(&dlg);
+  TInspectorModel items;
+  const int head = items.AddHeading(Q("Элементы"));
+  const int k = items.AddSpin(Q("K - Калий"), 0, 0, 100000000, 0.1, head);
+  QStringList seen;
+  editor.Exec = [&](QDialog& d) {
+    auto& s = static_cast<TfrmSystemsDlg&>(d);
+    seen << s.windowTitle() << s.btnOk->text() << s.edt2->text();
+    EXPECT_EQ(s.nxtnspctrComponentElements2->Inspector(), &items);
+    s.edt2->setText(Q(" Скважина "));
+    s.nxtnspctrComponentElements2->Inspector()->setValueFromUser(k, 3);
+    s.setResult(QDialog::Rejected);
+    s.btnOkClick();
+    return s.result();
+  };
+  QString name = Q("Водопровод");
+  ASSERT_TRUE(editor.Execute(Q("Изменить воду"), Q("Применить"), name, items));
+  EXPECT_EQ(seen, (QStringList{Q("Изменить воду"), Q("Применить"), Q("Водопровод")}));
+  EXPECT_EQ(name, Q(" Скважина "));
+  EXPECT_EQ(items.ValueText(k), Q("3"));
+  EXPECT_EQ(dlg.nxtnspctrComponentElements2->Inspector(), &dlg.ElementItems);
+
+  editor.Exec = [](QDialog& d) {
+    d.reject();
+    return int(QDialog::Rejected);
+  };
+  EXPECT_FALSE(editor.Execute(Q("Вода"), Q("Создать"), name, items));
+  EXPECT_EQ(name, Q(" Скважина "));
+}
+
+// ---------------------------------------------------------------- main window
+
+class TestDocument : public TDocument {
+ public:
+  int saves = 0;
+  void LoadSettings(bool) override {}
+  void SaveSettings() override {}
+  void SaveDatabaseArchive(const QString&) override { ++saves; }
+};
+
+TZVElementPtr AddElement(TDocument& d, const char* symbol, const char* group) {
+  auto e = std::make_shared<TZVElement>();
+  e->EName = Q(symbol);
+  e->EGroup = Q(group);
+  const int row = d.nxtgrdElements.AddRow();
+  d.nxtgrdElements.SetCellObject(ElementsCol::Group, row, e);
+  d.nxtgrdElements.SetCellText(ElementsCol::Group, row, e->EGroup);
+  d.nxtgrdElements.SetCellText(ElementsCol::Name, row, e->EName);
+  return e;
+}
+
+struct Window {
+  TestDocument doc;
+  TScriptedPrompter prompter;
+  TNutrivex w{doc};
+  TfrmElementDlg elementDlg{&w};
+  TfrmSystemsDlg systemsDlg{&w};
+  TFormOverdoseDialog overdoseDlg{&w};
+  TfrmStuffDlg stuffDlg{&w};
+  Window() {
+    w.SetPrompter(&prompter);
+    elementDlg.SetPrompter(&prompter);
+    systemsDlg.SetPrompter(&prompter);
+    Forms().frmElementDlg = &elementDlg;
+    Forms().frmSystemsDlg = &systemsDlg;
+    Forms().FormOverdoseDialog = &overdoseDlg;
+    Forms().frmStuffDlg = &stuffDlg;
+    AddElement(doc, "N", "N");
+    AddElement(doc, "K", "K");
+  }
+  ~Window() { Forms() = TForms(); }
+};
+
+TEST(TablesTabs, ShowingTheWindowAttachesTheDialogs) {
+  Window x;
+  x.w.show();
+  EXPECT_EQ(x.overdoseDlg.Inspector(), &x.doc.nxtnspctrOverdoseElements);
+  EXPECT_EQ(x.doc.cbWater3.data(), &x.stuffDlg.cbWater3Items);
+  EXPECT_EQ(x.doc.cbb3.data(), &x.stuffDlg.cbb3Items);
+}
+
+TEST(TablesTabs, OverdoseDialogEditsTheLiveStoreWhicheverButtonCloses) {
+  Window x;
+  x.w.show();
+  x.doc.FillOverdoseInspector();
+  TInspectorModel& limits = x.doc.nxtnspctrOverdoseElements;
+  ASSERT_EQ(limits.Count(), 3);  // heading, N, K
+  QTimer::singleShot(0, &x.overdoseDlg, [&x, &limits] {
+    limits.setValueFromUser(1, 15);
+    x.overdoseDlg.btnCancel->click();
+  });
+  EXPECT_EQ(x.overdoseDlg.exec(), QDialog::Rejected);
+  EXPECT_EQ(limits.Number(1), 15);
+}
+
+TEST(TablesTabs, ElementAndWaterCommandsThroughTheRealDialogs) {
+  Window x;
+  x.w.show();
+  // "Новый элемент": the user types a symbol and a group and presses OK.
+  QTimer::singleShot(0, &x.elementDlg, [&x] {
+    x.elementDlg.edt1->setText(Q("Se"));
+    x.elementDlg.edt3->setText(Q("Se"));
+    x.elementDlg.btnOk->click();
+  });
+  x.w.btnAddElementClick();
+  ASSERT_EQ(x.doc.nxtgrdElements.RowCount(), 3);
+  EXPECT_EQ(x.doc.nxtgrdElements.CellText(ElementsCol::Name, 2), Q("Se"));
+  EXPECT_EQ(x.elementDlg.windowTitle(), Q("Новый элемент"));
+  EXPECT_EQ(x.doc.saves, 1);
+  EXPECT_EQ(x.doc.nxtnspctrOverdoseElements.Count(), 4);  // heading, N, K, Se
+
+  // "Добавить воду": a name and one amount.
+  QTimer::singleShot(0, &x.systemsDlg, [&x] {
+    x.systemsDlg.edt2->setText(Q("Осмос"));
+    TInspectorModel* items = x.systemsDlg.nxtnspctrComponentElements2->Inspector();
+    items->setValueFromUser(3, 2.5);  // Se
+    x.systemsDlg.btnOk->click();
+  });
+  x.w.btnAddWaterClick();
+  ASSERT_EQ(x.doc.NextGridWater.RowCount(), 1);
+  EXPECT_EQ(x.doc.NextGridWater.CellText(WaterCol::Name, 0), Q("Осмос"));
+  EXPECT_EQ(x.doc.NextGridWater.CellText(WaterCol::FirstGroup + 2, 0), Q("2,5"));
+  EXPECT_EQ(x.doc.cbWater2.Count(), 2);
+  EXPECT_EQ(x.stuffDlg.cbWater3Items.Count(), 2);
+
+  // Stripes by column outside the selected row.
+  EXPECT_EQ(x.w.NextGridWater->cellBackground(1, 0), ColorToQColor(0xEAEAEA));
+  EXPECT_EQ(x.w.NextGridWater->cellBackground(2, 0), ColorToQColor(0xF4F4F4));
+
+  // Delete with the confirmation: the buttons follow the lost selection.
+  x.doc.NextGridWater.SetSelectedRow(0);
+  x.w.SetButtonsState();
+  EXPECT_TRUE(x.w.btnDeleteWater->isEnabled());
+  x.w.btnDeleteWaterClick();
+  EXPECT_EQ(x.prompter.confirmations, QStringList{Q("Удалить выбранную воду ?")});
+  EXPECT_EQ(x.doc.NextGridWater.RowCount(), 0);
+  EXPECT_FALSE(x.w.btnDeleteWater->isEnabled());
+}
+
+}  // namespace
