@@ -200,6 +200,14 @@ class TDocument : public QObject {
 
  public:
 
+  // ---- solutions ----
+  // A solution row was selected: its components, the comparison tree's
+  // values, the nitrogen and match labels. A negative row does nothing.
+  void StuffsSelectCell(int row);
+  // The litres for which doses are shown changed: the dose column's caption
+  // and, with a selected solution, everything that shows it.
+  void CalcLitersChange(double litres);
+
   // ---- elements ----
   // The element whose symbol equals `symbol` exactly; an unknown symbol is
   // added to the element table first, and the water and system tables are

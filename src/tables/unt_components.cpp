@@ -1,4 +1,5 @@
 #include "tables/unt_components.h"
+#include "tables/unt_stuffs.h"
 
 #include "model/UnitFloatDecimals.h"
 #include "model/unt_strings.h"
@@ -35,27 +36,6 @@ int AppendComponentRow(TGridModel& grid, const TZVSoilComponentPtr& component) {
   return row;
 }
 
-// The selected solution's components into nxtgrdViewComponents, its element
-// list emptied.
-void ShowStuffComponentsView(TDocument& d, int stuffRow) {
-  d.nxtgrdViewComponents.BeginUpdate();
-  d.nxtgrdViewComponents.ClearRows();
-  d.nxtgrdViewElements.ClearRows();
-  if (const auto stuff = d.nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, stuffRow)) {
-    for (const TZVSoilComponentPtr& c : stuff->SComponents) {
-      const int r = d.nxtgrdViewComponents.AddRow();
-      d.nxtgrdViewComponents.SetCellObject(ViewComponentsCol::Brand, r, c);
-      d.nxtgrdViewComponents.SetCellText(ViewComponentsCol::Brand, r, c->SBreeder);
-      d.nxtgrdViewComponents.SetCellText(ViewComponentsCol::Name, r, c->SName);
-      d.nxtgrdViewComponents.SetCellText(ViewComponentsCol::Elements, r, QString::number(c->SElements.size()));
-      d.nxtgrdViewComponents.SetCellText(ViewComponentsCol::Dose, r, c->SValue);
-      d.nxtgrdViewComponents.SetCellText(ViewComponentsCol::DoseTotal, r,
-                                         FormatFloatTrim(TextToFloatDef(c->SValue, 0) * Extended(d.CalcLiters)));
-    }
-  }
-  d.nxtgrdViewComponents.EndUpdate();
-}
-
 // After a component was renamed or deleted: the counts of the solutions
 // that changed, and everything that shows the selected one when it is among
 // them.
@@ -69,7 +49,7 @@ void RefreshChangedStuffs(TDocument& d, const std::vector<int>& rows) {
     selectedChanged |= row == d.nxtgrdStuffs.SelectedRow();
   }
   if (!selectedChanged) return;
-  ShowStuffComponentsView(d, d.nxtgrdStuffs.SelectedRow());
+  ShowSelectedStuffComponents(d, d.nxtgrdStuffs.SelectedRow());
   d.RefreshStuffCompare(false, true);
 }
 

@@ -120,8 +120,8 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
   for (TNextGrid* g : ZebraGrids())
     g->setCellColoring([](int, int row) -> std::optional<TColor> { return ZebraColor(row); });
 
-  for (TNextGrid* g : {nxtgrdStuffs})
-    connect(g, &TNextGrid::cellSelected, this, [this](int, int) { Guard([this] { SetButtonsState(); }); });
+  connect(nxtgrdStuffs, &TNextGrid::cellSelected, this, &TNutrivex::nxtgrdStuffsSelectCell);
+  connect(JvSpinCalcLiters, &QDoubleSpinBox::valueChanged, this, &TNutrivex::JvSpinCalcLitersChange);
   ConnectTableHandlers();
   connect(nxtgrdElements, &TNextGrid::cellSelected, this, &TNutrivex::nxtgrdElementsSelectCell);
   ConnectCompareViews();
@@ -524,6 +524,7 @@ void TNutrivex::FormShow() {
     PushSettingsToWindow();
     if (const QString notice = m_doc.TakeSettingsNotice(); !notice.isEmpty()) m_prompter->Information(notice);
     PageControl->setCurrentIndex(m_doc.StartTab());
+    m_doc.CalcLitersChange(JvSpinCalcLiters->value());
     // The favourite columns move to the front; code keeps their indexes.
     nxtgrdComponents->moveColumnToPosition(ComponentsCol::Favourite, ComponentsCol::FavouritePosition);
     if (TfrmStuffDlg* dlg = Forms().frmStuffDlg)
@@ -555,6 +556,18 @@ void TNutrivex::SetButtonsState() {
   btnDeleteElement->setEnabled(s.DeleteElement);
   btnEditSystem->setEnabled(s.EditSystem);
   btnDeleteSystem->setEnabled(s.DeleteSystem);
+}
+
+void TNutrivex::nxtgrdStuffsSelectCell(int, int row) {
+  Guard([this, row] {
+    if (row < 0) return;
+    SetButtonsState();
+    m_doc.StuffsSelectCell(row);
+  });
+}
+
+void TNutrivex::JvSpinCalcLitersChange() {
+  Guard([this] { m_doc.CalcLitersChange(JvSpinCalcLiters->value()); });
 }
 
 void TNutrivex::nxtgrdElementsSelectCell(int, int) {

@@ -141,6 +141,8 @@ class TNutrivex : public QMainWindow {
   void btnDeleteElementClick();
 
   void nxtgrdElementsSelectCell(int col, int row);
+  void nxtgrdStuffsSelectCell(int col, int row);
+  void JvSpinCalcLitersChange();
 
   // components tab (unt_main_form_components.cpp)
   void EditSearchComponents1Change();
