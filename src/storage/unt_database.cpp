@@ -232,9 +232,15 @@ void ExtractResourceToFile(const QString& fileName, const QString& resourceName)
   if (!resource.open(QIODevice::ReadOnly))
     throw ECommandError(QStringLiteral("В программе нет ресурса \"%1\".").arg(resourceName));
   const QByteArray bytes = resource.readAll();
+  // Unbuffered, so that a write that stops short (a full disk) fails here;
+  // a buffered one would only fail inside commit(), which does not notice it
+  // and renames the cut file over the old one.
   QSaveFile out(fileName);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-    throw ECommandError(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(fileName, out.errorString()));
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size() || !out.commit()) {
+    const QString why = out.errorString();
+    out.cancelWriting();
+    throw ECommandError(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(fileName, why));
+  }
 }
 
 void CreateEmptyDatabaseArchive(const QString& fileName) { ExtractResourceToFile(fileName, kEmptyDatabaseResource); }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "calc/unt_search_results.h"
 #include "model/unt_colors.h"
 #include "model/unt_types_consts.h"
 #include "tables/checked_combo_model.h"
@@ -207,6 +208,24 @@ class TDocument : public QObject {
   // The litres for which doses are shown changed: the dose column's caption
   // and, with a selected solution, everything that shows it.
   void CalcLitersChange(double litres);
+
+  // ---- best-solution search (calc/unt_search_document.cpp) ----
+  // What NextGridTempStuffs shows: the current search result and the listed
+  // rows in display order (the grid model NextGridTempStuffs above only
+  // carries the columns).
+  TSearchResultsTable SearchResults;
+  // Memory ceiling and worker threads of the search (the window adds the
+  // cancel flag and the progress report).
+  TSearchOptions SearchOptions;
+  // The results step: the candidates scoring minPrecision or more, in the
+  // search's order.
+  void ShowSearchResults(std::shared_ptr<const TSearchResult> result, int minPrecision);
+  // The command's closing sort: by the hidden score, best first.
+  void SortSearchResults();
+  // Choosing result row `row`: the components grid checks exactly its
+  // components with their doses cut to three decimals, then the comparison
+  // tree is rebuilt with its labels. Out of range: nothing.
+  void ChooseSearchResultRow(int row);
 
   // ---- elements ----
   // The element whose symbol equals `symbol` exactly; an unknown symbol is

@@ -343,26 +343,28 @@ void TDocument::DeleteSelectedComponent(TGridModel& grid, IPrompter& prompter) {
   RefreshChangedStuffs(*this, changed);
 }
 
-int TDocument::AddComponentCommand(IComponentEditor& editor, IPrompter& prompter) {
-  const int row = AddNewComponent(nxtgrdComponents, editor, prompter);
+namespace {
+
+// After an add or edit that changed `row`: the brand lists (filter not
+// applied again), then the row selected and scrolled into view.
+int AfterComponentAddOrEdit(TDocument& d, int row) {
   if (row > -1) {
-    StoreBrandChecks(JvCheckedComboBoxBreeders);
-    FillBrandCombo(nxtgrdComponents, JvCheckedComboBoxBreeders, true);
-    nxtgrdComponents.SetSelectedRow(row);
-    nxtgrdComponents.ScrollToRow(row);
+    d.StoreBrandChecks(d.JvCheckedComboBoxBreeders);
+    d.FillBrandCombo(d.nxtgrdComponents, d.JvCheckedComboBoxBreeders, true);
+    d.nxtgrdComponents.SetSelectedRow(row);
+    d.nxtgrdComponents.ScrollToRow(row);
   }
   return row;
 }
 
+}  // namespace
+
+int TDocument::AddComponentCommand(IComponentEditor& editor, IPrompter& prompter) {
+  return AfterComponentAddOrEdit(*this, AddNewComponent(nxtgrdComponents, editor, prompter));
+}
+
 int TDocument::EditComponentCommand(IComponentEditor& editor, IPrompter& prompter) {
-  const int row = EditSelectedComponent(nxtgrdComponents, editor, prompter);
-  if (row > -1) {
-    StoreBrandChecks(JvCheckedComboBoxBreeders);
-    FillBrandCombo(nxtgrdComponents, JvCheckedComboBoxBreeders, true);
-    nxtgrdComponents.SetSelectedRow(row);
-    nxtgrdComponents.ScrollToRow(row);
-  }
-  return row;
+  return AfterComponentAddOrEdit(*this, EditSelectedComponent(nxtgrdComponents, editor, prompter));
 }
 
 void TDocument::DeleteComponentCommand(IPrompter& prompter) {

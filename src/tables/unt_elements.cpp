@@ -199,24 +199,28 @@ void TDocument::AddElementCommand(IElementEditor& editor, IPrompter& prompter) {
   CompareComponentsWithSystem(true);
 }
 
+namespace {
+
+// What the edit and delete commands do after their operation, whatever its
+// outcome; a failing save ends it there.
+void AfterElementEditOrDelete(TDocument& d) {
+  d.StoreOverdoseLimits();
+  d.SaveDatabaseArchive(d.DatabaseFile);
+  d.FillOverdoseInspector();
+  d.ReloadSystemsAndWaters();
+  d.CompareStuffWithSystem(true);
+  d.UpdateStuffNitrogenLabel();
+  d.CompareComponentsWithSystem(true);
+}
+
+}  // namespace
+
 void TDocument::EditElementCommand(IElementEditor& editor, IPrompter& prompter) {
   EditSelectedElement(editor, prompter);
-  StoreOverdoseLimits();
-  SaveDatabaseArchive(DatabaseFile);
-  FillOverdoseInspector();
-  ReloadSystemsAndWaters();
-  CompareStuffWithSystem(true);
-  UpdateStuffNitrogenLabel();
-  CompareComponentsWithSystem(true);
+  AfterElementEditOrDelete(*this);
 }
 
 void TDocument::DeleteElementCommand(IPrompter& prompter) {
   DeleteSelectedElement(prompter);
-  StoreOverdoseLimits();
-  SaveDatabaseArchive(DatabaseFile);
-  FillOverdoseInspector();
-  ReloadSystemsAndWaters();
-  CompareStuffWithSystem(true);
-  UpdateStuffNitrogenLabel();
-  CompareComponentsWithSystem(true);
+  AfterElementEditOrDelete(*this);
 }

@@ -92,6 +92,10 @@ void DrawProgress(QPainter* p, const QRect& cell, int value, const QColor& textC
 
 }  // namespace
 
+void DrawGridProgress(QPainter* painter, const QRect& cell, int value, const QColor& textColor) {
+  DrawProgress(painter, cell, value, textColor);
+}
+
 TGridDelegate::TGridDelegate(TNextGrid* view) : QStyledItemDelegate(view), m_view(view) {}
 
 void TGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -8,6 +8,9 @@
 
 class TNextGrid;
 
+// The progress bar of a progress cell (value 0 to 100, written on the bar).
+void DrawGridProgress(QPainter* painter, const QRect& cell, int value, const QColor& textColor);
+
 // Number editor: shows and parses numbers in the program's number text
 // (decimal comma). A text that is not a number is never written.
 class TNumberEditor : public QDoubleSpinBox {

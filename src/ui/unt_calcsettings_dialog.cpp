@@ -7,6 +7,8 @@
 
 #include "ui/collapsible_panel.h"
 #include "ui/inspector_view.h"
+#include "ui/unt_forms.h"
+#include "ui/unt_overdose_dialog.h"
 
 TfrmCalcSettingsDlg::TfrmCalcSettingsDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmCalcSettingsDlg"));
@@ -47,4 +49,9 @@ TfrmCalcSettingsDlg::TfrmCalcSettingsDlg(QWidget* parent) : QDialog(parent) {
 
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Button1, &QPushButton::clicked, this, &TfrmCalcSettingsDlg::Button1Click);
+}
+
+void TfrmCalcSettingsDlg::Button1Click() {
+  if (TFormOverdoseDialog* dlg = Forms().FormOverdoseDialog) dlg->exec();
 }

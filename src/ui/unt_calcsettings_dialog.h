@@ -18,4 +18,8 @@ class TfrmCalcSettingsDlg : public QDialog {
   QPushButton* Button1;               // "Допустимые передозировки ..."
   QPushButton* btnOk;                 // "Применить", the default button
   QPushButton* btnCancel;             // "Отмена"
+
+ public slots:
+  // Shows the overdose dialog modally; its result is not used.
+  void Button1Click();
 };

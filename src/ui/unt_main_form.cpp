@@ -25,6 +25,7 @@
 #include "ui/collapsible_panel.h"
 #include "ui/combo_binding.h"
 #include "ui/grid_view.h"
+#include "ui/search_results_grid.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_about_dialog.h"
 #include "ui/unt_forms.h"
@@ -149,7 +150,7 @@ TNutrivex::~TNutrivex() = default;
 
 QList<TNextGrid*> TNutrivex::ZebraGrids() const {
   return {nxtgrdElements,          nxtgrdStuffs,  nxtgrdViewComponents, nxtgrdViewElements,
-          nxtgrdComponentElements, nxtgrdSystems, NextGridTempStuffs};
+          nxtgrdComponentElements, nxtgrdSystems};
 }
 
 void TNutrivex::Guard(const std::function<void()>& command) { RunGuarded(*m_prompter, command); }
@@ -377,7 +378,7 @@ QWidget* TNutrivex::BuildComponentsTab() {
 
   auto* split = MakeSplitter(Qt::Horizontal, page);
   auto* left = MakeSplitter(Qt::Vertical, split);
-  NextGridTempStuffs = MakeGrid(m_doc.NextGridTempStuffs, QStringLiteral("NextGridTempStuffs"));
+  NextGridTempStuffs = MakeSearchResultsGrid();
   left->addWidget(NextGridTempStuffs);
   nxtgrdComponentElements = MakeGrid(m_doc.nxtgrdComponentElements, QStringLiteral("nxtgrdComponentElements"));
   cbGroupedView1 = new QCheckBox(QStringLiteral("Группировать элементы"), page);
@@ -692,5 +693,4 @@ void TNutrivex::dxBarButton10Click() {}
 void TNutrivex::btnAddStuffClick() {}
 void TNutrivex::btnEditStuffClick() {}
 void TNutrivex::btnDeleteStuffClick() {}
-void TNutrivex::ToolButton2Click() {}
 void TNutrivex::btnCreateStuffClick() {}

@@ -26,6 +26,7 @@ class TCollapsiblePanel;
 class TComboBinding;
 class TNextGrid;
 class TNumberSpinBox;
+class TSearchResultsGrid;
 
 class TNutrivex : public QMainWindow {
   Q_OBJECT
@@ -63,7 +64,8 @@ class TNutrivex : public QMainWindow {
   QToolButton *ToolButton2, *btnAddComponent, *btnEditComponent, *btnDeleteComponent, *btnCreateStuff,
       *btnRefreshComponents, *ToolButton5;
   TCheckedComboBox* JvCheckedComboBoxBreeders;
-  TNextGrid *NextGridTempStuffs, *nxtgrdComponentElements, *nxtgrdComponents, *nxtgrdCompareElements1;
+  TNextGrid *nxtgrdComponentElements, *nxtgrdComponents, *nxtgrdCompareElements1;
+  TSearchResultsGrid* NextGridTempStuffs;  // the search results (unt_main_form_search.cpp)
   QCheckBox* cbGroupedView1;
   QWidget* Panel6;
   QPushButton *Button1, *btn1;
@@ -141,6 +143,8 @@ class TNutrivex : public QMainWindow {
   void btnDeleteElementClick();
 
   void nxtgrdElementsSelectCell(int col, int row);
+  // choosing a result of the best-solution search (unt_main_form_search.cpp)
+  void NextGridTempStuffsSelectCell(int col, int row);
   void nxtgrdStuffsSelectCell(int col, int row);
   void JvSpinCalcLitersChange();
 
@@ -208,5 +212,8 @@ class TNutrivex : public QMainWindow {
   TMessagePrompter m_messagePrompter;
   IPrompter* m_prompter;
   bool m_shown = false;
+  // The results grid of the search and its running state (unt_main_form_search.cpp).
+  TSearchResultsGrid* MakeSearchResultsGrid();
+  bool m_searchRunning = false;
   std::vector<std::unique_ptr<TComboBinding>> m_bindings;
 };

@@ -128,7 +128,10 @@ bool WriteJpegFile(const QImage& image, const QString& path, int quality, QStrin
     return false;
   }
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
+  // Unbuffered: a write that stops short (a full disk) must fail here; a
+  // buffered one fails only inside commit(), which does not notice it and
+  // renames the cut file over the old one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     SetError(error, QStringLiteral("Не удалось создать файл \"%1\": %2").arg(path, file.errorString()));
     return false;
   }

@@ -389,6 +389,32 @@ TEST_F(DatabaseArchive, TemplateToAnUnwritablePlaceFails) {
   EXPECT_FALSE(QFileInfo::exists(Path("x.zip")));
 }
 
+TEST_F(DatabaseArchive, TemplateWriteFailingHalfwayKeepsTheOldFile) {
+  // The file-size limit stands in for a full disk: the template cannot be
+  // written whole, so the file that was there must stay as it was.
+  const QString path = Path("new.zip");
+  const QByteArray old("the file the user chose to replace");
+  WriteFile(path, old);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 256;
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  bool failed = false;
+  try {
+    CreateEmptyDatabaseArchive(path);
+  } catch (const ECommandError&) {
+    failed = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{Q("new.zip")});
+}
+
 // ---------------------------------------------------------------- failures
 
 // What a failed (or refused) open leaves: the previous database shown and

@@ -11,6 +11,8 @@ using NvTestApp = QCoreApplication;
 #endif
 
 int main(int argc, char** argv) {
+  // Tests never need a display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
   NvTestApp app(argc, argv);
   return RUN_ALL_TESTS();

@@ -131,7 +131,7 @@ TEST(MainWindow, ZebraTables) {
   EXPECT_EQ(x.w.nxtgrdElements->cellBackground(1, 0), QColor(0xF4, 0xF4, 0xF4));
   EXPECT_EQ(x.w.nxtgrdElements->cellBackground(3, 1), QColor(0xEA, 0xEA, 0xEA));
   EXPECT_EQ(x.w.nxtgrdElements->cellBackground(1, 2), x.w.nxtgrdElements->selectionColor());
-  EXPECT_EQ(x.w.ZebraGrids().size(), 7);
+  EXPECT_EQ(x.w.ZebraGrids().size(), 6);  // the search results paint their own zebra
   // the component table has its own rule: a checked row is $F0E1D3
   x.doc.nxtgrdComponents.AddRow();
   x.doc.nxtgrdComponents.SetCellBool(ComponentsCol::Use, 0, true);

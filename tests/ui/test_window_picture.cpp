@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <vector>
 
 #include <jpeglib.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -190,6 +192,32 @@ TEST_F(WindowPictureTest, FailedWritesLeaveTheOldFileWholeAndReportAnError) {
     EXPECT_EQ(ReadAll(existing), oldBytes);
   }
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+TEST_F(WindowPictureTest, WriteStoppingHalfwayLeavesTheOldFileWhole) {
+  // The file-size limit stands in for a full disk: the picture cannot be
+  // written whole, which must be reported and leave the old file as it was.
+  const QString existing = dir.filePath(QStringLiteral("keep.jpg"));
+  const QByteArray oldBytes("previous picture");
+  WriteBytes(existing, oldBytes);
+  QImage picture;
+  ASSERT_TRUE(CaptureWindowToJpeg(&widget, 100, picture));
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 64;
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  QString error;
+  const bool written = WriteJpegFile(picture, existing, 100, &error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(ReadAll(existing), oldBytes);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.jpg")});
 }
 
 TEST_F(WindowPictureTest, CaptureFailsWithoutAWindowAndLeavesThePictureEmpty) {
