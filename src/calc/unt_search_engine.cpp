@@ -30,6 +30,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "calc/radix_sort.h"
 #include "calc/unt_search.h"
 #include "model/unt_strings.h"
 
@@ -121,27 +122,9 @@ void TSearchResult::SortByScoreDescending(std::vector<std::uint32_t>& rows) cons
   // A stable radix sort on the scores' bit patterns, mapped so that a larger
   // score gives a smaller key (the kept scores are finite; both zeros map
   // to the same key). Millions of rows sort in a fraction of a second.
-  const size_t n = rows.size();
-  std::vector<std::uint32_t> keys(n), tmpRows(n), tmpKeys(n);
-  for (size_t i = 0; i < n; ++i) {
-    std::uint32_t b = std::bit_cast<std::uint32_t>(m_store->Score(rows[i]));
-    if (b == 0x80000000u) b = 0;
-    const std::uint32_t ascending = (b & 0x80000000u) ? ~b : (b | 0x80000000u);
-    keys[i] = ~ascending;
-  }
-  for (int shift = 0; shift < 32; shift += 8) {
-    size_t count[257] = {};
-    for (size_t i = 0; i < n; ++i) ++count[((keys[i] >> shift) & 0xFF) + 1];
-    if (count[((keys.empty() ? 0 : keys[0]) >> shift & 0xFF) + 1] == n) continue;  // one digit only
-    for (int d = 0; d < 256; ++d) count[d + 1] += count[d];
-    for (size_t i = 0; i < n; ++i) {
-      const size_t at = count[(keys[i] >> shift) & 0xFF]++;
-      tmpRows[at] = rows[i];
-      tmpKeys[at] = keys[i];
-    }
-    rows.swap(tmpRows);
-    keys.swap(tmpKeys);
-  }
+  std::vector<std::uint32_t> keys(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) keys[i] = ~AscendingKey(m_store->Score(rows[i]));
+  StableSortByKeys(rows, std::move(keys));
 }
 
 std::size_t TSearchResult::StorageBytes() const { return std::size_t(m_store->count) * kCandidateBytes; }

@@ -1,45 +1,10 @@
 #include "calc/unt_search_results.h"
 
-#include <bit>
 #include <stdexcept>
 
+#include "calc/radix_sort.h"
 #include "model/UnitFloatDecimals.h"
 #include "tables/table_columns.h"
-
-namespace {
-
-constexpr std::uint32_t kSign = 0x80000000u;
-
-// Order-preserving keys: a smaller key sorts first.
-std::uint32_t AscendingKey(float score) {
-  std::uint32_t b = std::bit_cast<std::uint32_t>(score);
-  if (b == kSign) b = 0;  // -0 and +0 are equal
-  return (b & kSign) ? ~b : (b | kSign);
-}
-std::uint32_t AscendingKey(int value) { return std::uint32_t(value) ^ kSign; }
-
-// Stable LSD radix sort of `rows` by `keys` (one key per row); bytes on which
-// every key agrees are skipped.
-void StableSortByKeys(std::vector<std::uint32_t>& rows, std::vector<std::uint32_t> keys) {
-  const size_t n = rows.size();
-  if (n < 2) return;
-  std::vector<std::uint32_t> tmpRows(n), tmpKeys(n);
-  for (int shift = 0; shift < 32; shift += 8) {
-    size_t count[257] = {};
-    for (size_t i = 0; i < n; ++i) ++count[((keys[i] >> shift) & 0xFF) + 1];
-    if (count[((keys[0] >> shift) & 0xFF) + 1] == n) continue;
-    for (int d = 0; d < 256; ++d) count[d + 1] += count[d];
-    for (size_t i = 0; i < n; ++i) {
-      const size_t at = count[(keys[i] >> shift) & 0xFF]++;
-      tmpRows[at] = rows[i];
-      tmpKeys[at] = keys[i];
-    }
-    rows.swap(tmpRows);
-    keys.swap(tmpKeys);
-  }
-}
-
-}  // namespace
 
 TSearchResultsTable::TSearchResultsTable(QObject* parent) : QObject(parent) {}
 

@@ -73,6 +73,19 @@ class TMemberReader {
     return QString();
   }
 
+  // Calls `read` on each child element named `name` of the current element;
+  // `read` must leave the reader past the child's end tag. Other children
+  // are skipped.
+  template <class Read>
+  void ForEachChild(QLatin1String name, Read&& read) {
+    while (NextChild()) {
+      if (NameIs(name))
+        read();
+      else
+        Skip();
+    }
+  }
+
   // Past the end tag of the current element.
   void Skip() {
     m_r.skipCurrentElement();
@@ -99,6 +112,18 @@ class TMemberReader {
   QXmlStreamReader m_r;
 };
 
+// Calls `read` on each record named `record` under the root of `data`, as
+// TMemberReader::ForEachChild does; empty data or a document without a root
+// has no records.
+template <class Read>
+void ReadRecords(const QByteArray& data, QLatin1String record, Read&& read) {
+  if (data.isEmpty()) return;
+  TMemberReader x(data);
+  if (!x.OpenRoot()) return;
+  x.ForEachChild(record, [&] { read(x); });
+  x.Finish();
+}
+
 // Brackets the filling of a table so that a view hears of it once.
 class TUpdateScope {
  public:
@@ -124,21 +149,19 @@ int FavImage(const TMemberReader& x) {
 // solutions copy the factor of the element-table entry, waters and systems
 // keep 0.
 void ReadEntries(TMemberReader& x, AZVElement& entries, const TElementLookup& lookup, bool withFactor) {
-  while (x.NextChild()) {
-    if (x.NameIs(kElement)) {
-      const QString symbol = x.Attr(kName);
-      const TZVElementPtr known = lookup(symbol);
-      auto e = std::make_shared<TZVElement>();
-      e->EName = symbol;
-      if (known) {
-        if (withFactor) e->EFactor = known->EFactor;
-        e->EGroup = known->EGroup;
-      }
-      e->EValue = x.Attr(kValue);
-      entries.push_back(std::move(e));
+  x.ForEachChild(kElement, [&] {
+    const QString symbol = x.Attr(kName);
+    const TZVElementPtr known = lookup(symbol);
+    auto e = std::make_shared<TZVElement>();
+    e->EName = symbol;
+    if (known) {
+      if (withFactor) e->EFactor = known->EFactor;
+      e->EGroup = known->EGroup;
     }
+    e->EValue = x.Attr(kValue);
+    entries.push_back(std::move(e));
     x.Skip();
-  }
+  });
 }
 
 // Waters and systems: one record per "water" or "system".
@@ -146,14 +169,7 @@ void ReadWaterLike(const QByteArray& data, TGridModel& grid, QLatin1String recor
                    const TElementLookup& lookup) {
   const TUpdateScope update(grid);
   grid.ClearRows();
-  if (data.isEmpty()) return;
-  TMemberReader x(data);
-  if (!x.OpenRoot()) return;
-  while (x.NextChild()) {
-    if (!x.NameIs(record)) {
-      x.Skip();
-      continue;
-    }
+  ReadRecords(data, record, [&](TMemberReader& x) {
     auto c = std::make_shared<TZVSoilComponent>();
     c->SName = x.Attr(kName);
     const int fav = FavImage(x);
@@ -162,8 +178,7 @@ void ReadWaterLike(const QByteArray& data, TGridModel& grid, QLatin1String recor
     grid.SetCellObject(1, row, c);
     grid.SetCellInt(favCol, row, fav);
     grid.SetCellText(1, row, c->SName);
-  }
-  x.Finish();
+  });
 }
 
 }  // namespace
@@ -182,39 +197,26 @@ TElementLookup CachedElementLookup(TGridModel& elements) {
 void LoadElementsFromXml(const QByteArray& data, TGridModel& elements) {
   const TUpdateScope update(elements);
   elements.ClearRows();
-  if (data.isEmpty()) return;
-  TMemberReader x(data);
-  if (!x.OpenRoot()) return;
-  while (x.NextChild()) {
-    if (x.NameIs(kElement)) {
-      auto e = std::make_shared<TZVElement>();
-      e->EName = x.Attr(kName);
-      e->EDesc = x.Attr(QLatin1String("desc"));
-      e->EFactor = TextToFloat(x.Attr(QLatin1String("factor")));
-      e->EGroup = x.Attr(QLatin1String("group"));
-      const int row = elements.AddRow();
-      elements.SetCellObject(ElementsCol::Group, row, e);
-      elements.SetCellText(ElementsCol::Group, row, e->EGroup);
-      elements.SetCellText(ElementsCol::Name, row, e->EName);
-      elements.SetCellText(ElementsCol::Desc, row, e->EDesc);
-      elements.SetCellFloat(ElementsCol::Factor, row, static_cast<double>(e->EFactor));
-    }
+  ReadRecords(data, kElement, [&](TMemberReader& x) {
+    auto e = std::make_shared<TZVElement>();
+    e->EName = x.Attr(kName);
+    e->EDesc = x.Attr(QLatin1String("desc"));
+    e->EFactor = TextToFloat(x.Attr(QLatin1String("factor")));
+    e->EGroup = x.Attr(QLatin1String("group"));
+    const int row = elements.AddRow();
+    elements.SetCellObject(ElementsCol::Group, row, e);
+    elements.SetCellText(ElementsCol::Group, row, e->EGroup);
+    elements.SetCellText(ElementsCol::Name, row, e->EName);
+    elements.SetCellText(ElementsCol::Desc, row, e->EDesc);
+    elements.SetCellFloat(ElementsCol::Factor, row, static_cast<double>(e->EFactor));
     x.Skip();
-  }
-  x.Finish();
+  });
 }
 
 void LoadComponentsFromXml(const QByteArray& data, TGridModel& components, const TElementLookup& lookup) {
   const TUpdateScope update(components);
   components.ClearRows();
-  if (data.isEmpty()) return;
-  TMemberReader x(data);
-  if (!x.OpenRoot()) return;
-  while (x.NextChild()) {
-    if (!x.NameIs(kComponent)) {
-      x.Skip();
-      continue;
-    }
+  ReadRecords(data, kComponent, [&](TMemberReader& x) {
     auto c = std::make_shared<TZVSoilComponent>();
     c->SName = x.Attr(kName);
     c->SBreeder = x.Attr(QLatin1String("breeder"));
@@ -226,8 +228,7 @@ void LoadComponentsFromXml(const QByteArray& data, TGridModel& components, const
     components.SetCellText(ComponentsCol::Brand, row, c->SBreeder);
     components.SetCellText(ComponentsCol::Name, row, c->SName);
     components.SetCellText(ComponentsCol::Elements, row, QString::number(c->SElements.size()));
-  }
-  x.Finish();
+  });
 }
 
 void LoadWatersFromXml(const QByteArray& data, TGridModel& waters, const TElementLookup& lookup) {
@@ -243,29 +244,18 @@ void LoadSystemsFromXml(const QByteArray& data, TGridModel& systems, TGridModel&
 void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElementLookup& lookup) {
   const TUpdateScope update(stuffs);
   stuffs.ClearRows();
-  if (data.isEmpty()) return;
-  TMemberReader x(data);
-  if (!x.OpenRoot()) return;
-  while (x.NextChild()) {
-    if (!x.NameIs(QLatin1String("stuff"))) {
-      x.Skip();
-      continue;
-    }
+  ReadRecords(data, QLatin1String("stuff"), [&](TMemberReader& x) {
     auto s = std::make_shared<TZVStuff>();
     s->SName = x.Attr(kName);
     s->SType = x.Attr(QLatin1String("type"));
-    while (x.NextChild()) {
-      if (!x.NameIs(kComponent)) {
-        x.Skip();
-        continue;
-      }
+    x.ForEachChild(kComponent, [&] {
       auto c = std::make_shared<TZVSoilComponent>();
       c->SName = x.Attr(kName);
       c->SBreeder = x.Attr(QLatin1String("breeder"));
       c->SValue = x.Attr(kValue);
       ReadEntries(x, c->SElements, lookup, true);
       s->SComponents.push_back(std::move(c));
-    }
+    });
     const int row = stuffs.AddRow();
     stuffs.SetCellObject(StuffsCol::Name, row, s);
     stuffs.SetCellText(StuffsCol::Name, row, s->SName);
@@ -273,23 +263,16 @@ void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElemen
     stuffs.SetCellText(StuffsCol::Components, row, QString::number(s->SComponents.size()));
     stuffs.SetCellText(StuffsCol::Elements, row, QString::number(CountStuffElements(*s)));
     stuffs.SetCellText(StuffsCol::Id, row, CreateGuidString());
-  }
-  x.Finish();
+  });
 }
 
 void LoadOverdoseFromXml(const QByteArray& data, AZVElement& overdose) {
   overdose.clear();
-  if (data.isEmpty()) return;
-  TMemberReader x(data);
-  if (!x.OpenRoot()) return;
-  while (x.NextChild()) {
-    if (x.NameIs(kElement)) {
-      auto e = std::make_shared<TZVElement>();
-      e->EName = x.Attr(kName);
-      e->EValue = x.Attr(kValue);
-      overdose.push_back(std::move(e));
-    }
+  ReadRecords(data, kElement, [&](TMemberReader& x) {
+    auto e = std::make_shared<TZVElement>();
+    e->EName = x.Attr(kName);
+    e->EValue = x.Attr(kValue);
+    overdose.push_back(std::move(e));
     x.Skip();
-  }
-  x.Finish();
+  });
 }

@@ -13,6 +13,7 @@
 #include "model/UnitFloatDecimals.h"
 #include "tables/grid_model.h"
 #include "ui/grid_item_model.h"
+#include "ui/grid_paint.h"
 #include "ui/grid_view.h"
 
 // ---------------------------------------------------------------- number editor
@@ -110,9 +111,7 @@ void TGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const
 
   p->save();
   if (auto bg = m_view->cellBackground(col, row)) p->fillRect(r, *bg);
-  p->setPen(QColor(0xE2, 0xE2, 0xE2));
-  p->drawLine(r.bottomLeft(), r.bottomRight());
-  p->drawLine(r.topRight(), r.bottomRight());
+  DrawGridCellLines(p, r);
 
   QFont font = option.font;
   font.setBold(grid->CellBold(col, row));
@@ -143,13 +142,10 @@ void TGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const
     case TColumnKind::Progress:
       DrawProgress(p, r, grid->CellInt(col, row), textColor);
       break;
-    default: {
-      const QRect tr = r.adjusted(3, 0, -3, 0);
-      const QString text = QFontMetrics(font).elidedText(grid->CellText(col, row), Qt::ElideRight, tr.width());
-      p->setPen(textColor);
-      p->drawText(tr, static_cast<int>(column.Alignment), text);
+    default:
+      DrawGridCellText(p, r, QFontMetrics(font), grid->CellText(col, row), static_cast<int>(column.Alignment),
+                       textColor);
       break;
-    }
   }
   p->restore();
 }

@@ -27,35 +27,10 @@ QSize TGridHeader::sizeHint() const {
 
 // ---------------------------------------------------------------- view
 
-class TNextGrid::UserInput {
- public:
-  explicit UserInput(TNextGrid* grid) : m_grid(grid) { ++m_grid->m_userInput; }
-  ~UserInput() { --m_grid->m_userInput; }
-  UserInput(const UserInput&) = delete;
-  UserInput& operator=(const UserInput&) = delete;
-
- private:
-  TNextGrid* m_grid;
-};
-
-namespace {
-struct Counter {
-  explicit Counter(int& c) : m_c(c) { ++m_c; }
-  ~Counter() { --m_c; }
-  Counter(const Counter&) = delete;
-  Counter& operator=(const Counter&) = delete;
-  int& m_c;
-};
-}  // namespace
-
-TNextGrid::TNextGrid(QWidget* parent) : QTreeView(parent) {
+TNextGrid::TNextGrid(QWidget* parent) : TGridViewBase<QTreeView>(parent) {
   auto* h = new TGridHeader(this);
   setHeader(h);
-  h->setSectionsClickable(true);
-  h->setHighlightSections(false);
-  h->setStretchLastSection(false);
-  h->setSortIndicatorShown(false);
-  h->setMinimumSectionSize(8);
+  SetUpGridHeader(h);
 
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -76,7 +51,7 @@ TNextGrid::TNextGrid(QWidget* parent) : QTreeView(parent) {
     if (m_syncing || !m_grid || size <= 0 || col >= m_grid->ColumnCount() || header()->isSectionHidden(col) ||
         QApplication::mouseButtons() == Qt::NoButton)
       return;
-    Counter c(m_syncing);
+    const TCountScope c(m_syncing);
     m_grid->SetColumnWidth(col, size);
   });
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
@@ -86,7 +61,7 @@ TNextGrid::TNextGrid(QWidget* parent) : QTreeView(parent) {
   auto expansion = [this](const QModelIndex& index, bool expanded) {
     const int row = m_items ? m_items->flatRow(index) : -1;
     if (m_syncing || row < 0) return;
-    Counter c(m_syncing);
+    const TCountScope c(m_syncing);
     m_grid->SetRowExpanded(row, expanded);
   };
   connect(this, &QTreeView::expanded, this, [expansion](const QModelIndex& i) { expansion(i, true); });
@@ -119,7 +94,7 @@ void TNextGrid::setGridModel(TGridModel* model) {
   auto on = [this, model](auto signal, auto slot) { m_connections << connect(model, signal, this, slot); };
   on(&TGridModel::rowsReset, [this] { syncAll(); });
   on(&TGridModel::rowInserted, [this](int row) {
-    Counter c(m_syncing);
+    const TCountScope c(m_syncing);
     applyRowHidden(row);
     if (m_grid->RowParent(row) >= 0) applyExpanded(m_grid->RowParent(row));
   });
@@ -170,16 +145,6 @@ void TNextGrid::setImageList(const QList<QIcon>& icons) {
 void TNextGrid::setCellColoring(CellColoring coloring) {
   m_coloring = std::move(coloring);
   viewport()->update();
-}
-
-QColor TNextGrid::selectionColor() const {
-  return ColorToQColor(paintsFocused() ? kSelectionColor : kSelectionColorNoFocus);
-}
-
-bool TNextGrid::paintsFocused() const {
-  if (hasFocus()) return true;
-  QWidget* f = QApplication::focusWidget();
-  return f && isAncestorOf(f);
 }
 
 std::optional<QColor> TNextGrid::cellBackground(int col, int row) const {
@@ -250,7 +215,7 @@ bool TNextGrid::userMoveRow(int from, int to) {
 
 void TNextGrid::syncAll() {
   if (!m_grid) return;
-  Counter c(m_syncing);
+  const TCountScope c(m_syncing);
   applyTreeMode();
   applyAllColumns();
   applyRowStates();
@@ -269,7 +234,7 @@ void TNextGrid::applyTreeMode() {
 
 void TNextGrid::applyColumn(int col) {
   if (!m_grid || col < 0 || col >= m_grid->ColumnCount()) return;
-  Counter c(m_syncing);
+  const TCountScope c(m_syncing);
   const TGridColumn& column = m_grid->Column(col);
   setColumnHidden(col, !column.Visible);
   if (column.Visible && header()->sectionSize(col) != column.Width) header()->resizeSection(col, column.Width);
@@ -290,7 +255,7 @@ void TNextGrid::applyRowHidden(int row) {
 
 void TNextGrid::applyExpanded(int row) {
   if (!m_grid || row < 0 || row >= m_grid->RowCount()) return;
-  Counter c(m_syncing);
+  const TCountScope c(m_syncing);
   const QModelIndex i = indexFor(0, row);
   const bool expanded = m_grid->RowExpanded(row);
   if (i.isValid() && isExpanded(i) != expanded) setExpanded(i, expanded);
@@ -298,7 +263,7 @@ void TNextGrid::applyExpanded(int row) {
 
 void TNextGrid::applyRowStates() {
   if (!m_grid) return;
-  Counter c(m_syncing);
+  const TCountScope c(m_syncing);
   const bool tree = m_grid->HasChildRows();
   for (int r = 0; r < m_grid->RowCount(); ++r) {
     applyRowHidden(r);
@@ -320,7 +285,7 @@ int TNextGrid::currentColumnOr(int fallback) const {
 
 void TNextGrid::applySelection() {
   if (!m_grid || !selectionModel()) return;
-  Counter c(m_syncing);
+  const TCountScope c(m_syncing);
   const bool scroll = hasAutoScroll();
   setAutoScroll(false);
   const int sel = m_grid->SelectedRow();
@@ -339,24 +304,18 @@ void TNextGrid::updateSelectionPalette() {
   if (focused == m_focusedLook && palette().color(QPalette::Active, QPalette::Highlight) == selectionColor())
     return;
   m_focusedLook = focused;
-  QPalette p = palette();
-  const QColor c = selectionColor();
-  for (auto group : {QPalette::Active, QPalette::Inactive}) {
-    p.setColor(group, QPalette::Highlight, c);
-    p.setColor(group, QPalette::HighlightedText, Qt::black);
-  }
-  setPalette(p);
+  SetGridSelectionPalette(this, selectionColor());
 }
 
 // ---------------------------------------------------------------- user input
 
 void TNextGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTreeView::currentChanged(current, previous);
-  if (m_syncing || m_userInput == 0 || !m_grid) return;
+  if (m_syncing || !inUserInput() || !m_grid) return;
   const int row = m_items->flatRow(current);
   if (row < 0) return;
   {
-    Counter c(m_syncing);
+    const TCountScope c(m_syncing);
     m_grid->SetSelectedRow(row);
   }
   viewport()->update();
@@ -364,43 +323,10 @@ void TNextGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
 }
 
 void TNextGrid::mousePressEvent(QMouseEvent* event) {
-  UserInput u(this);
   const bool drag = m_grid && m_grid->RowsDraggable() && !m_grid->HasChildRows();
   setDragEnabled(drag);
   setDragDropMode(drag ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
-  QTreeView::mousePressEvent(event);
-}
-
-void TNextGrid::mouseMoveEvent(QMouseEvent* event) {
-  UserInput u(this);
-  QTreeView::mouseMoveEvent(event);
-}
-
-void TNextGrid::mouseReleaseEvent(QMouseEvent* event) {
-  UserInput u(this);
-  QTreeView::mouseReleaseEvent(event);
-}
-
-void TNextGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-  UserInput u(this);
-  QTreeView::mouseDoubleClickEvent(event);
-}
-
-void TNextGrid::keyPressEvent(QKeyEvent* event) {
-  UserInput u(this);
-  QTreeView::keyPressEvent(event);
-}
-
-void TNextGrid::focusInEvent(QFocusEvent* event) {
-  QTreeView::focusInEvent(event);
-  updateSelectionPalette();
-  viewport()->update();
-}
-
-void TNextGrid::focusOutEvent(QFocusEvent* event) {
-  QTreeView::focusOutEvent(event);
-  updateSelectionPalette();
-  viewport()->update();
+  TGridViewBase::mousePressEvent(event);
 }
 
 void TNextGrid::startDrag(Qt::DropActions supportedActions) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "model/unt_colors.h"
+#include "ui/grid_view_base.h"
 
 class QMenu;
 class TGridModel;
@@ -30,7 +31,7 @@ class TGridHeader : public QHeaderView {
   QSize sizeHint() const override;
 };
 
-class TNextGrid : public QTreeView {
+class TNextGrid : public TGridViewBase<QTreeView> {
   Q_OBJECT
 
  public:
@@ -56,8 +57,6 @@ class TNextGrid : public QTreeView {
   void setCellColoring(CellColoring coloring);
   // The background the cell is painted with, nullopt for the plain one.
   std::optional<QColor> cellBackground(int col, int row) const;
-  QColor selectionColor() const;
-  bool paintsFocused() const;
 
   // Display position of a column; code keeps addressing it by its index.
   void moveColumnToPosition(int col, int pos);
@@ -91,20 +90,12 @@ class TNextGrid : public QTreeView {
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
   void startDrag(Qt::DropActions supportedActions) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
-  class UserInput;  // marks the span of a user's mouse or key event
-
   void syncAll();
   void applyColumn(int col);
   void applyAllColumns();
@@ -113,7 +104,7 @@ class TNextGrid : public QTreeView {
   void applyRowStates();
   void applySelection();
   void applyTreeMode();
-  void updateSelectionPalette();
+  void updateSelectionPalette() override;
   int currentColumnOr(int fallback) const;
 
   QPointer<TGridModel> m_grid;
@@ -124,7 +115,6 @@ class TNextGrid : public QTreeView {
   QPointer<QMenu> m_menu;
   int m_sortColumn = -1;
   bool m_sortAscending = true;
-  int m_userInput = 0;
   int m_syncing = 0;
   bool m_focusedLook = false;
   QList<QMetaObject::Connection> m_connections;

@@ -1,6 +1,5 @@
 #include "ui/search_results_grid.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -8,16 +7,6 @@
 #include "tables/document.h"
 #include "ui/grid_delegates.h"
 #include "ui/grid_view.h"
-
-namespace {
-struct Counter {
-  explicit Counter(int& c) : m_c(c) { ++m_c; }
-  ~Counter() { --m_c; }
-  Counter(const Counter&) = delete;
-  Counter& operator=(const Counter&) = delete;
-  int& m_c;
-};
-}  // namespace
 
 // ---------------------------------------------------------------- item model
 
@@ -85,18 +74,13 @@ void TSearchResultsDelegate::paint(QPainter* p, const QStyleOptionViewItem& opti
 
   p->save();
   p->fillRect(r, m_view->cellBackground(row));
-  p->setPen(QColor(0xE2, 0xE2, 0xE2));
-  p->drawLine(r.bottomLeft(), r.bottomRight());
-  p->drawLine(r.topRight(), r.bottomRight());
+  DrawGridCellLines(p, r);
   p->setFont(option.font);
   const QColor textColor = selected ? QColor(Qt::black) : ColorToQColor(column.FontColor);
   if (column.Kind == TColumnKind::Progress) {
     DrawGridProgress(p, r, rows.RoundedScore(row), textColor);
   } else {
-    const QRect tr = r.adjusted(3, 0, -3, 0);
-    const QString text = option.fontMetrics.elidedText(rows.CellText(col, row), Qt::ElideRight, tr.width());
-    p->setPen(textColor);
-    p->drawText(tr, int(column.Alignment), text);
+    DrawGridCellText(p, r, option.fontMetrics, rows.CellText(col, row), int(column.Alignment), textColor);
   }
   p->restore();
 }
@@ -111,14 +95,10 @@ QSize TSearchResultsDelegate::sizeHint(const QStyleOptionViewItem&, const QModel
 
 // ---------------------------------------------------------------- view
 
-TSearchResultsGrid::TSearchResultsGrid(QWidget* parent) : QTableView(parent) {
+TSearchResultsGrid::TSearchResultsGrid(QWidget* parent) : TGridViewBase<QTableView>(parent) {
   auto* h = new TGridHeader(this);
   setHorizontalHeader(h);
-  h->setSectionsClickable(true);
-  h->setHighlightSections(false);
-  h->setStretchLastSection(false);
-  h->setSortIndicatorShown(false);
-  h->setMinimumSectionSize(8);
+  SetUpGridHeader(h);
   h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
   QHeaderView* v = verticalHeader();
@@ -186,16 +166,6 @@ void TSearchResultsGrid::applyColumns() {
   }
 }
 
-QColor TSearchResultsGrid::selectionColor() const {
-  return ColorToQColor(paintsFocused() ? TNextGrid::kSelectionColor : TNextGrid::kSelectionColorNoFocus);
-}
-
-bool TSearchResultsGrid::paintsFocused() const {
-  if (hasFocus()) return true;
-  QWidget* f = QApplication::focusWidget();
-  return f && isAncestorOf(f);
-}
-
 QColor TSearchResultsGrid::cellBackground(int row) const {
   if (m_rows && row >= 0 && row == m_rows->SelectedRow()) return selectionColor();
   return ColorToQColor(ZebraColor(row));
@@ -214,7 +184,7 @@ void TSearchResultsGrid::userSortByColumn(int col) {
   if (!column.Sortable || column.Kind == TColumnKind::RowNumber) return restoreIndicator();
   const bool ascending = col == m_sortColumn ? !m_sortAscending : true;
   {
-    Counter c(m_syncing);
+    const TCountScope c(m_syncing);
     m_rows->SortByColumn(col, ascending);
   }
   m_sortColumn = col;
@@ -226,7 +196,7 @@ void TSearchResultsGrid::userSortByColumn(int col) {
 
 void TSearchResultsGrid::applySelection() {
   if (!m_rows || !selectionModel()) return;
-  Counter c(m_syncing);
+  const TCountScope c(m_syncing);
   const bool scroll = hasAutoScroll();
   setAutoScroll(false);
   const int sel = m_rows->SelectedRow();
@@ -247,62 +217,20 @@ void TSearchResultsGrid::applySelection() {
 }
 
 void TSearchResultsGrid::updateSelectionPalette() {
-  QPalette p = palette();
   const QColor c = selectionColor();
-  if (p.color(QPalette::Active, QPalette::Highlight) == c) return;
-  for (auto group : {QPalette::Active, QPalette::Inactive}) {
-    p.setColor(group, QPalette::Highlight, c);
-    p.setColor(group, QPalette::HighlightedText, Qt::black);
-  }
-  setPalette(p);
+  if (palette().color(QPalette::Active, QPalette::Highlight) == c) return;
+  SetGridSelectionPalette(this, c);
 }
 
 void TSearchResultsGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
-  if (m_syncing || m_userInput == 0 || !m_rows || !current.isValid()) return;
+  if (m_syncing || !inUserInput() || !m_rows || !current.isValid()) return;
   const int row = current.row();
   if (row >= m_rows->RowCount()) return;
   {
-    Counter c(m_syncing);
+    const TCountScope c(m_syncing);
     m_rows->SetSelectedRow(row);
   }
   viewport()->update();
   emit cellSelected(current.column(), row);
-}
-
-void TSearchResultsGrid::mousePressEvent(QMouseEvent* event) {
-  Counter u(m_userInput);
-  QTableView::mousePressEvent(event);
-}
-
-void TSearchResultsGrid::mouseMoveEvent(QMouseEvent* event) {
-  Counter u(m_userInput);
-  QTableView::mouseMoveEvent(event);
-}
-
-void TSearchResultsGrid::mouseReleaseEvent(QMouseEvent* event) {
-  Counter u(m_userInput);
-  QTableView::mouseReleaseEvent(event);
-}
-
-void TSearchResultsGrid::mouseDoubleClickEvent(QMouseEvent* event) {
-  Counter u(m_userInput);
-  QTableView::mouseDoubleClickEvent(event);
-}
-
-void TSearchResultsGrid::keyPressEvent(QKeyEvent* event) {
-  Counter u(m_userInput);
-  QTableView::keyPressEvent(event);
-}
-
-void TSearchResultsGrid::focusInEvent(QFocusEvent* event) {
-  QTableView::focusInEvent(event);
-  updateSelectionPalette();
-  viewport()->update();
-}
-
-void TSearchResultsGrid::focusOutEvent(QFocusEvent* event) {
-  QTableView::focusOutEvent(event);
-  updateSelectionPalette();
-  viewport()->update();
 }

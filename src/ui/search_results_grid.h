@@ -15,6 +15,7 @@
 
 #include "calc/unt_search_results.h"
 #include "tables/grid_model.h"
+#include "ui/grid_view_base.h"
 
 // Qt item model over the listed rows; the columns (captions, kinds,
 // alignment) come from a TGridModel without rows.
@@ -54,7 +55,7 @@ class TSearchResultsDelegate : public QStyledItemDelegate {
   TSearchResultsGrid* m_view;
 };
 
-class TSearchResultsGrid : public QTableView {
+class TSearchResultsGrid : public TGridViewBase<QTableView> {
   Q_OBJECT
 
  public:
@@ -71,8 +72,6 @@ class TSearchResultsGrid : public QTableView {
   // Background of a row: the selection colour for the selected row, else
   // the zebra colour.
   QColor cellBackground(int row) const;
-  QColor selectionColor() const;
-  bool paintsFocused() const;
 
   // What a header click does: stable sort by the column, ascending first,
   // the second click on the same column reverses; then afterSort. The
@@ -88,18 +87,11 @@ class TSearchResultsGrid : public QTableView {
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void applyColumns();
   void applySelection();
-  void updateSelectionPalette();
+  void updateSelectionPalette() override;
 
   QPointer<TSearchResultsTable> m_rows;
   QPointer<TGridModel> m_columns;
@@ -107,6 +99,5 @@ class TSearchResultsGrid : public QTableView {
   QList<QMetaObject::Connection> m_connections;
   int m_sortColumn = -1;
   bool m_sortAscending = true;
-  int m_userInput = 0;
   int m_syncing = 0;
 };

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/collapsible_panel.h"
+#include "ui/dialog_parts.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_forms.h"
 #include "ui/unt_overdose_dialog.h"
@@ -31,24 +32,18 @@ TfrmCalcSettingsDlg::TfrmCalcSettingsDlg(QWidget* parent) : QDialog(parent) {
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setAutoDefault(false);
 
-  btnOk = new QPushButton(QStringLiteral("Применить"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Отмена"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
+  const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("Применить"), QStringLiteral("btnOk"),
+                                                   QStringLiteral("Отмена"), QStringLiteral("btnCancel"));
+  btnOk = buttons.Ok;
+  btnCancel = buttons.Cancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(MatchPanel);
   layout->addWidget(Button1);
   layout->addStretch(1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Row);
 
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(Button1, &QPushButton::clicked, this, &TfrmCalcSettingsDlg::Button1Click);
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/combo_binding.h"
+#include "ui/dialog_parts.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_prompter_ui.h"
 
@@ -34,15 +35,10 @@ TfrmComponentDlg::TfrmComponentDlg(QWidget* parent) : QDialog(parent) {
   nxtnspctrComponentElements->SetInspector(&ElementItems);
   nxtnspctrComponentElements->SetCaptionWidth(170);
 
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Отмена"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
+  const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("OK"), QStringLiteral("btnOk"),
+                                                   QStringLiteral("Отмена"), QStringLiteral("btnCancel"));
+  btnOk = buttons.Ok;
+  btnCancel = buttons.Cancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(brandLabel);
@@ -50,10 +46,9 @@ TfrmComponentDlg::TfrmComponentDlg(QWidget* parent) : QDialog(parent) {
   layout->addWidget(nameLabel);
   layout->addWidget(edt2);
   layout->addWidget(nxtnspctrComponentElements, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Row);
 
   connect(btnOk, &QPushButton::clicked, this, &TfrmComponentDlg::btnOkClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   resize(346, 443);
 }

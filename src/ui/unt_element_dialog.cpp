@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/dialog_parts.h"
 #include "ui/inspector_view.h"
 
 TfrmElementDlg::TfrmElementDlg(QWidget* parent) : QDialog(parent), m_messages(this), m_prompter(&m_messages) {
@@ -32,23 +33,17 @@ TfrmElementDlg::TfrmElementDlg(QWidget* parent) : QDialog(parent), m_messages(th
   form->addRow(QStringLiteral("Группа:"), edt3);
   form->addRow(QStringLiteral("Оксид фактор:"), edt4);
 
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btn2 = new QPushButton(QStringLiteral("Отмена"), this);
-  btn2->setObjectName(QStringLiteral("btn2"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btn2);
+  const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("OK"), QStringLiteral("btnOk"),
+                                                   QStringLiteral("Отмена"), QStringLiteral("btn2"));
+  btnOk = buttons.Ok;
+  btn2 = buttons.Cancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addStretch(1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Row);
 
   connect(btnOk, &QPushButton::clicked, this, &TfrmElementDlg::btnOkClick);
-  connect(btn2, &QPushButton::clicked, this, &QDialog::reject);
 
   resize(288, 180);
 }

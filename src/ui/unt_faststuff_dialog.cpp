@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/dialog_parts.h"
+
 TfrmFastStuffDlg::TfrmFastStuffDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmFastStuffDlg"));
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -41,23 +43,17 @@ TfrmFastStuffDlg::TfrmFastStuffDlg(QWidget* parent) : QDialog(parent) {
   grid->addWidget(LabelElementsCount, 3, 1);
   grid->setColumnStretch(1, 1);
 
-  btn1 = new QPushButton(QStringLiteral("Создать"), this);
-  btn1->setObjectName(QStringLiteral("btn1"));
-  btn1->setDefault(true);
-  btn2 = new QPushButton(QStringLiteral("Отмена"), this);
-  btn2->setObjectName(QStringLiteral("btn2"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btn1);
-  buttons->addWidget(btn2);
+  const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("Создать"), QStringLiteral("btn1"),
+                                                   QStringLiteral("Отмена"), QStringLiteral("btn2"));
+  btn1 = buttons.Ok;
+  btn2 = buttons.Cancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addStretch(1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Row);
 
   connect(btn1, &QPushButton::clicked, this, &TfrmFastStuffDlg::btn1Click);
-  connect(btn2, &QPushButton::clicked, this, &QDialog::reject);
 
   resize(393, 165);
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/combo_binding.h"
+#include "ui/dialog_parts.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_images.h"
 
@@ -42,23 +43,17 @@ TFormNutritionDay::TFormNutritionDay(QWidget* parent) : QDialog(parent) {
   form->addRow(QStringLiteral("Вода"), cbWater);
   form->addRow(QStringLiteral("Дни"), daysRow);
 
-  Button1 = new QPushButton(QStringLiteral("Создать"), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setDefault(true);
-  Button2 = new QPushButton(QStringLiteral("Отмена"), this);
-  Button2->setObjectName(QStringLiteral("Button2"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(Button1);
-  buttons->addWidget(Button2);
+  const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("Создать"), QStringLiteral("Button1"),
+                                                   QStringLiteral("Отмена"), QStringLiteral("Button2"));
+  Button1 = buttons.Ok;
+  Button2 = buttons.Cancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addStretch(1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Row);
 
   connect(Button1, &QPushButton::clicked, this, &TFormNutritionDay::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormNutritionDay::Button1Click() { accept(); }

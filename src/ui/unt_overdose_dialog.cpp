@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ui/collapsible_panel.h"
+#include "ui/dialog_parts.h"
 #include "ui/inspector_view.h"
 
 TFormOverdoseDialog::TFormOverdoseDialog(QWidget* parent) : QDialog(parent) {
@@ -19,22 +20,16 @@ TFormOverdoseDialog::TFormOverdoseDialog(QWidget* parent) : QDialog(parent) {
   nxtnspctrOverdoseElements->SetCaptionWidth(120);
   OverdosePanel->ContentLayout()->addWidget(nxtnspctrOverdoseElements, 1);
 
-  btnOk = new QPushButton(QStringLiteral("Применить"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Отмена"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
+  const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("Применить"), QStringLiteral("btnOk"),
+                                                   QStringLiteral("Отмена"), QStringLiteral("btnCancel"));
+  btnOk = buttons.Ok;
+  btnCancel = buttons.Cancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(OverdosePanel, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Row);
 
   connect(btnOk, &QPushButton::clicked, this, &TFormOverdoseDialog::btnOkClick);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   // A fixed dialog frame.
   setFixedSize(270, 461);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/dialog_parts.h"
 #include "ui/inspector_view.h"
 
 TfrmSystemsDlg::TfrmSystemsDlg(QWidget* parent) : QDialog(parent), m_messages(this), m_prompter(&m_messages) {
@@ -24,24 +25,18 @@ TfrmSystemsDlg::TfrmSystemsDlg(QWidget* parent) : QDialog(parent), m_messages(th
   nxtnspctrComponentElements2->SetInspector(&ElementItems);
   nxtnspctrComponentElements2->SetCaptionWidth(170);
 
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btn2 = new QPushButton(QStringLiteral("Отмена"), this);
-  btn2->setObjectName(QStringLiteral("btn2"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btn2);
+  const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("OK"), QStringLiteral("btnOk"),
+                                                   QStringLiteral("Отмена"), QStringLiteral("btn2"));
+  btnOk = buttons.Ok;
+  btn2 = buttons.Cancel;
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Label2);
   layout->addWidget(edt2);
   layout->addWidget(nxtnspctrComponentElements2, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.Row);
 
   connect(btnOk, &QPushButton::clicked, this, &TfrmSystemsDlg::btnOkClick);
-  connect(btn2, &QPushButton::clicked, this, &QDialog::reject);
 
   resize(346, 459);
 }

@@ -10,22 +10,12 @@
 #include <unistd.h>
 
 #include "storage/unt_inifile.h"
+#include "support/file_bytes.h"
 #include "tables/prompter.h"
 
 namespace {
 
 QString Q(const char* s) { return QString::fromUtf8(s); }
-
-QByteArray ReadBytes(const QString& file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteBytes(const QString& file, const QByteArray& bytes) {
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 const QByteArray kBom("\xEF\xBB\xBF");
 

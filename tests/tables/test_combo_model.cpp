@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/signal_log.h"
+#include "support/water_items.h"
 
 #include "tables/combo_model.h"
 
@@ -9,19 +10,6 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString()
 namespace {
 
 QString Q(const char* s) { return QString::fromUtf8(s); }
-
-TZVSoilComponentPtr Water(const char* name) {
-  auto w = std::make_shared<TZVSoilComponent>();
-  w->SName = Q(name);
-  return w;
-}
-
-// The water combos' list: "(N\A)" first, then one item per water.
-std::vector<TComboItem> WaterItems(const std::vector<TZVSoilComponentPtr>& waters) {
-  std::vector<TComboItem> items{{Q("(N\\A)"), -1, nullptr}};
-  for (const auto& w : waters) items.push_back({w->SName, 6, w});
-  return items;
-}
 
 TEST(ComboModel, RefillKeepsWhatItIsToldToKeep) {
   auto a = Water("A"), b = Water("B"), c = Water("C");

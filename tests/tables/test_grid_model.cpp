@@ -7,27 +7,11 @@
 #include <tuple>
 #include <vector>
 
+#include "support/typed_signal_log.h"
 #include "tables/grid_model.h"
 #include "tables/table_columns.h"
 
 namespace {
-
-// Records the arguments of every emission of one signal.
-template <class Obj, class... Args>
-class SignalLog {
- public:
-  SignalLog(Obj* o, void (Obj::*signal)(Args...)) {
-    m_conn = QObject::connect(o, signal, [this](Args... a) { calls.emplace_back(a...); });
-  }
-  ~SignalLog() { QObject::disconnect(m_conn); }
-  SignalLog(const SignalLog&) = delete;
-  SignalLog& operator=(const SignalLog&) = delete;
-  int count() const { return static_cast<int>(calls.size()); }
-  std::vector<std::tuple<Args...>> calls;
-
- private:
-  QMetaObject::Connection m_conn;
-};
 
 // A flat table: row number, text, number, image columns.
 struct FlatGrid : ::testing::Test {
@@ -292,7 +276,7 @@ TEST_F(TreeGrid, DeletingAParentDropsItsChildren) {
   std::weak_ptr<TZVElement> weak = obj;
   m.SetCellObject(SystemElementsCol::Element, 1, obj);  // NO3
   obj.reset();
-  SignalLog removed(&m, &TGridModel::rowsRemoved);
+  TypedSignalLog removed(&m, &TGridModel::rowsRemoved);
   m.DeleteRow(0);
   EXPECT_EQ(Layout(), (QStringList{"K/0/-", "K/1/K"}));
   ASSERT_EQ(removed.count(), 1);
@@ -343,7 +327,7 @@ TEST_F(FlatGrid, DeleteShiftsSelectionAndClearsItWhenItsRowGoes) {
 
 TEST_F(FlatGrid, HiddenRowsAreSkippedByTheRowNumbers) {
   for (const char* t : {"a", "b", "c"}) Add(t);
-  SignalLog hidden(&m, &TGridModel::rowHiddenChanged);
+  TypedSignalLog hidden(&m, &TGridModel::rowHiddenChanged);
   m.SetRowHidden(1, true);
   m.SetRowHidden(1, true);  // no change, no signal
   EXPECT_EQ(hidden.count(), 1);
@@ -359,11 +343,11 @@ TEST_F(FlatGrid, HiddenRowsAreSkippedByTheRowNumbers) {
 
 TEST_F(FlatGrid, UpdateBracketNotifiesOnceAtTheEnd) {
   Add("x");
-  SignalLog aboutToReset(&m, &TGridModel::rowsAboutToBeReset);
-  SignalLog reset(&m, &TGridModel::rowsReset);
-  SignalLog cells(&m, &TGridModel::cellChanged);
-  SignalLog inserted(&m, &TGridModel::rowInserted);
-  SignalLog removed(&m, &TGridModel::rowsRemoved);
+  TypedSignalLog aboutToReset(&m, &TGridModel::rowsAboutToBeReset);
+  TypedSignalLog reset(&m, &TGridModel::rowsReset);
+  TypedSignalLog cells(&m, &TGridModel::cellChanged);
+  TypedSignalLog inserted(&m, &TGridModel::rowInserted);
+  TypedSignalLog removed(&m, &TGridModel::rowsRemoved);
   m.BeginUpdate();
   m.BeginUpdate();
   Add("y", 2);
@@ -412,7 +396,7 @@ TEST(GridColumns, GroupColumnsAreAddedAndRemovedAtRunTime) {
   const int r = m.AddRow();
   m.SetCellText(WaterCol::Name, r, "Осмос");
   m.SetCellInt(WaterCol::Favourite, r, kFavouriteImage);
-  SignalLog inserted(&m, &TGridModel::columnInserted);
+  TypedSignalLog inserted(&m, &TGridModel::columnInserted);
   EXPECT_EQ(AddGroupNumberColumn(m, "N"), 3);
   EXPECT_EQ(AddGroupNumberColumn(m, "P"), 4);
   EXPECT_EQ(AddGroupNumberColumn(m, "K"), 5);

@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include "support/signal_log.h"
+#include "support/water_items.h"
 #include "ui/combo_binding.h"
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
@@ -16,18 +17,6 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString()
 namespace {
 
 QString Q(const char* s) { return QString::fromUtf8(s); }
-
-TZVSoilComponentPtr Water(const char* name) {
-  auto w = std::make_shared<TZVSoilComponent>();
-  w->SName = Q(name);
-  return w;
-}
-
-std::vector<TComboItem> WaterItems(const std::vector<TZVSoilComponentPtr>& waters) {
-  std::vector<TComboItem> items{{Q("(N\\A)"), -1, nullptr}};
-  for (const auto& w : waters) items.push_back({w->SName, 6, w});
-  return items;
-}
 
 QList<QIcon> Images() {
   QList<QIcon> icons;

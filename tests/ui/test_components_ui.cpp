@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "support/mouse_click.h"
 #include "support/scripted_prompter.h"
 #include "tables/table_columns.h"
 #include "tables/unt_brandfilter_table.h"
@@ -22,15 +23,6 @@
 namespace {
 
 QString Q(const char* s) { return QString::fromUtf8(s); }
-
-void SendClick(QWidget* w, const QPoint& pos) {
-  QMouseEvent press(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(w, &release);
-}
 
 struct ComboFixture {
   TCheckedComboModel model;

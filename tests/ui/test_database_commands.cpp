@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "storage/unt_database.h"
+#include "support/recent_entries.h"
 #include "support/scripted_prompter.h"
 #include "tables/table_columns.h"
 #include "ui/unt_database_dialogs.h"
@@ -27,16 +28,7 @@ struct Window {
     w.SetPrompter(&prompter);
   }
   QString Path(const char* name) const { return dir.filePath(Q(name)); }
-  // The entries below "Выбрать файл ..." and the separator.
-  QStringList RecentEntries() const {
-    QStringList out;
-    bool after = false;
-    for (QAction* a : w.dxBarMRUListItem1->actions()) {
-      if (after) out << a->text();
-      if (a->isSeparator()) after = true;
-    }
-    return out;
-  }
+  QStringList RecentEntries() const { return RecentFileEntries(w); }
   QAction* RecentEntry(int i) const {
     const QList<QAction*> actions = w.dxBarMRUListItem1->actions();
     int sep = 0;

@@ -14,6 +14,8 @@
 #include <tuple>
 #include <vector>
 
+#include "support/mouse_click.h"
+#include "support/typed_signal_log.h"
 #include "tables/grid_model.h"
 #include "tables/table_columns.h"
 #include "ui/grid_delegates.h"
@@ -21,31 +23,6 @@
 #include "ui/grid_view.h"
 
 namespace {
-
-template <class Obj, class... Args>
-class SignalLog {
- public:
-  SignalLog(Obj* o, void (Obj::*signal)(Args...)) {
-    m_conn = QObject::connect(o, signal, [this](Args... a) { calls.emplace_back(a...); });
-  }
-  ~SignalLog() { QObject::disconnect(m_conn); }
-  SignalLog(const SignalLog&) = delete;
-  SignalLog& operator=(const SignalLog&) = delete;
-  int count() const { return static_cast<int>(calls.size()); }
-  std::vector<std::tuple<std::decay_t<Args>...>> calls;
-
- private:
-  QMetaObject::Connection m_conn;
-};
-
-void SendClick(QWidget* w, const QPoint& pos) {
-  QMouseEvent press(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(w, &release);
-}
 
 QColor Pixel(QWidget* w, const QPoint& p) { return w->grab().toImage().pixelColor(p); }
 

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "model/UnitFloatDecimals.h"
+#include "support/mouse_click.h"
 #include "support/scripted_prompter.h"
 #include "support/search_document.h"
 #include "support/signal_log.h"
@@ -40,15 +41,6 @@ const char* const kNone = "Нет используемых компоненто�
 const char* const kNoSystem = "Не выбрана система питания";
 const char* const kRunning = "Выполняется расчет растворов ...";
 const char* const kIncomplete = "Расчет не завершен: не хватило памяти";
-
-void SendClick(QWidget* w, const QPoint& pos) {
-  QMouseEvent press(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, pos, w->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(w, &release);
-}
 
 // A document that touches no files.
 class SearchDocument : public TDocument {

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "storage/unt_inifile.h"
+#include "support/recent_entries.h"
 #include "support/scripted_prompter.h"
 #include "ui/collapsible_panel.h"
 #include "ui/inspector_view.h"
@@ -54,15 +55,7 @@ struct SettingsWindow {
     w.dxBarButton2Click();
   }
 
-  QStringList RecentEntries() const {
-    QStringList out;
-    bool after = false;
-    for (QAction* a : w.dxBarMRUListItem1->actions()) {
-      if (after) out << a->text();
-      if (a->isSeparator()) after = true;
-    }
-    return out;
-  }
+  QStringList RecentEntries() const { return RecentFileEntries(w); }
 
   TIniFile Stored() const {
     TIniFile ini;

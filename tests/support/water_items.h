@@ -1,0 +1,19 @@
+#pragma once
+// Waters and the water combos' item list for the combo tests.
+#include <memory>
+#include <vector>
+
+#include "tables/combo_model.h"
+
+inline TZVSoilComponentPtr Water(const char* name) {
+  auto w = std::make_shared<TZVSoilComponent>();
+  w->SName = QString::fromUtf8(name);
+  return w;
+}
+
+// The water combos' list: "(N\A)" first, then one item per water.
+inline std::vector<TComboItem> WaterItems(const std::vector<TZVSoilComponentPtr>& waters) {
+  std::vector<TComboItem> items{{QString::fromUtf8("(N\\A)"), -1, nullptr}};
+  for (const auto& w : waters) items.push_back({w->SName, 6, w});
+  return items;
+}
