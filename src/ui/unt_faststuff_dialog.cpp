@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/dialog_parts.h"
+#include "ui/unt_prompter_ui.h"
 
 TfrmFastStuffDlg::TfrmFastStuffDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmFastStuffDlg"));
@@ -58,4 +59,25 @@ TfrmFastStuffDlg::TfrmFastStuffDlg(QWidget* parent) : QDialog(parent) {
   resize(393, 165);
 }
 
-void TfrmFastStuffDlg::btn1Click() { accept(); }
+bool TfrmFastStuffDlg::Execute(TFastStuffRequest& request) {
+  edtStuffName->setText(request.Name);
+  edtStuffType->setText(request.Type);
+  LabelComponentsCount->setText(request.ComponentsCount);
+  LabelElementsCount->setText(request.ElementsCount);
+  setWindowTitle(request.Caption);
+  edtStuffName->setFocus();
+  if (exec() != QDialog::Accepted) return false;
+  request.Name = edtStuffName->text();
+  request.Type = edtStuffType->text();
+  return true;
+}
+
+void TfrmFastStuffDlg::btn1Click() {
+  TMessagePrompter messages(this);
+  IPrompter& prompter = Prompter ? *Prompter : messages;
+  if (!FastStuffNameAccepted(edtStuffName->text(), prompter)) {
+    edtStuffName->setFocus();
+    return;
+  }
+  accept();
+}

@@ -3,11 +3,14 @@
 // components in use, with the numbers of its components and elements.
 #include <QDialog>
 
+#include "tables/unt_stuffs.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class IPrompter;
 
-class TfrmFastStuffDlg : public QDialog {
+class TfrmFastStuffDlg : public QDialog, public IFastStuffEditor {
   Q_OBJECT
 
  public:
@@ -23,6 +26,12 @@ class TfrmFastStuffDlg : public QDialog {
   QLabel* LabelElementsCount;    // "0"
   QPushButton* btn1;             // "Создать", the default button
   QPushButton* btn2;             // "Отмена"
+  // Where the check on "Создать" reports; message boxes over the dialog when null.
+  IPrompter* Prompter = nullptr;
+
+  // Empties the edits, shows the request's caption and counts, runs the
+  // dialog; on OK the typed name and type go back into the request.
+  bool Execute(TFastStuffRequest& request) override;
 
  public slots:
   void btn1Click();

@@ -127,6 +127,7 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
   connect(nxtgrdElements, &TNextGrid::cellSelected, this, &TNutrivex::nxtgrdElementsSelectCell);
   ConnectCompareViews();
   ConnectComponentsTab();
+  ConnectStuffsTab();
 
   // Every edit and delete button starts disabled; the save-as-solution button enabled.
   for (QToolButton* b : {btnEditStuff, btnDeleteStuff, btnEditComponent, btnDeleteComponent, btnEditWater,
@@ -690,7 +691,3 @@ void TNutrivex::dxBarButton7Click() {}
 // Commands whose behaviour arrives with the tables and files they work on.
 void TNutrivex::dxBarButton1Click() {}
 void TNutrivex::dxBarButton10Click() {}
-void TNutrivex::btnAddStuffClick() {}
-void TNutrivex::btnEditStuffClick() {}
-void TNutrivex::btnDeleteStuffClick() {}
-void TNutrivex::btnCreateStuffClick() {}

@@ -147,6 +147,8 @@ class TNutrivex : public QMainWindow {
   void NextGridTempStuffsSelectCell(int col, int row);
   void nxtgrdStuffsSelectCell(int col, int row);
   void JvSpinCalcLitersChange();
+  // the solutions tab's component list (unt_main_form_stuffs.cpp)
+  void nxtgrdViewComponentsSelectCell(int col, int row);
 
   // components tab (unt_main_form_components.cpp)
   void EditSearchComponents1Change();
@@ -186,6 +188,8 @@ class TNutrivex : public QMainWindow {
   void ConnectCompareViews();
   // The components tab's handlers and the brand filter (unt_main_form_components.cpp).
   void ConnectComponentsTab();
+  // The solutions tab's handlers (unt_main_form_stuffs.cpp).
+  void ConnectStuffsTab();
   void ShowCompareLabels();
   // Handlers and colouring of the element, water and system tables, and the
   // dialogs those commands use (unt_main_form_tables.cpp).

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,12 +13,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "tables/document.h"
 #include "tables/table_columns.h"
 #include "tables/unt_brandfilter_table.h"
+#include "tables/unt_components.h"
 #include "ui/checked_combo.h"
 #include "ui/collapsible_panel.h"
 #include "ui/combo_binding.h"
 #include "ui/grid_view.h"
+#include "ui/unt_component_dialog.h"
+#include "ui/unt_forms.h"
 #include "ui/unt_images.h"
 
 namespace {
@@ -42,7 +47,12 @@ QLabel* makeBoldLabel(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TfrmStuffDlg::TfrmStuffDlg(QWidget* parent) : QDialog(parent) {
+TfrmStuffDlg::TfrmStuffDlg(QWidget* parent)
+    : QDialog(parent),
+      Logic(Components2, ComponentElements2, CompareElements3, cbb3Items, cbWater3Items,
+            JvCheckedComboBoxBreedersItems),
+      m_messages(this),
+      m_prompter(&m_messages) {
   setObjectName(QStringLiteral("frmStuffDlg"));
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   setWindowTitle(QStringLiteral("Раствор"));
@@ -85,7 +95,8 @@ TfrmStuffDlg::TfrmStuffDlg(QWidget* parent) : QDialog(parent) {
   JvCheckedComboBoxBreeders->setObjectName(QStringLiteral("JvCheckedComboBoxBreeders"));
   JvCheckedComboBoxBreeders->setMaxVisibleItems(13);
   JvCheckedComboBoxBreeders->SetCheckedModel(&JvCheckedComboBoxBreedersItems);
-  JvCheckedComboBoxBreedersItems.OnChange = [this] { ApplyBrandFilter(Components2, JvCheckedComboBoxBreedersItems); };
+  JvCheckedComboBoxBreedersItems.OnChange = [this] { JvCheckedComboBoxBreedersChange(); };
+  JvCheckedComboBoxBreeders->Guard = [this](const std::function<void()>& action) { Guard(action); };
   JvCheckedComboBoxBreeders->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   JvCheckedComboBoxBreeders->setMinimumContentsLength(16);
   EditSearchComponents1 = new QLineEdit(tlb2);
@@ -211,6 +222,26 @@ TfrmStuffDlg::TfrmStuffDlg(QWidget* parent) : QDialog(parent) {
   connect(btnOk, &QPushButton::clicked, this, &TfrmStuffDlg::btnOkClick);
   connect(btn2, &QPushButton::clicked, this, &QDialog::reject);
 
+  // ------------------------------------------------------------------ handlers
+  Logic.OnLabelsChanged = [this] { ShowLabels(); };
+  nxtgrdComponents2->setCellColoring(
+      [this](int col, int row) { return ComponentCellColor(Components2, col, row); });
+  nxtgrdComponentElements2->setCellColoring([](int, int row) -> std::optional<TColor> { return ZebraColor(row); });
+  connect(nxtgrdComponents2, &TNextGrid::cellChanged, this, &TfrmStuffDlg::nxtgrdComponents2Change);
+  connect(nxtgrdComponents2, &TNextGrid::cellEdited, this, &TfrmStuffDlg::nxtgrdComponents2Edit);
+  connect(nxtgrdComponents2, &TNextGrid::cellSelected, this, &TfrmStuffDlg::nxtgrdComponents2SelectCell);
+  connect(nxtgrdComponents2, &TNextGrid::afterSort, this, &TfrmStuffDlg::nxtgrdComponents2AfterSort);
+  nxtgrdComponents2->installEventFilter(this);
+  connect(&cbb3Items, &TComboModel::UserSelected, this, [this](int) { cbb3Change(); });
+  connect(&cbWater3Items, &TComboModel::UserSelected, this, [this](int) { cbWater3Change(); });
+  connect(btn1, &QToolButton::clicked, this, &TfrmStuffDlg::btn1Click);
+  connect(EditSearchComponents1, &QLineEdit::textChanged, this, [this] { EditSearchComponents1Change(); });
+  connect(btn8, &QToolButton::clicked, this, &TfrmStuffDlg::btn8Click);
+  connect(cbGroupedView3, &QCheckBox::clicked, this, &TfrmStuffDlg::cbGroupedView3Click);
+  connect(btnAddComponent, &QToolButton::clicked, this, &TfrmStuffDlg::btnAddComponentClick);
+  connect(btnEditComponent, &QToolButton::clicked, this, &TfrmStuffDlg::btnEditComponentClick);
+  connect(btnDeleteComponent, &QToolButton::clicked, this, &TfrmStuffDlg::btnDeleteComponentClick);
+
   resize(1135, 575);
   MainSplitter->setSizes({1135 - 322, 322});
   ComponentsSplitter->setSizes({194, 1135 - 322 - 194});
@@ -223,4 +254,168 @@ TfrmStuffDlg::~TfrmStuffDlg() {
   nxtgrdCompareElements3->setGridModel(nullptr);
 }
 
-void TfrmStuffDlg::btnOkClick() { accept(); }
+void TfrmStuffDlg::Guard(const std::function<void()>& handler) { RunGuarded(Prompter(), handler); }
+
+void TfrmStuffDlg::ShowLabels() {
+  cxLabelStuffPrc3->setText(Logic.MatchText);
+  cxLabel3->setText(Logic.NitrogenText);
+}
+
+IComponentEditor* TfrmStuffDlg::CurrentComponentEditor() const {
+  if (ComponentEditor) return ComponentEditor;
+  return Forms().frmComponentDlg;
+}
+
+void TfrmStuffDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+bool TfrmStuffDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == nxtgrdComponents2 && event->type() == QEvent::FocusOut) nxtgrdComponents2Exit();
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmStuffDlg::btnOkClick() {
+  Guard([this] {
+    switch (CheckStuffDialog(edtStuffName->text(), Components2, Prompter())) {
+      case TStuffDlgCheck::Ok:
+        accept();
+        break;
+      case TStuffDlgCheck::NoName:
+        edtStuffName->setFocus();
+        break;
+      case TStuffDlgCheck::NoComponents:
+        break;
+    }
+  });
+}
+
+void TfrmStuffDlg::FormShow() {
+  Guard([this] { SetButtonsState2(); });
+}
+
+void TfrmStuffDlg::SetButtonsState2() {
+  const bool on = Logic.EditDeleteEnabled();
+  btnEditComponent->setEnabled(on);
+  btnDeleteComponent->setEnabled(on);
+}
+
+void TfrmStuffDlg::btn1Click() {
+  Guard([this] {
+    if (Logic.FindNext(EditSearchComponents1->text()) < 0) return;
+    nxtgrdComponents2->setFocus();
+    SetButtonsState2();
+  });
+}
+
+void TfrmStuffDlg::EditSearchComponents1Change() {
+  Guard([this] {
+    Logic.MarkSearchMatches(EditSearchComponents1->text());
+    nxtgrdComponents2->viewport()->update();
+  });
+}
+
+void TfrmStuffDlg::JvCheckedComboBoxBreedersChange() {
+  Guard([this] { Logic.BrandFilterChanged(); });
+}
+
+void TfrmStuffDlg::btn8Click() {
+  Guard([this] {
+    Logic.Reset();
+    nxtgrdComponents2->viewport()->update();
+  });
+}
+
+void TfrmStuffDlg::cbb3Change() {
+  Guard([this] { Logic.SystemOrWaterChanged(); });
+}
+
+void TfrmStuffDlg::cbWater3Change() {
+  Guard([this] { Logic.SystemOrWaterChanged(); });
+}
+
+void TfrmStuffDlg::nxtgrdComponents2Change(int col, int row) {
+  Guard([this, col, row] {
+    if (Logic.CellChanged(col, row)) nxtgrdComponents2->viewport()->update();
+  });
+}
+
+void TfrmStuffDlg::nxtgrdComponents2Edit(int col, int row, const QString& text) {
+  Guard([this, col, row, text] { Logic.DoseEdited(col, row, text); });
+}
+
+void TfrmStuffDlg::nxtgrdComponents2SelectCell(int, int row) {
+  Guard([this, row] {
+    SetButtonsState2();
+    if (row >= 0) Logic.ShowElements(row, cbGroupedView3->isChecked());
+  });
+}
+
+void TfrmStuffDlg::nxtgrdComponents2Exit() {
+  Guard([this] { SetButtonsState2(); });
+}
+
+void TfrmStuffDlg::nxtgrdComponents2AfterSort(int) {
+  Guard([this] {
+    if (Components2.RowCount() > 0) Components2.ScrollToRow(0);
+  });
+}
+
+void TfrmStuffDlg::cbGroupedView3Click() {
+  Guard([this] { Logic.ShowElements(Components2.SelectedRow(), cbGroupedView3->isChecked()); });
+}
+
+void TfrmStuffDlg::btnAddComponentClick() {
+  Guard([this] {
+    if (IComponentEditor* editor = CurrentComponentEditor()) Logic.AddComponent(*editor, Prompter());
+    SetButtonsState2();
+  });
+}
+
+void TfrmStuffDlg::btnEditComponentClick() {
+  Guard([this] {
+    if (IComponentEditor* editor = CurrentComponentEditor()) Logic.EditComponent(*editor, Prompter());
+    SetButtonsState2();
+  });
+}
+
+void TfrmStuffDlg::btnDeleteComponentClick() {
+  Guard([this] {
+    Logic.DeleteComponent(Prompter());
+    SetButtonsState2();
+  });
+}
+
+// ---------------------------------------------------------------- the solution commands' view
+
+std::function<int(QDialog&)> TStuffDialogEditor::DefaultExec = [](QDialog& d) { return d.exec(); };
+
+TStuffDialogEditor::TStuffDialogEditor(TfrmStuffDlg* dialog, TDocument& document)
+    : Exec(DefaultExec), m_dialog(dialog), m_doc(document) {}
+
+TGridModel& TStuffDialogEditor::ComponentGrid() { return m_dialog->Components2; }
+TGridModel& TStuffDialogEditor::ComponentElements() { return m_dialog->ComponentElements2; }
+TCheckedComboModel& TStuffDialogEditor::BrandCombo() { return m_dialog->JvCheckedComboBoxBreedersItems; }
+
+bool TStuffDialogEditor::Execute(TStuffDlgRequest& request) {
+  TfrmStuffDlg& d = *m_dialog;
+  d.Logic.SetDocument(&m_doc);
+  d.setWindowTitle(request.Caption);
+  d.btnOk->setText(request.OkCaption);
+  d.edtStuffName->setText(request.Name);
+  d.edtStuffType->setText(request.Type);
+  d.SetButtonsState2();
+  // The tree and the labels show the opened mix before the first change.
+  d.Logic.Recompute(true, true);
+  if (Exec(d) != QDialog::Accepted) return false;
+  request.Name = d.edtStuffName->text();
+  request.Type = d.edtStuffType->text();
+  return true;
+}
+
+std::unique_ptr<IStuffEditor> MakeStuffDialogEditor(TDocument& d) {
+  TfrmStuffDlg* dialog = Forms().frmStuffDlg;
+  if (!dialog) return nullptr;
+  return std::make_unique<TStuffDialogEditor>(dialog, d);
+}

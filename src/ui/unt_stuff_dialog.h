@@ -4,10 +4,15 @@
 // of the mix (with a water) against a nutrition system. The opening command
 // sets the window title and the caption of btnOk.
 #include <QDialog>
+#include <functional>
+#include <memory>
 
 #include "tables/checked_combo_model.h"
 #include "tables/combo_model.h"
 #include "tables/grid_model.h"
+#include "tables/unt_stuff_dialog_logic.h"
+#include "tables/unt_stuffs.h"
+#include "ui/unt_prompter_ui.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +26,7 @@ class QWidget;
 class TCheckedComboBox;
 class TCollapsiblePanel;
 class TNextGrid;
+class IComponentEditor;
 
 class TfrmStuffDlg : public QDialog {
   Q_OBJECT
@@ -36,6 +42,10 @@ class TfrmStuffDlg : public QDialog {
   TComboModel cbb3Items;          // the nutrition systems
   TComboModel cbWater3Items;      // "(N\A)" and the waters
   TCheckedComboModel JvCheckedComboBoxBreedersItems;  // the brand filter; its handler filters Components2
+
+  // What the handlers do, over the models above; the opening command gives
+  // it the document.
+  TStuffDlgLogic Logic;
 
   // Left part
   QWidget* pnl7;
@@ -68,6 +78,69 @@ class TfrmStuffDlg : public QDialog {
   QPushButton* btnOk;  // "Сохранить" until the opening command sets it
   QPushButton* btn2;   // "Отмена"
 
+  // Where the messages go (the check on OK, the component commands' own
+  // refusals and confirmations); message boxes unless replaced (tests).
+  void SetPrompter(IPrompter* prompter) { m_prompter = prompter ? prompter : &m_messages; }
+  IPrompter& Prompter() { return *m_prompter; }
+  // The component dialog of the add and edit buttons; the program's
+  // frmComponentDlg unless set.
+  IComponentEditor* ComponentEditor = nullptr;
+
  public slots:
+  // Closes with OK only when the name holds more than blanks and a
+  // component is ticked.
   void btnOkClick();
+  void FormShow();
+  void SetButtonsState2();
+  void btn1Click();
+  void EditSearchComponents1Change();
+  void JvCheckedComboBoxBreedersChange();
+  void btn8Click();
+  void cbb3Change();
+  void cbWater3Change();
+  void nxtgrdComponents2Change(int col, int row);
+  void nxtgrdComponents2Edit(int col, int row, const QString& text);
+  void nxtgrdComponents2SelectCell(int col, int row);
+  void nxtgrdComponents2Exit();
+  void nxtgrdComponents2AfterSort(int col);
+  void cbGroupedView3Click();
+  void btnAddComponentClick();
+  void btnEditComponentClick();
+  void btnDeleteComponentClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Runs a handler; an exception ends it and is shown as an error.
+  void Guard(const std::function<void()>& handler);
+  void ShowLabels();
+  IComponentEditor* CurrentComponentEditor() const;
+
+  TMessagePrompter m_messages;
+  IPrompter* m_prompter;
+};
+
+// The dialog as the solution commands see it: the dialog's grids and brand
+// combo, and one modal use with the request's captions, name and type.
+// Before showing, it attaches the document, sets the buttons' state and
+// computes the comparison once (tree built anew) for what the command ticked.
+class TStuffDialogEditor : public IStuffEditor {
+ public:
+  TStuffDialogEditor(TfrmStuffDlg* dialog, TDocument& document);
+  TGridModel& ComponentGrid() override;
+  TGridModel& ComponentElements() override;
+  TCheckedComboModel& BrandCombo() override;
+  bool Execute(TStuffDlgRequest& request) override;
+
+  TfrmStuffDlg* Dialog() const { return m_dialog; }
+  // How the dialog is run; exec() unless replaced (tests).
+  std::function<int(QDialog&)> Exec;
+  // What MakeStuffDialogEditor gives every new editor as Exec; tests replace it.
+  static std::function<int(QDialog&)> DefaultExec;
+
+ private:
+  TfrmStuffDlg* m_dialog;
+  TDocument& m_doc;
 };

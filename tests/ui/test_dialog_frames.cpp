@@ -235,6 +235,11 @@ void FillValid(QDialog& dialog) {
     s->edt2->setText(QStringLiteral("Вода"));
     s->ElementItems.AddSpin(QStringLiteral("N"), 1, 0, 10, 1, s->ElementItems.AddHeading(QStringLiteral("Элементы")));
   }
+  if (auto* f = qobject_cast<TfrmFastStuffDlg*>(&dialog)) f->edtStuffName->setText(QStringLiteral("Раствор"));
+  if (auto* st = qobject_cast<TfrmStuffDlg*>(&dialog)) {
+    st->edtStuffName->setText(QStringLiteral("Раствор"));
+    st->Components2.SetCellBool(ComponentsCol::Use, st->Components2.AddRow(), true);
+  }
 }
 
 TEST_P(DialogFrameTest, OkAcceptsAndCancelRejects) {

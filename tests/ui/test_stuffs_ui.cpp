@@ -1,0 +1,173 @@
+// The quick-solution dialog's check and the solutions tab's commands in the
+// main window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "support/scripted_prompter.h"
+#include "tables/table_columns.h"
+#include "tables/unt_components.h"
+#include "tables/unt_stuffs.h"
+#include "ui/grid_delegates.h"
+#include "ui/grid_view.h"
+#include "ui/unt_faststuff_dialog.h"
+#include "ui/unt_forms.h"
+#include "ui/unt_main_form.h"
+
+namespace {
+
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+// Runs `user` once the next modal dialog's event loop is running.
+void WhenShown(std::function<void()> user) { QTimer::singleShot(0, std::move(user)); }
+
+TEST(FastStuffDialog, EmptyNameKeepsTheDialogOpen) {
+  TScriptedPrompter prompter;
+  TfrmFastStuffDlg dlg;
+  dlg.Prompter = &prompter;
+  TFastStuffRequest request;
+  request.Caption = Q("Новый раствор");
+  request.ComponentsCount = Q("2");
+  request.ElementsCount = Q("3");
+  request.Name = Q("старое");  // the command passes empty texts; the dialog shows what it is given
+  bool stayedOpen = false;
+  WhenShown([&] {
+    EXPECT_EQ(dlg.windowTitle(), Q("Новый раствор"));
+    EXPECT_EQ(dlg.LabelComponentsCount->text(), Q("2"));
+    EXPECT_EQ(dlg.LabelElementsCount->text(), Q("3"));
+    EXPECT_EQ(dlg.edtStuffName->text(), Q("старое"));
+    dlg.edtStuffName->clear();
+    dlg.edtStuffType->setText(Q("Рост"));
+    dlg.btn1->click();
+    stayedOpen = dlg.isVisible();
+    EXPECT_EQ(dlg.edtStuffType->text(), Q("Рост"));
+    dlg.edtStuffName->setText(Q(" "));
+    dlg.btn1->click();
+  });
+  ASSERT_TRUE(dlg.Execute(request));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(prompter.errors, QStringList({Q("Не указано название раствора!")}));
+  EXPECT_EQ(request.Name, Q(" "));
+  EXPECT_EQ(request.Type, Q("Рост"));
+
+  WhenShown([&] { dlg.btn2->click(); });
+  EXPECT_FALSE(dlg.Execute(request));
+}
+
+struct Window {
+  TDocument doc;
+  TScriptedPrompter prompter;
+  TfrmFastStuffDlg fastDlg;
+  TNutrivex w{doc};
+  Window() {
+    w.SetPrompter(&prompter);
+    fastDlg.Prompter = &prompter;
+    Forms().frmFastStuffDlg = &fastDlg;
+    for (const char* name : {"Калий", "Кальций"}) {
+      auto c = std::make_shared<TZVSoilComponent>();
+      c->SName = Q(name);
+      c->SBreeder = Q("Yara");
+      auto e = std::make_shared<TZVElement>();
+      e->EName = e->EGroup = Q("K");
+      e->EValue = Q("10");
+      c->SElements.push_back(e);
+      const int row = doc.nxtgrdComponents.AddRow();
+      doc.nxtgrdComponents.SetCellObject(ComponentsCol::Use, row, c);
+      WriteComponentRow(doc.nxtgrdComponents, row, c);
+      doc.nxtgrdComponents.SetCellInt(ComponentsCol::Favourite, row, kNormalImage);
+    }
+  }
+  ~Window() { Forms() = TForms(); }
+};
+
+TEST(StuffsTab, QuickSolutionTakesADoseStillBeingTyped) {
+  Window x;
+  x.w.show();
+  x.doc.nxtgrdComponents.SetCellBool(ComponentsCol::Use, 1, true);
+  const QModelIndex dose = x.w.nxtgrdComponents->indexFor(ComponentsCol::Dose, 1);
+  x.w.nxtgrdComponents->setCurrentIndex(dose);
+  x.w.nxtgrdComponents->edit(dose);
+  auto* editor = qobject_cast<TNumberEditor*>(x.w.nxtgrdComponents->indexWidget(dose));
+  ASSERT_NE(editor, nullptr);
+  editor->setEditText(Q("2,5"));
+
+  WhenShown([&] {
+    x.fastDlg.edtStuffName->setText(Q("Быстрый"));
+    x.fastDlg.btn1->click();
+  });
+  x.w.btnCreateStuffClick();
+  EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(Q("; ")).toStdString();
+  ASSERT_EQ(x.doc.nxtgrdStuffs.RowCount(), 1);
+  EXPECT_EQ(x.fastDlg.LabelComponentsCount->text(), Q("1"));
+  const auto s = x.doc.nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, 0);
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->SComponents.size(), 1u);
+  EXPECT_EQ(s->SComponents[0]->SName, Q("Кальций"));
+  EXPECT_EQ(s->SComponents[0]->SValue, Q("2,5"));
+  EXPECT_EQ(x.doc.nxtgrdComponents.CellFloat(ComponentsCol::Dose, 1), 2.5);
+}
+
+TEST(StuffsTab, QuickSolutionWithNothingTickedOnlyReports) {
+  Window x;
+  x.w.btnCreateStuffClick();
+  EXPECT_EQ(x.prompter.errors, QStringList({Q("Нет используемых компонентов!")}));
+  EXPECT_FALSE(x.fastDlg.isVisible());
+  EXPECT_EQ(x.doc.nxtgrdStuffs.RowCount(), 0);
+}
+
+TEST(StuffsTab, DeleteAsksAndDisablesTheButtons) {
+  Window x;
+  x.doc.nxtgrdComponents.SetCellBool(ComponentsCol::Use, 0, true);
+  x.doc.nxtgrdComponents.SetCellFloat(ComponentsCol::Dose, 0, 1.5);
+  WhenShown([&] {
+    x.fastDlg.edtStuffName->setText(Q("Вега"));
+    x.fastDlg.btn1->click();
+  });
+  x.w.btnCreateStuffClick();
+  ASSERT_EQ(x.doc.nxtgrdStuffs.RowCount(), 1);
+
+  // nothing selected: no question
+  x.w.btnDeleteStuffClick();
+  EXPECT_TRUE(x.prompter.confirmations.isEmpty());
+
+  x.doc.nxtgrdStuffs.SetSelectedRow(0);
+  x.w.nxtgrdStuffsSelectCell(StuffsCol::Name, 0);
+  EXPECT_TRUE(x.w.btnDeleteStuff->isEnabled());
+  ASSERT_EQ(x.doc.nxtgrdViewComponents.RowCount(), 1);
+  EXPECT_EQ(x.doc.nxtgrdViewComponents.CellText(ViewComponentsCol::Dose, 0), Q("1,5"));
+  // the component list shows the chosen copy's elements
+  x.doc.nxtgrdViewComponents.SetSelectedRow(0);
+  x.w.nxtgrdViewComponentsSelectCell(ViewComponentsCol::Name, 0);
+  ASSERT_EQ(x.doc.nxtgrdViewElements.RowCount(), 1);
+  EXPECT_EQ(x.doc.nxtgrdViewElements.CellText(ElementListCol::Percent, 0), Q("10%"));
+
+  x.prompter.confirmAnswers = {false};
+  x.w.btnDeleteStuffClick();
+  EXPECT_EQ(x.doc.nxtgrdStuffs.RowCount(), 1);
+  x.w.btnDeleteStuffClick();
+  EXPECT_EQ(x.prompter.confirmations, QStringList({Q("Удалить выбранный раствор ?"), Q("Удалить выбранный раствор ?")}));
+  EXPECT_EQ(x.doc.nxtgrdStuffs.RowCount(), 0);
+  EXPECT_EQ(x.doc.nxtgrdViewComponents.RowCount(), 0);
+  EXPECT_EQ(x.doc.nxtgrdViewElements.RowCount(), 0);
+  EXPECT_FALSE(x.w.btnDeleteStuff->isEnabled());
+  EXPECT_FALSE(x.w.btnEditStuff->isEnabled());
+}
+
+TEST(StuffsTab, AddAndEditWithoutTheSolutionDialogDoNothing) {
+  Window x;
+  ASSERT_EQ(Forms().frmStuffDlg, nullptr);
+  x.w.btnAddStuffClick();
+  x.doc.nxtgrdStuffs.AddRow();
+  x.doc.nxtgrdStuffs.SetSelectedRow(0);
+  x.w.btnEditStuffClick();
+  EXPECT_TRUE(x.prompter.errors.isEmpty());
+  EXPECT_EQ(x.doc.nxtgrdStuffs.RowCount(), 1);
+}
+
+}  // namespace
