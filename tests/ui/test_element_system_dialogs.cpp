@@ -10,6 +10,7 @@
 
 #include "support/scripted_prompter.h"
 #include "tables/table_columns.h"
+#include <QComboBox>
 #include "ui/grid_view.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_element_dialog.h"
@@ -219,6 +220,16 @@ TEST(TablesTabs, ShowingTheWindowAttachesTheDialogs) {
   EXPECT_EQ(x.overdoseDlg.Inspector(), &x.doc.nxtnspctrOverdoseElements);
   EXPECT_EQ(x.doc.cbWater3.data(), &x.stuffDlg.cbWater3Items);
   EXPECT_EQ(x.doc.cbb3.data(), &x.stuffDlg.cbb3Items);
+
+  // a later refill (as after a database load) reaches the dialog's combos
+  auto sys = std::make_shared<TZVSoilComponent>();
+  sys->SName = Q("Hoagland");
+  const int r = x.doc.nxtgrdSystems.AddRow();
+  x.doc.nxtgrdSystems.SetCellObject(SystemsCol::Name, r, sys);
+  x.doc.ReloadSystemsAndWaters();
+  EXPECT_EQ(x.stuffDlg.cbb3Items.Count(), 1);
+  EXPECT_EQ(x.stuffDlg.cbb3->count(), 1);
+  EXPECT_EQ(x.stuffDlg.cbWater3Items.Count(), 1);  // "(N\\A)"
 }
 
 TEST(TablesTabs, OverdoseDialogEditsTheLiveStoreWhicheverButtonCloses) {
