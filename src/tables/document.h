@@ -196,11 +196,7 @@ class TDocument : public QObject {
  signals:
   void labelsChanged();
 
- private:
-  std::vector<QPointer<TGridModel>> m_extraCompareTrees;
-
  public:
-
   // ---- solutions ----
   // A solution row was selected: its components, the comparison tree's
   // values, the nitrogen and match labels. A negative row does nothing.
@@ -313,6 +309,7 @@ class TDocument : public QObject {
   virtual void RebuildSystemsAndWatersFromMemory();
 
  private:
+  std::vector<QPointer<TGridModel>> m_extraCompareTrees;
   int m_deferDepth = 0;
   bool m_rebuildPending = false;
   // The settings file to use; empty when there is none.
