@@ -93,42 +93,41 @@ float CalcContainerPrecisionI(const TiElementContainer& targets, const TiElement
 
 // ---- dose steppers ----
 
-void EvaluateSingleComponent(const TiElementContainer& targets, const TiElementContainer& overdose,
-                             const TiElementContainer& water, const TiElementContainer& component,
-                             float& dose, float& score) {
+namespace {
+// Raises the dose in steps while the score improves. An extension adds the
+// candidate's weights to every mix and stops at once below the candidate's
+// own score.
+void StepDose(const TiElementContainer& targets, const TiElementContainer& overdose,
+              const TiElementContainer& water, const TiElementContainer* candidate,
+              const TiElementContainer& component, Extended step, float& dose, float& score) {
   float d = 0, s = 0, previous = 0, best = 0;
   for (;;) {
-    d = NextDose(d, kSingleDoseStep);
+    d = NextDose(d, step);
     TiElementContainer mix = component;
     WeighContainer(mix, DoseToMg(d));
     AddElementsByName(water, mix);
+    if (candidate) mix.AddElementsWeight(*candidate);
     previous = s;
     s = CalcContainerPrecisionI(targets, overdose, mix);
+    if (candidate && s < candidate->Precision) break;
     if (s < previous || ScoreAtOrBelowZero(s) || s == previous) break;
     best = d;
   }
   dose = best;
   score = previous;
 }
+}  // namespace
+
+void EvaluateSingleComponent(const TiElementContainer& targets, const TiElementContainer& overdose,
+                             const TiElementContainer& water, const TiElementContainer& component,
+                             float& dose, float& score) {
+  StepDose(targets, overdose, water, nullptr, component, kSingleDoseStep, dose, score);
+}
 
 void EvaluateExtension(const TiElementContainer& targets, const TiElementContainer& overdose,
                        const TiElementContainer& water, const TiElementContainer& candidate,
                        const TiElementContainer& component, float& dose, float& score) {
-  float d = 0, s = 0, previous = 0, best = 0;
-  for (;;) {
-    d = NextDose(d, kExtensionDoseStep);
-    TiElementContainer mix = component;
-    WeighContainer(mix, DoseToMg(d));
-    AddElementsByName(water, mix);
-    mix.AddElementsWeight(candidate);
-    previous = s;
-    s = CalcContainerPrecisionI(targets, overdose, mix);
-    if (s < candidate.Precision) break;
-    if (s < previous || ScoreAtOrBelowZero(s) || s == previous) break;
-    best = d;
-  }
-  dose = best;
-  score = previous;
+  StepDose(targets, overdose, water, &candidate, component, kExtensionDoseStep, dose, score);
 }
 
 // ---- the command's checks and the snapshot ----
