@@ -1,10 +1,12 @@
 #include "net/unt_http_client.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 
 #include <curl/curl.h>
 
+#include <system_error>
 #include <thread>
 
 #include "model/unt_text_decode.h"
@@ -194,16 +196,32 @@ THttpResult THttpClient::Get(const THttpRequest& request) {
   emit BusyChanged(true);
   QPointer<THttpClient> self(this);
 
-  QEventLoop loop;
-  std::thread worker([state, request, &loop] {
+  if (!QCoreApplication::instance()) {
+    // No application, no loop to wait in: the request runs right here.
     state->Result = PerformHttpGet(request, &state->Cancel);
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  // Returns when the worker is done, or earlier when the application quits;
-  // then the request is cancelled and awaited.
-  loop.exec();
-  state->Cancel = true;
-  worker.join();
+  } else {
+    QEventLoop loop;
+    std::thread worker;
+    try {
+      worker = std::thread([state, request, &loop] {
+        try {
+          state->Result = PerformHttpGet(request, &state->Cancel);
+        } catch (const std::exception& e) {  // out of memory for the body
+          state->Result = Failure(THttpOutcome::Transport, QString::fromLocal8Bit(e.what()));
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+      });
+    } catch (const std::system_error& e) {
+      state->Result = Failure(THttpOutcome::Transport, QString::fromLocal8Bit(e.what()));
+    }
+    if (worker.joinable()) {
+      // Returns when the worker is done, or earlier when the application
+      // quits; then the request is cancelled and awaited.
+      loop.exec();
+      state->Cancel = true;
+      worker.join();
+    }
+  }
 
   if (self) {
     {

@@ -10,11 +10,11 @@ namespace {
 
 // The site's element ids 1 to 49.
 constexpr std::array<const char16_t*, 49> SiteElementNames = {
-    u"N",     u"P",    u"K",     u"Ca", u"Mg", u"S",     u"B",          u"Fe", u"Mn", u"Zn",  //  1-10
-    u"Cu",    u"Mo",   u"P2O5",  u"K2O", u"CaO", u"MgO", u"SO3",        u"SO4", u"NO3", u"20",  // 11-20
-    u"MgSO4", u"MgSO4*7H2O", u"23", u"CaCO3", u"25", u"Na", u"Na2O",   u"28", u"29", u"30",  // 21-30
-    u"31",    u"32",   u"33",    u"34", u"35", u"Co",    u"Cl",         u"I",  u"Ni", u"Se",  // 31-40
-    u"Br",    u"Al",   u"V",     u"W",  u"Li", u"46",    u"47",         u"NO3-N", u"NH4",     // 41-49
+    u"N",     u"P",          u"K",    u"Ca",    u"Mg",  u"S",   u"B",    u"Fe",    u"Mn",  u"Zn",  // 1-10
+    u"Cu",    u"Mo",         u"P2O5", u"K2O",   u"CaO", u"MgO", u"SO3",  u"SO4",   u"NO3", u"20",  // 11-20
+    u"MgSO4", u"MgSO4*7H2O", u"23",   u"CaCO3", u"25",  u"Na",  u"Na2O", u"28",    u"29",  u"30",  // 21-30
+    u"31",    u"32",         u"33",   u"34",    u"35",  u"Co",  u"Cl",   u"I",     u"Ni",  u"Se",  // 31-40
+    u"Br",    u"Al",         u"V",    u"W",     u"Li",  u"46",  u"47",   u"NO3-N", u"NH4",         // 41-49
 };
 
 struct TBrandPrefix {

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <random>
+
 #include "net/unt_net_config.h"
 #include "net/unt_webimport.h"
 #include "support/net_config_guard.h"
@@ -117,6 +119,35 @@ TEST(WebImportPage, MissingOrMisplacedMarkersGiveAnEmptyCut) {
     const TNutrientsParseResult r = ParseNutrientsText(cut);
     EXPECT_TRUE(r.Components.empty());
     EXPECT_EQ(r.Completed, 0);
+  }
+}
+
+TEST(WebImportPage, DamagedPagesNeverBreakTheParser) {
+  // The fixture's list with quotes, escapes, keys and line breaks thrown in,
+  // cut short or torn: whatever comes out, it is whole.
+  const QString cut = CutNutrientsText(PageTextFromBody(FixturePage()));
+  ASSERT_FALSE(cut.isEmpty());
+  const QString pieces[] = {Q("\""), Q("\\u"), Q("\\u0"), Q(","),  Q(":"), Q("\"id\""),
+                            Q("\"actual_elements\""), Q("\"element_id\":"), Q("\"quantity\""), Q("\r\n")};
+  std::mt19937 random(1234);
+  for (int round = 0; round < 400; ++round) {
+    QString text = cut;
+    for (int k = 0; k < 6; ++k) {
+      const qsizetype at = qsizetype(random() % (text.size() + 1));
+      switch (random() % 3) {
+        case 0: text.insert(at, pieces[random() % std::size(pieces)]); break;
+        case 1: text.remove(at, qsizetype(random() % 40)); break;
+        default: text.truncate(at + qsizetype(random() % 200)); break;
+      }
+    }
+    SCOPED_TRACE(round);
+    bool positionsInRange = true;
+    TNutrientsParseHooks hooks;
+    hooks.OnProgress = [&](int p) { positionsInRange = positionsInRange && p >= 0 && p <= 100; };
+    hooks.OnElement = [](TZVElement& e) { EXPECT_FALSE(e.EName.isEmpty()); };
+    const TNutrientsParseResult r = ParseNutrientsText(text, hooks);
+    EXPECT_TRUE(positionsInRange);
+    EXPECT_EQ(int(r.Components.size()) + r.Excluded, r.Completed);
   }
 }
 
