@@ -44,9 +44,8 @@ class TIniFile {
   QStringList Lines() const;  // the whole file, line by line
   void Clear();
 
-  // Bytes to text by the reading rule above.
+  // Bytes to text by the reading rule above (model/unt_text_decode.h).
   static QString DecodeText(const QByteArray& bytes);
-  static QString DecodeWindows1251(const QByteArray& bytes);
 
   QStringList Sections() const;
   bool SectionExists(const QString& section) const;
