@@ -11,8 +11,8 @@
 
 #include "storage/unt_database.h"
 #include "storage/unt_xml_writers.h"
-#include "tables/document.h"
-#include "tables/table_columns.h"
+#include "document/document.h"
+#include "grid/table_columns.h"
 
 namespace {
 

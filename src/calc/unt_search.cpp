@@ -3,8 +3,8 @@
 // unt_search_engine.cpp.
 #include "calc/unt_search.h"
 
-#include "tables/document.h"
-#include "tables/table_columns.h"
+#include "document/document.h"
+#include "grid/table_columns.h"
 
 // ---- loaders ----
 

@@ -13,9 +13,9 @@
 
 #include "storage/unt_xml_readers.h"
 #include "storage/unt_xml_writers.h"
-#include "tables/document.h"
-#include "tables/prompter.h"
-#include "tables/table_columns.h"
+#include "document/document.h"
+#include "model/prompter.h"
+#include "grid/table_columns.h"
 
 // The template archive is a resource of the core library, which is linked
 // statically: its registration has to be pulled in by name.

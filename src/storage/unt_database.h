@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/unt_types_consts.h"
-#include "tables/grid_model.h"
+#include "grid/grid_model.h"
 
 class IPrompter;
 class TDocument;

@@ -10,7 +10,7 @@
 
 #include "model/UnitFloatDecimals.h"
 #include "model/unt_strings.h"
-#include "tables/prompter.h"
+#include "model/prompter.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "model/UnitFloatDecimals.h"
 #include "model/unt_utils.h"
-#include "tables/grid_model.h"
-#include "tables/prompter.h"
-#include "tables/table_columns.h"
-#include "tables/unt_elements.h"
+#include "grid/grid_model.h"
+#include "model/prompter.h"
+#include "grid/table_columns.h"
+#include "document/unt_elements.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QCheckBox>
 #include <QMetaObject>
 
-#include "tables/document.h"
-#include "tables/unt_stuffs.h"
+#include "document/document.h"
+#include "document/unt_stuffs.h"
 #include "ui/grid_view.h"
 #include "ui/unt_faststuff_dialog.h"
 #include "ui/unt_forms.h"

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "model/unt_types_consts.h"
-#include "tables/grid_model.h"
-#include "tables/inspector_model.h"
-#include "tables/table_columns.h"
+#include "grid/grid_model.h"
+#include "grid/inspector_model.h"
+#include "grid/table_columns.h"
 
 namespace calcfix {
 

@@ -6,7 +6,7 @@
 #include "calc/calc_fixtures.h"
 #include "calc/unt_compare.h"
 #include "support/signal_log.h"
-#include "tables/document.h"
+#include "document/document.h"
 
 using namespace calcfix;
 namespace CC = CompareCol;

@@ -14,8 +14,8 @@
 #include "calc/unt_search.h"
 #include "support/search_data.h"
 #include "support/search_reference.h"
-#include "tables/document.h"
-#include "tables/table_columns.h"
+#include "document/document.h"
+#include "grid/table_columns.h"
 
 namespace {
 

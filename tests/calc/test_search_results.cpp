@@ -12,8 +12,8 @@
 #include "model/UnitFloatDecimals.h"
 #include "support/search_document.h"
 #include "support/signal_log.h"
-#include "tables/document.h"
-#include "tables/table_columns.h"
+#include "document/document.h"
+#include "grid/table_columns.h"
 
 namespace {
 

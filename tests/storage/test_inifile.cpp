@@ -11,7 +11,7 @@
 
 #include "storage/unt_inifile.h"
 #include "support/file_bytes.h"
-#include "tables/prompter.h"
+#include "model/prompter.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "model/UnitFloatDecimals.h"
 #include "storage/unt_xml_readers.h"
 #include "storage/unt_xml_writers.h"
-#include "tables/grid_model.h"
-#include "tables/prompter.h"
-#include "tables/table_columns.h"
+#include "grid/grid_model.h"
+#include "model/prompter.h"
+#include "grid/table_columns.h"
 
 using namespace std::literals;
 

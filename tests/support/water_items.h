@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "tables/combo_model.h"
+#include "grid/combo_model.h"
 
 inline TZVSoilComponentPtr Water(const char* name) {
   auto w = std::make_shared<TZVSoilComponent>();

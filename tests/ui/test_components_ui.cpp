@@ -11,9 +11,9 @@
 
 #include "support/mouse_click.h"
 #include "support/scripted_prompter.h"
-#include "tables/table_columns.h"
-#include "tables/unt_brandfilter_table.h"
-#include "tables/unt_components.h"
+#include "grid/table_columns.h"
+#include "document/unt_brandfilter_table.h"
+#include "document/unt_components.h"
 #include "ui/checked_combo.h"
 #include "ui/grid_item_model.h"
 #include "ui/grid_view.h"

@@ -12,7 +12,7 @@
 #include "storage/unt_database.h"
 #include "support/recent_entries.h"
 #include "support/scripted_prompter.h"
-#include "tables/table_columns.h"
+#include "grid/table_columns.h"
 #include "ui/unt_database_dialogs.h"
 #include "ui/unt_main_form.h"
 

@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 #include "support/scripted_prompter.h"
-#include "tables/table_columns.h"
+#include "grid/table_columns.h"
 #include <QComboBox>
 #include "ui/grid_view.h"
 #include "ui/inspector_view.h"

@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 #include "support/scripted_prompter.h"
-#include "tables/table_columns.h"
+#include "grid/table_columns.h"
 #include "ui/grid_view.h"
 #include "ui/unt_main_form.h"
 

@@ -21,7 +21,7 @@
 #include "support/scripted_prompter.h"
 #include "support/search_document.h"
 #include "support/signal_log.h"
-#include "tables/table_columns.h"
+#include "grid/table_columns.h"
 #include "ui/inspector_view.h"
 #include "ui/search_results_grid.h"
 #include "ui/unt_calcsettings_dialog.h"

@@ -11,9 +11,9 @@
 #include <QToolButton>
 
 #include "support/scripted_prompter.h"
-#include "tables/table_columns.h"
-#include "tables/unt_components.h"
-#include "tables/unt_stuffs.h"
+#include "grid/table_columns.h"
+#include "document/unt_components.h"
+#include "document/unt_stuffs.h"
 #include "ui/grid_delegates.h"
 #include "ui/grid_view.h"
 #include "ui/unt_faststuff_dialog.h"
