@@ -69,5 +69,5 @@ void TDocument::SaveOnClose(IPrompter& prompter) {
 }
 
 // LoadSettings, SaveSettings and the recent-files list: unt_settings_file.cpp.
-// LoadDatabaseArchive, SaveDatabaseArchive: storage/unt_database.cpp.
+// LoadDatabaseArchive, SaveDatabaseArchive and the database switching: unt_database_document.cpp.
 // ApplyHighlightColors, RefreshCompareTrees and the comparison: unt_compare_document.cpp.

@@ -21,6 +21,8 @@ class IPrompter;
 class IElementEditor;
 class IRecordEditor;
 class IComponentEditor;
+class IStuffEditor;
+class IFastStuffEditor;
 enum class TBrandFileStatus;
 
 // Which edit, delete and save-as-solution buttons are enabled.
@@ -152,8 +154,22 @@ class TDocument : public QObject {
   virtual void LoadSettings(bool openDatabase);
   // Writes every setting from the document into the settings file.
   virtual void SaveSettings();
+  // The database archive (unt_database_document.cpp). A load reads every
+  // member into fresh tables and replaces the shown ones only when all were
+  // read; a path without a file becomes the database the next save creates.
   virtual void LoadDatabaseArchive(const QString& fileName);
   virtual void SaveDatabaseArchive(const QString& fileName);
+  // Saves the current database (DatabaseFile) before another replaces it, as
+  // closing saves it; when the save fails the user may retry. False when the
+  // user gave up: the switch must not go on. True when there is no current
+  // database file.
+  bool SaveDatabaseBeforeSwitch(IPrompter& prompter);
+  // "Новая база данных ...": saves the current database, writes the template
+  // to `fileName` and opens it. An empty name does nothing (cancelled dialog).
+  void NewDatabaseCommand(IPrompter& prompter, const QString& fileName);
+  // "Выбрать файл ..." and the recent-files entries: saves the current
+  // database and opens `fileName`. An empty name does nothing.
+  void OpenDatabaseCommand(IPrompter& prompter, const QString& fileName);
   // Gives the comparison trees the highlight colours of SettingsItems.
   virtual void ApplyHighlightColors();
   // Rebuilds both comparison trees after the settings changed, then the
@@ -197,7 +213,34 @@ class TDocument : public QObject {
   void labelsChanged();
 
  public:
-  // ---- solutions ----
+  // ---- solutions (unt_stuffs.cpp) ----
+  // The solution dialog in create mode; on OK appends a row (element column:
+  // CountStuffElementGroups, a new id). The new row is not selected. Returns
+  // the row, or -1 when the dialog was cancelled.
+  int AddNewStuff(IStuffEditor& editor);
+  // The solution dialog in edit mode for the selected row; on OK the row's
+  // record is replaced and its cells rewritten, its id kept. Returns the row,
+  // or -1 when no row is selected or the dialog was cancelled. A stored dose
+  // that does not convert throws before the dialog is shown.
+  int EditSelectedStuff(IStuffEditor& editor);
+  // Asks "Удалить выбранный раствор ?"; on OK deletes the selected row with its
+  // record and empties the component and element lists under the table. True
+  // when a row was deleted.
+  bool DeleteSelectedStuff(IPrompter& prompter);
+  // Recopies the elements of every solution's component copies from the first
+  // component table row of the same name and brand (Latin letters without
+  // case). Copies without such a row stay; the grid's cells are not rewritten.
+  void SyncStuffComponentsWithDatabase();
+  // The quick solution: the ticked rows of the component table (hidden ones
+  // included) with their doses become a new solution row (element column:
+  // CountStuffElements, a new id). No ticked row: "Нет используемых
+  // компонентов!" and the dialog is not shown. Returns the new row or -1.
+  int CreateStuffFromCheckedComponents(IFastStuffEditor& editor, IPrompter& prompter);
+  // The components of the solution in row `stuffRow` of nxtgrdStuffs into
+  // nxtgrdViewComponents (brand, name, element count, dose as stored, dose
+  // times the litres), and nxtgrdViewElements emptied. A row without a
+  // solution leaves both lists empty.
+  void ShowSelectedStuffComponents(int stuffRow);
   // A solution row was selected: its components, the comparison tree's
   // values, the nitrogen and match labels. A negative row does nothing.
   void StuffsSelectCell(int row);
@@ -213,6 +256,11 @@ class TDocument : public QObject {
   // Memory ceiling and worker threads of the search (the window adds the
   // cancel flag and the progress report).
   TSearchOptions SearchOptions;
+  // The command's checks (SearchStartError of nxtgrdComponents and cbb2)
+  // and its snapshot (TakeSearchSnapshot of nxtgrdComponents, cbb2,
+  // cbWater2 and the overdose inspector; numbers the column "UID").
+  QString SearchStartError() const;
+  TSearchSnapshot TakeSearchSnapshot();
   // The results step: the candidates scoring minPrecision or more, in the
   // search's order.
   void ShowSearchResults(std::shared_ptr<const TSearchResult> result, int minPrecision);

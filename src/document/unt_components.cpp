@@ -49,7 +49,7 @@ void RefreshChangedStuffs(TDocument& d, const std::vector<int>& rows) {
     selectedChanged |= row == d.nxtgrdStuffs.SelectedRow();
   }
   if (!selectedChanged) return;
-  ShowSelectedStuffComponents(d, d.nxtgrdStuffs.SelectedRow());
+  d.ShowSelectedStuffComponents(d.nxtgrdStuffs.SelectedRow());
   d.RefreshStuffCompare(false, true);
 }
 

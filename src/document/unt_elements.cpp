@@ -1,5 +1,7 @@
 #include "document/unt_elements.h"
 
+#include <QHash>
+
 #include "document/document.h"
 #include "grid/grid_model.h"
 #include "grid/inspector_model.h"
@@ -75,6 +77,17 @@ TZVElementPtr LookupOrAddElement(TGridModel& elements, const QString& symbol, bo
   WriteElementRow(elements, row, *e);
   if (added) *added = true;
   return e;
+}
+
+TElementLookup CachedElementLookup(TGridModel& elements) {
+  auto cache = std::make_shared<QHash<QString, TZVElementPtr>>();
+  return [&elements, cache](const QString& symbol) -> TZVElementPtr {
+    const auto it = cache->constFind(symbol);
+    if (it != cache->cend()) return *it;
+    TZVElementPtr e = LookupOrAddElement(elements, symbol);
+    cache->insert(symbol, e);
+    return e;
+  };
 }
 
 bool IsElementsInspectorGroupExists(const TInspectorModel& inspector, const QString& group) {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "model/unt_types_consts.h"
+#include "storage/unt_xml_readers.h"
 
 class TGridModel;
 class TInspectorModel;
@@ -13,6 +14,11 @@ class TInspectorModel;
 // symbol, empty name, factor 0 and the group derived from the symbol.
 // `added` tells which happened.
 TZVElementPtr LookupOrAddElement(TGridModel& elements, const QString& symbol, bool* added = nullptr);
+
+// The symbol resolver of a load's readers: LookupOrAddElement on `elements`,
+// remembering each answer. Only for a table that nothing but this look-up
+// changes while it is in use (the fresh element table of a load).
+TElementLookup CachedElementLookup(TGridModel& elements);
 
 // An element heads its group when its group is its own symbol (exactly).
 inline bool IsGroupHead(const TZVElement& e) { return e.EGroup == e.EName; }

@@ -133,54 +133,54 @@ int CountStuffElementGroups(const TZVStuff& stuff) {
   return static_cast<int>(groups.size());
 }
 
-int AddNewStuff(TDocument& d, IStuffEditor& editor) {
+int TDocument::AddNewStuff(IStuffEditor& editor) {
   TStuffDlgRequest request;
-  FillStuffDialog(d, editor, request, nullptr);
-  const TZVStuffPtr stuff = RunStuffDialog(d, editor, request);
+  FillStuffDialog(*this, editor, request, nullptr);
+  const TZVStuffPtr stuff = RunStuffDialog(*this, editor, request);
   if (!stuff) return -1;
-  return AppendStuffRow(d.nxtgrdStuffs, stuff, CountStuffElementGroups(*stuff));
+  return AppendStuffRow(nxtgrdStuffs, stuff, CountStuffElementGroups(*stuff));
 }
 
-int EditSelectedStuff(TDocument& d, IStuffEditor& editor) {
-  const int row = d.nxtgrdStuffs.SelectedRow();
+int TDocument::EditSelectedStuff(IStuffEditor& editor) {
+  const int row = nxtgrdStuffs.SelectedRow();
   if (row < 0) return -1;
-  const auto old = d.nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, row);
+  const auto old = nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, row);
   if (!old) return -1;
   TStuffDlgRequest request;
-  FillStuffDialog(d, editor, request, old.get());
-  const TZVStuffPtr stuff = RunStuffDialog(d, editor, request);
+  FillStuffDialog(*this, editor, request, old.get());
+  const TZVStuffPtr stuff = RunStuffDialog(*this, editor, request);
   if (!stuff) return -1;
   // The dialog is modal, but the row is looked up again by its record in
   // case the table moved under it.
-  const int target = d.nxtgrdStuffs.FindRowByObject(StuffsCol::Name, old.get());
+  const int target = nxtgrdStuffs.FindRowByObject(StuffsCol::Name, old.get());
   if (target < 0) return -1;
-  WriteStuffRow(d.nxtgrdStuffs, target, stuff, CountStuffElementGroups(*stuff));
+  WriteStuffRow(nxtgrdStuffs, target, stuff, CountStuffElementGroups(*stuff));
   // The lists under the table held the discarded record's copies.
-  if (target == d.nxtgrdStuffs.SelectedRow()) d.StuffsSelectCell(target);
+  if (target == nxtgrdStuffs.SelectedRow()) StuffsSelectCell(target);
   return target;
 }
 
-bool DeleteSelectedStuff(TDocument& d, IPrompter& prompter) {
-  const int row = d.nxtgrdStuffs.SelectedRow();
+bool TDocument::DeleteSelectedStuff(IPrompter& prompter) {
+  const int row = nxtgrdStuffs.SelectedRow();
   if (row < 0) return false;
   if (!prompter.Confirm(kDeleteStuffText)) return false;
   // The selection may have moved while the question was open.
-  if (row >= d.nxtgrdStuffs.RowCount()) return false;
-  d.nxtgrdStuffs.DeleteRow(row);
-  d.nxtgrdViewComponents.ClearRows();
-  d.nxtgrdViewElements.ClearRows();
+  if (row >= nxtgrdStuffs.RowCount()) return false;
+  nxtgrdStuffs.DeleteRow(row);
+  nxtgrdViewComponents.ClearRows();
+  nxtgrdViewElements.ClearRows();
   return true;
 }
 
-void SyncStuffComponentsWithDatabase(TDocument& d) {
-  for (int row = 0; row < d.nxtgrdStuffs.RowCount(); ++row) {
-    const auto stuff = d.nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, row);
+void TDocument::SyncStuffComponentsWithDatabase() {
+  for (int row = 0; row < nxtgrdStuffs.RowCount(); ++row) {
+    const auto stuff = nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, row);
     if (!stuff) continue;
     for (const TZVSoilComponentPtr& copy : stuff->SComponents) {
       if (!copy) continue;
-      const int found = FindComponentRow(d.nxtgrdComponents, *copy);
+      const int found = FindComponentRow(nxtgrdComponents, *copy);
       if (found < 0) continue;
-      const auto c = d.nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, found);
+      const auto c = nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, found);
       if (!c) continue;
       AZVElement elements;
       for (const TZVElementPtr& e : c->SElements) {
@@ -197,12 +197,12 @@ void SyncStuffComponentsWithDatabase(TDocument& d) {
   }
 }
 
-int CreateStuffFromCheckedComponents(TDocument& d, IFastStuffEditor& editor, IPrompter& prompter) {
+int TDocument::CreateStuffFromCheckedComponents(IFastStuffEditor& editor, IPrompter& prompter) {
   TFastStuffRequest request;
   // Counted from the copies the solution would get, so the dialog shows the
   // numbers the new row will show.
   TZVStuff preview;
-  preview.SComponents = CheckedComponentCopies(d.nxtgrdComponents);
+  preview.SComponents = CheckedComponentCopies(nxtgrdComponents);
   request.ComponentsCount = QString::number(preview.SComponents.size());
   request.ElementsCount = QString::number(CountStuffElements(preview));
   request.Caption = QStringLiteral("Новый раствор");
@@ -214,28 +214,28 @@ int CreateStuffFromCheckedComponents(TDocument& d, IFastStuffEditor& editor, IPr
   auto stuff = std::make_shared<TZVStuff>();
   stuff->SName = request.Name;
   stuff->SType = request.Type;
-  stuff->SComponents = CheckedComponentCopies(d.nxtgrdComponents);
-  return AppendStuffRow(d.nxtgrdStuffs, stuff, CountStuffElements(*stuff));
+  stuff->SComponents = CheckedComponentCopies(nxtgrdComponents);
+  return AppendStuffRow(nxtgrdStuffs, stuff, CountStuffElements(*stuff));
 }
 
-void ShowSelectedStuffComponents(TDocument& d, int stuffRow) {
-  d.nxtgrdViewComponents.BeginUpdate();
-  d.nxtgrdViewComponents.ClearRows();
-  d.nxtgrdViewElements.ClearRows();
-  const bool valid = stuffRow >= 0 && stuffRow < d.nxtgrdStuffs.RowCount();
-  if (const auto stuff = valid ? d.nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, stuffRow) : nullptr) {
+void TDocument::ShowSelectedStuffComponents(int stuffRow) {
+  nxtgrdViewComponents.BeginUpdate();
+  nxtgrdViewComponents.ClearRows();
+  nxtgrdViewElements.ClearRows();
+  const bool valid = stuffRow >= 0 && stuffRow < nxtgrdStuffs.RowCount();
+  if (const auto stuff = valid ? nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, stuffRow) : nullptr) {
     for (const TZVSoilComponentPtr& c : stuff->SComponents) {
-      const int r = d.nxtgrdViewComponents.AddRow();
-      d.nxtgrdViewComponents.SetCellObject(ViewComponentsCol::Brand, r, c);
-      d.nxtgrdViewComponents.SetCellText(ViewComponentsCol::Brand, r, c->SBreeder);
-      d.nxtgrdViewComponents.SetCellText(ViewComponentsCol::Name, r, c->SName);
-      d.nxtgrdViewComponents.SetCellText(ViewComponentsCol::Elements, r, QString::number(c->SElements.size()));
-      d.nxtgrdViewComponents.SetCellText(ViewComponentsCol::Dose, r, c->SValue);
-      d.nxtgrdViewComponents.SetCellText(ViewComponentsCol::DoseTotal, r,
-                                         FormatFloatTrim(TextToFloatDef(c->SValue, 0) * Extended(d.CalcLiters)));
+      const int r = nxtgrdViewComponents.AddRow();
+      nxtgrdViewComponents.SetCellObject(ViewComponentsCol::Brand, r, c);
+      nxtgrdViewComponents.SetCellText(ViewComponentsCol::Brand, r, c->SBreeder);
+      nxtgrdViewComponents.SetCellText(ViewComponentsCol::Name, r, c->SName);
+      nxtgrdViewComponents.SetCellText(ViewComponentsCol::Elements, r, QString::number(c->SElements.size()));
+      nxtgrdViewComponents.SetCellText(ViewComponentsCol::Dose, r, c->SValue);
+      nxtgrdViewComponents.SetCellText(ViewComponentsCol::DoseTotal, r,
+                                       FormatFloatTrim(TextToFloatDef(c->SValue, 0) * Extended(CalcLiters)));
     }
   }
-  d.nxtgrdViewComponents.EndUpdate();
+  nxtgrdViewComponents.EndUpdate();
 }
 
 QString CalcLitersCaption(double litres) {
@@ -244,7 +244,7 @@ QString CalcLitersCaption(double litres) {
 
 void TDocument::StuffsSelectCell(int row) {
   if (row < 0) return;
-  ShowSelectedStuffComponents(*this, row);
+  ShowSelectedStuffComponents(row);
   RefreshStuffCompare(false, true);
 }
 

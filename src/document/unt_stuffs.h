@@ -1,13 +1,14 @@
 #pragma once
-// The solutions table: creating, editing and deleting solutions, keeping their
-// component copies in step with the component table, the quick solution from
-// the used components, and what shows the selected solution.
+// The solutions table: the dialogs of the solution commands and the rules
+// they share. The commands (creating, editing and deleting solutions,
+// keeping their component copies in step with the component table, the
+// quick solution from the used components, and what shows the selected
+// solution) are TDocument methods, defined in unt_stuffs.cpp.
 #include <QString>
 #include <memory>
 
 #include "model/unt_types_consts.h"
 
-class TDocument;
 class TGridModel;
 class TCheckedComboModel;
 class IPrompter;
@@ -40,9 +41,6 @@ class IStuffEditor {
   virtual bool Execute(TStuffDlgRequest& request) = 0;
 };
 
-// The real dialog (ui/unt_stuff_dialog.cpp); nullptr when it cannot be made.
-std::unique_ptr<IStuffEditor> MakeStuffDialogEditor(TDocument& d);
-
 // ---- the quick solution dialog ----
 
 struct TFastStuffRequest {
@@ -64,7 +62,7 @@ class IFastStuffEditor {
 // at all; a blank is a name) is refused with "Не указано название раствора!".
 bool FastStuffNameAccepted(const QString& name, IPrompter& prompter);
 
-// ---- the table commands ----
+// ---- the rules of the commands ----
 
 // The dose as a solution stores it: the general 15-digit float text with the
 // program's decimal separator (1.5 gives "1,5").
@@ -73,38 +71,6 @@ QString StuffDoseText(Extended dose);
 // Number of distinct element groups (Latin letters without case, the empty
 // group counting as one) over all components of the solution.
 int CountStuffElementGroups(const TZVStuff& stuff);
-
-// The solution dialog in create mode; on OK appends a row (element column:
-// CountStuffElementGroups, a new id). The new row is not selected. Returns
-// the row, or -1 when the dialog was cancelled.
-int AddNewStuff(TDocument& d, IStuffEditor& editor);
-// The solution dialog in edit mode for the selected row; on OK the row's
-// record is replaced and its cells rewritten, its id kept. Returns the row,
-// or -1 when no row is selected or the dialog was cancelled. A stored dose
-// that does not convert throws before the dialog is shown.
-int EditSelectedStuff(TDocument& d, IStuffEditor& editor);
-// Asks "Удалить выбранный раствор ?"; on OK deletes the selected row with its
-// record and empties the component and element lists under the table. True
-// when a row was deleted.
-bool DeleteSelectedStuff(TDocument& d, IPrompter& prompter);
-// Recopies the elements of every solution's component copies from the first
-// component table row of the same name and brand (Latin letters without
-// case). Copies without such a row stay; the grid's cells are not rewritten.
-void SyncStuffComponentsWithDatabase(TDocument& d);
-
-// The quick solution: the ticked rows of the component table (hidden ones
-// included) with their doses become a new solution row (element column:
-// CountStuffElements, a new id). No ticked row: "Нет используемых
-// компонентов!" and the dialog is not shown. Returns the new row or -1.
-int CreateStuffFromCheckedComponents(TDocument& d, IFastStuffEditor& editor, IPrompter& prompter);
-
-// ---- what shows the selected solution ----
-
-// The components of the solution in row `stuffRow` of nxtgrdStuffs into
-// nxtgrdViewComponents (brand, name, element count, dose as stored, dose
-// times the litres), and nxtgrdViewElements emptied. A row without a
-// solution leaves both lists empty.
-void ShowSelectedStuffComponents(TDocument& d, int stuffRow);
 
 // Caption of the per-litres dose column: "г. мл./" + litres + " литр.".
 QString CalcLitersCaption(double litres);

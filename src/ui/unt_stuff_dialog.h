@@ -144,3 +144,7 @@ class TStuffDialogEditor : public IStuffEditor {
   TfrmStuffDlg* m_dialog;
   TDocument& m_doc;
 };
+
+// The real dialog for the solution commands: the form object frmStuffDlg
+// behind a TStuffDialogEditor; nullptr when it cannot be made.
+std::unique_ptr<IStuffEditor> MakeStuffDialogEditor(TDocument& d);

@@ -7,10 +7,9 @@
 
 #include "support/scripted_editors.h"
 #include "support/scripted_prompter.h"
+#include "support/test_support.h"
 #include "document/document.h"
 #include "grid/table_columns.h"
-
-inline QString Q(const char* s) { return QString::fromUtf8(s); }
 
 // A document that records the steps the element commands take.
 class TRecordingDocument : public TDocument {
@@ -41,48 +40,15 @@ class TRecordingDocument : public TDocument {
   }
 };
 
-inline TZVElementPtr MakeEntry(const QString& name, const QString& group, const QString& value = QString(),
-                               double factor = 0, const QString& desc = QString()) {
-  auto e = std::make_shared<TZVElement>();
-  e->EName = name;
-  e->EGroup = group;
-  e->EValue = value;
-  e->EFactor = factor;
-  e->EDesc = desc;
-  return e;
-}
-
-inline TZVSoilComponentPtr MakeRecord(const QString& name, std::initializer_list<TZVElementPtr> entries) {
-  auto r = std::make_shared<TZVSoilComponent>();
-  r->SName = name;
-  for (const auto& e : entries) r->SElements.push_back(e);
-  return r;
-}
-
-inline TZVElementPtr AddElementRow(TDocument& d, const QString& symbol, const QString& group,
-                                   const QString& desc = QString(), double factor = 0) {
-  auto e = MakeEntry(symbol, group, QString(), factor, desc);
-  TGridModel& g = d.nxtgrdElements;
-  const int row = g.AddRow();
-  g.SetCellObject(ElementsCol::Group, row, e);
-  g.SetCellText(ElementsCol::Group, row, group);
-  g.SetCellText(ElementsCol::Name, row, symbol);
-  g.SetCellText(ElementsCol::Desc, row, desc);
-  g.SetCellFloat(ElementsCol::Factor, row, factor);
-  return e;
-}
-
 inline int AddWaterRow(TDocument& d, const TZVSoilComponentPtr& w, int image = kNormalImage) {
-  const int row = d.NextGridWater.AddRow();
-  d.NextGridWater.SetCellObject(WaterCol::Name, row, w);
+  const int row = AddRecordRow(d.NextGridWater, w);
   d.NextGridWater.SetCellText(WaterCol::Name, row, w->SName);
   d.NextGridWater.SetCellInt(WaterCol::Favourite, row, image);
   return row;
 }
 
 inline int AddSystemRow(TDocument& d, const TZVSoilComponentPtr& s, int image = kNormalImage) {
-  const int row = d.nxtgrdSystems.AddRow();
-  d.nxtgrdSystems.SetCellObject(SystemsCol::Name, row, s);
+  const int row = AddRecordRow(d.nxtgrdSystems, s);
   d.nxtgrdSystems.SetCellText(SystemsCol::Name, row, s->SName);
   d.nxtgrdSystems.SetCellInt(SystemsCol::Favourite, row, image);
   return row;
@@ -112,35 +78,31 @@ struct TElementsFixture {
 
   TElementsFixture() {
     d.ElementsOverdose = std::make_shared<TZVSoilComponent>();
-    N = AddElementRow(d, Q("N"), Q("N"), Q("Азот"));
-    NO3 = AddElementRow(d, Q("NO3"), Q("N"), Q("Нитрат"), 0.23);
-    K = AddElementRow(d, Q("K"), Q("K"), Q("Калий"));
-    K2O = AddElementRow(d, Q("K2O"), Q("K"), Q("Оксид калия"), 0.83);
+    N = AddElementRow(d.nxtgrdElements, Q("N"), Q("N"), Q("Азот"));
+    NO3 = AddElementRow(d.nxtgrdElements, Q("NO3"), Q("N"), Q("Нитрат"), 0.23);
+    K = AddElementRow(d.nxtgrdElements, Q("K"), Q("K"), Q("Калий"));
+    K2O = AddElementRow(d.nxtgrdElements, Q("K2O"), Q("K"), Q("Оксид калия"), 0.83);
 
-    component = MakeRecord(Q("Селитра калиевая"), {MakeEntry(Q("NO3"), Q("N"), Q("13"), 0.23, Q("Нитрат")),
-                                                   MakeEntry(Q("K2O"), Q("K"), Q("46"), 0.83, Q("Оксид калия"))});
-    component->SBreeder = Q("Yara");
-    const int c = d.nxtgrdComponents.AddRow();
-    d.nxtgrdComponents.SetCellObject(ComponentsCol::Use, c, component);
+    component = MakeRecord(Q("Селитра калиевая"), Q("Yara"),
+                           {MakeEntry(Q("NO3"), Q("N"), Q("13"), 0.23, Q("Нитрат")),
+                            MakeEntry(Q("K2O"), Q("K"), Q("46"), 0.83, Q("Оксид калия"))});
+    AddRecordRow(d.nxtgrdComponents, component);
 
-    water = MakeRecord(Q("Водопровод"), {MakeEntry(Q("N"), Q("N"), Q("12,5")),
-                                         MakeEntry(Q("NO3"), Q("N"), Q("40")),
-                                         MakeEntry(Q("K2O"), Q("K"), Q("0,5")),
-                                         MakeEntry(Q("K"), Q("K"), Q("abc"))});
+    water = MakeRecord(Q("Водопровод"), {},
+                       {MakeEntry(Q("N"), Q("N"), Q("12,5")), MakeEntry(Q("NO3"), Q("N"), Q("40")),
+                        MakeEntry(Q("K2O"), Q("K"), Q("0,5")), MakeEntry(Q("K"), Q("K"), Q("abc"))});
     AddWaterRow(d, water);
 
-    system = MakeRecord(Q("Хогланд"), {MakeEntry(Q("NO3"), Q("N"), Q("100")), MakeEntry(Q("K2O"), Q("K"), Q("20"))});
+    system =
+        MakeRecord(Q("Хогланд"), {}, {MakeEntry(Q("NO3"), Q("N"), Q("100")), MakeEntry(Q("K2O"), Q("K"), Q("20"))});
     AddSystemRow(d, system);
 
-    copy = MakeRecord(Q("Селитра калиевая"), {MakeEntry(Q("NO3"), Q("N"), Q("13"), 0.23, Q("Нитрат")),
-                                              MakeEntry(Q("K2O"), Q("K"), Q("46"), 0.83, Q("Оксид калия"))});
-    copy->SBreeder = Q("Yara");
-    copy->SValue = Q("1");
-    stuff = std::make_shared<TZVStuff>();
-    stuff->SName = Q("Раствор");
-    stuff->SComponents.push_back(copy);
-    const int s = d.nxtgrdStuffs.AddRow();
-    d.nxtgrdStuffs.SetCellObject(StuffsCol::Name, s, stuff);
+    copy = MakeRecord(Q("Селитра калиевая"), Q("Yara"),
+                      {MakeEntry(Q("NO3"), Q("N"), Q("13"), 0.23, Q("Нитрат")),
+                       MakeEntry(Q("K2O"), Q("K"), Q("46"), 0.83, Q("Оксид калия"))},
+                      Q("1"));
+    stuff = MakeStuff(Q("Раствор"), {}, {copy});
+    AddRecordRow(d.nxtgrdStuffs, stuff);
 
     d.ReloadSystemsAndWaters();
     d.FillOverdoseInspector();

@@ -8,20 +8,15 @@
 #include "document/document.h"
 #include "grid/table_columns.h"
 #include "document/unt_brandfilter_table.h"
+#include "support/test_support.h"
 
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
 int AddComponent(TGridModel& g, const char* name, const char* brand, bool favourite = false) {
-  auto c = std::make_shared<TZVSoilComponent>();
-  c->SName = Q(name);
-  c->SBreeder = Q(brand);
-  const int r = g.AddRow();
-  g.SetCellObject(ComponentsCol::Use, r, c);
+  const TZVSoilComponentPtr c = MakeRecord(Q(name), Q(brand));
+  const int r = AddRecordRow(g, c, ComponentsCol::Favourite, favourite);
   g.SetCellText(ComponentsCol::Brand, r, c->SBreeder);
   g.SetCellText(ComponentsCol::Name, r, c->SName);
-  g.SetCellInt(ComponentsCol::Favourite, r, favourite ? kFavouriteImage : kNormalImage);
   return r;
 }
 

@@ -6,14 +6,13 @@
 #include <functional>
 
 #include "support/scripted_prompter.h"
+#include "support/test_support.h"
 #include "document/document.h"
 #include "grid/table_columns.h"
 #include "document/unt_brandfilter_table.h"
 #include "document/unt_components.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 // The component dialog, scripted: `answer` plays the user; by default it
 // keeps the texts it was given and presses OK. The dialog's own check runs
@@ -55,60 +54,24 @@ class TScriptedEditor : public IComponentEditor {
   }
 };
 
-TZVElementPtr AddElement(TDocument& d, const char* name, const char* group, const char* desc, Extended factor) {
-  auto e = std::make_shared<TZVElement>();
-  e->EName = Q(name);
-  e->EGroup = Q(group);
-  e->EDesc = Q(desc);
-  e->EFactor = factor;
-  const int r = d.nxtgrdElements.AddRow();
-  d.nxtgrdElements.SetCellObject(ElementsCol::Group, r, e);
-  d.nxtgrdElements.SetCellText(ElementsCol::Group, r, e->EGroup);
-  d.nxtgrdElements.SetCellText(ElementsCol::Name, r, e->EName);
-  d.nxtgrdElements.SetCellText(ElementsCol::Desc, r, e->EDesc);
-  d.nxtgrdElements.SetCellFloat(ElementsCol::Factor, r, double(factor));
-  return e;
-}
-
-TZVElementPtr Element(const char* name, const char* value, const char* group) {
-  auto e = std::make_shared<TZVElement>();
-  e->EName = Q(name);
-  e->EValue = Q(value);
-  e->EGroup = Q(group);
-  return e;
-}
-
-TZVSoilComponentPtr Component(const char* name, const char* brand, AZVElement elements = {}) {
-  auto c = std::make_shared<TZVSoilComponent>();
-  c->SName = Q(name);
-  c->SBreeder = Q(brand);
-  c->SElements = std::move(elements);
-  return c;
-}
-
+// A component row with the cells the program writes.
 int AddRow(TGridModel& g, const TZVSoilComponentPtr& c) {
-  const int r = g.AddRow();
-  g.SetCellObject(ComponentsCol::Use, r, c);
+  const int r = AddRecordRow(g, c, ComponentsCol::Favourite);
   WriteComponentRow(g, r, c);
-  g.SetCellInt(ComponentsCol::Favourite, r, kNormalImage);
   return r;
 }
 
 int AddStuff(TDocument& d, const char* name, AZVSoilComponent copies) {
-  auto s = std::make_shared<TZVStuff>();
-  s->SName = Q(name);
-  s->SComponents = std::move(copies);
-  const int r = d.nxtgrdStuffs.AddRow();
-  d.nxtgrdStuffs.SetCellObject(StuffsCol::Name, r, s);
+  const TZVStuffPtr s = MakeStuff(Q(name), {}, std::move(copies));
+  const int r = AddRecordRow(d.nxtgrdStuffs, s);
   d.nxtgrdStuffs.SetCellText(StuffsCol::Name, r, s->SName);
   d.nxtgrdStuffs.SetCellText(StuffsCol::Components, r, QString::number(s->SComponents.size()));
   return r;
 }
 
+// A solution's copy of a component holding K.
 TZVSoilComponentPtr Copy(const char* name, const char* brand, const char* dose) {
-  auto c = Component(name, brand, {Element("K", "10", "K")});
-  c->SValue = Q(dose);
-  return c;
+  return MakeRecord(name, brand, {MakeEntry("K", "K", "10")}, dose);
 }
 
 struct Fixture {
@@ -116,12 +79,12 @@ struct Fixture {
   TScriptedEditor editor;
   TScriptedPrompter prompter;
   Fixture() {
-    AddElement(d, "N", "N", "Азот", 0);
-    AddElement(d, "NO3", "N", "Нитрат", 0.2259);
-    AddElement(d, "NH4", "N", "Аммоний", 0.7778);
-    AddElement(d, "P", "P", "Фосфор", 0);
-    AddElement(d, "K", "K", "Калий", 0);
-    AddElement(d, "K2O", "K", "Оксид калия", 0.8301);
+    AddElementRow(d.nxtgrdElements, "N", "N", "Азот", 0);
+    AddElementRow(d.nxtgrdElements, "NO3", "N", "Нитрат", 0.2259);
+    AddElementRow(d.nxtgrdElements, "NH4", "N", "Аммоний", 0.7778);
+    AddElementRow(d.nxtgrdElements, "P", "P", "Фосфор", 0);
+    AddElementRow(d.nxtgrdElements, "K", "K", "Калий", 0);
+    AddElementRow(d.nxtgrdElements, "K2O", "K", "Оксид калия", 0.8301);
   }
   TGridModel& grid() { return d.nxtgrdComponents; }
   TZVSoilComponentPtr Record(int row) { return grid().CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, row); }
@@ -131,8 +94,8 @@ struct Fixture {
 
 TEST(ComponentDialog, Checks) {
   TDocument d;
-  AddElement(d, "N", "N", "Азот", 0);
-  AddElement(d, "K", "K", "Калий", 0);
+  AddElementRow(d.nxtgrdElements, "N", "N", "Азот", 0);
+  AddElementRow(d.nxtgrdElements, "K", "K", "Калий", 0);
   const struct {
     const char* name;
     const char* nValue;
@@ -183,7 +146,8 @@ TEST(ComponentDialog, InspectorItemsPerMode) {
   EXPECT_EQ(items.Item(2).Caption, Q("NO3"));
 
   // Edit mode takes the component's values by symbol (Latin letters without case).
-  LoadComponentValuesToInspector(items, *Component("X", "", {Element("no3", "12,50", "N"), Element("Zn", "1", "Zn")}));
+  LoadComponentValuesToInspector(items,
+                                 *MakeRecord("X", "", {MakeEntry("no3", "N", "12,50"), MakeEntry("Zn", "Zn", "1")}));
   EXPECT_EQ(items.ValueText(2), Q("12,5"));
   EXPECT_EQ(items.ValueText(1), Q("0"));
 }
@@ -241,8 +205,8 @@ TEST(Components, AddRefusesAKeyAnotherRowHas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "/" + c.brand);
     Fixture f;
-    AddRow(f.grid(), Component("калий", "Yara"));
-    AddRow(f.grid(), Component("MONO", "Yara"));
+    AddRow(f.grid(), MakeRecord("калий", "Yara"));
+    AddRow(f.grid(), MakeRecord("MONO", "Yara"));
     f.editor.Type(c.name, c.brand, {{"K", "10"}});
     const int row = f.d.AddNewComponent(f.grid(), f.editor, f.prompter);
     if (c.accepted) {
@@ -273,7 +237,7 @@ TEST(Components, CancelAndFailedChecksAddNothing) {
 
 TEST(Components, AddCommandRefreshesTheBrandListsAndSelects) {
   Fixture f;
-  AddRow(f.grid(), Component("A", "Yara"));
+  AddRow(f.grid(), MakeRecord("A", "Yara"));
   f.d.FillBrandCombo(f.grid(), f.d.JvCheckedComboBoxBreeders, true);
   f.d.JvCheckedComboBoxBreeders.SetChecked(2, false);  // Yara unticked
   int handlerRuns = 0;
@@ -297,8 +261,8 @@ TEST(Components, AddCommandRefreshesTheBrandListsAndSelects) {
 
 TEST(Components, EditKeepsItsOwnKeyAndRefusesAnothers) {
   Fixture f;
-  AddRow(f.grid(), Component("A", "Yara", {Element("K", "10", "K")}));
-  AddRow(f.grid(), Component("B", "Yara", {Element("NO3", "12,50", "N")}));
+  AddRow(f.grid(), MakeRecord("A", "Yara", {MakeEntry("K", "K", "10")}));
+  AddRow(f.grid(), MakeRecord("B", "Yara", {MakeEntry("NO3", "N", "12,50")}));
   f.grid().SetSelectedRow(1);
 
   // Unchanged name and brand: accepted; the values come from the record.
@@ -335,7 +299,7 @@ TEST(Components, EditKeepsItsOwnKeyAndRefusesAnothers) {
 
 TEST(Components, RenameReachesExactCopiesInSolutions) {
   Fixture f;
-  AddRow(f.grid(), Component("Нитрат", "Yara", {Element("NO3", "12", "N")}));
+  AddRow(f.grid(), MakeRecord("Нитрат", "Yara", {MakeEntry("NO3", "N", "12")}));
   const auto exact = Copy("Нитрат", "Yara", "1,5");
   const auto latinCase = Copy("Нитрат", "YARA", "2");
   const auto cyrCase = Copy("нитрат", "Yara", "3");
@@ -373,8 +337,8 @@ TEST(Components, RenameReachesExactCopiesInSolutions) {
 
 TEST(Components, DeleteRemovesKeyRuleCopiesFromSolutions) {
   Fixture f;
-  AddRow(f.grid(), Component("A", "x"));
-  AddRow(f.grid(), Component("Mono", "Yara"));
+  AddRow(f.grid(), MakeRecord("A", "x"));
+  AddRow(f.grid(), MakeRecord("Mono", "Yara"));
   const auto latinCase = Copy("MONO", "yara", "1");
   const auto cyrillic = Copy("Моно", "Yara", "1");
   const auto exact = Copy("Mono", "Yara", "1");
@@ -401,7 +365,7 @@ TEST(Components, DeleteRemovesKeyRuleCopiesFromSolutions) {
 
 TEST(Components, DeleteCommandSelectsTheRowAboveEvenWhenCancelled) {
   Fixture f;
-  for (const char* n : {"A", "B", "C"}) AddRow(f.grid(), Component(n, ""));
+  for (const char* n : {"A", "B", "C"}) AddRow(f.grid(), MakeRecord(n, ""));
   f.grid().SetSelectedRow(2);
   f.prompter.confirmAnswers = {false};
   f.d.DeleteComponentCommand(f.prompter);
@@ -420,8 +384,8 @@ TEST(Components, SolutionDialogGridReachesTheMainRowByIdentity) {
   Fixture f;
   TGridModel dialog;
   SetupComponents2Grid(dialog);
-  const auto a = Component("A", "Yara", {Element("K", "1", "K")});
-  const auto b = Component("B", "Yara", {Element("K", "1", "K")});
+  const auto a = MakeRecord("A", "Yara", {MakeEntry("K", "K", "1")});
+  const auto b = MakeRecord("B", "Yara", {MakeEntry("K", "K", "1")});
   AddRow(f.grid(), a);
   AddRow(f.grid(), b);
   // The dialog's rows hold the same records, here in another order.
@@ -461,8 +425,8 @@ TEST(Components, SolutionDialogGridReachesTheMainRowByIdentity) {
 
 TEST(Components, ElementListsFlatAndGrouped) {
   Fixture f;
-  AddRow(f.grid(), Component("X", "", {Element("K", "12,50", "K"), Element("NO3", "12", "N"),
-                                          Element("Zn", "1", "Zn"), Element("NH4", "3", "N")}));
+  AddRow(f.grid(), MakeRecord("X", "", {MakeEntry("K", "K", "12,50"), MakeEntry("NO3", "N", "12"),
+                                          MakeEntry("Zn", "Zn", "1"), MakeEntry("NH4", "N", "3")}));
   TGridModel list;
   SetupElementListGrid(list, TElementListGrid::ComponentElements);
 
@@ -496,7 +460,7 @@ TEST(Components, ElementListsFlatAndGrouped) {
 
 TEST(Components, ElementFactorsFollowTheElementTable) {
   Fixture f;
-  const auto c = Component("X", "", {Element("K2O", "46", "K"), Element("B", "1", "B")});
+  const auto c = MakeRecord("X", "", {MakeEntry("K2O", "K", "46"), MakeEntry("B", "B", "1")});
   c->SElements[0]->EFactor = 0.5;
   AddRow(f.grid(), c);
   f.d.RefreshComponentElementFactors();
@@ -513,7 +477,7 @@ TEST(Components, SearchMarksAndFindNext) {
   TGridModel g;
   SetupComponentsGrid(g);
   for (const char* n : {"Калий сернокислый", "Кальций", "Хелат", "Сульфат калия", "Монокалийфосфат"})
-    AddRow(g, Component(n, ""));
+    AddRow(g, MakeRecord(n, ""));
   g.SetRowHidden(3, true);
   g.SetCellBool(ComponentsCol::SearchHit, 3, true);  // a mark from an earlier search
 
@@ -546,7 +510,7 @@ TEST(Components, SearchMarksAndFindNext) {
 TEST(Components, StarColoursAndDose) {
   TGridModel g;
   SetupComponentsGrid(g);
-  for (int i = 0; i < 3; ++i) AddRow(g, Component("X", ""));
+  for (int i = 0; i < 3; ++i) AddRow(g, MakeRecord("X", ""));
 
   EXPECT_TRUE(ComponentsCellClick(g, ComponentsCol::Favourite, 0));
   EXPECT_EQ(g.CellInt(ComponentsCol::Favourite, 0), kFavouriteImage);
@@ -579,13 +543,13 @@ TEST(Components, StarColoursAndDose) {
 TEST(Components, ResetUnchecksKeepsTheSystemAndClearsTheWater) {
   Fixture f;
   for (int i = 0; i < 3; ++i) {
-    const int r = AddRow(f.grid(), Component("X", ""));
+    const int r = AddRow(f.grid(), MakeRecord("X", ""));
     f.grid().SetCellBool(ComponentsCol::Use, r, true);
     f.grid().SetCellFloat(ComponentsCol::Dose, r, 1.5 + r);
   }
   f.grid().SetRowHidden(2, true);
-  for (const char* s : {"S1", "S2"}) f.d.cbb2.AddItem(Q(s), -1, Component(s, ""));
-  for (const char* w : {"(N\\A)", "W1", "W2"}) f.d.cbWater2.AddItem(Q(w), -1, Component(w, ""));
+  for (const char* s : {"S1", "S2"}) f.d.cbb2.AddItem(Q(s), -1, MakeRecord(s, ""));
+  for (const char* w : {"(N\\A)", "W1", "W2"}) f.d.cbWater2.AddItem(Q(w), -1, MakeRecord(w, ""));
   f.d.cbb2.SetSelectedIndex(1);
   f.d.cbWater2.SetSelectedIndex(2);
   f.d.ResetComponentsSelection();

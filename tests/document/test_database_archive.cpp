@@ -8,53 +8,19 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "model/UnitFloatDecimals.h"
 #include "storage/unt_database.h"
 #include "storage/unt_xml_writers.h"
 #include "support/scripted_prompter.h"
+#include "support/test_support.h"
 #include "document/document.h"
 #include "grid/table_columns.h"
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
-
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
-QByteArray ReadFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-  return f.readAll();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
-
 // ---------------------------------------------------------------- building a database in memory
-
-TZVElementPtr AddElementRow(TDocument& d, const QString& name, const QString& desc, Extended factor,
-                            const QString& group) {
-  auto e = std::make_shared<TZVElement>();
-  e->EName = name;
-  e->EDesc = desc;
-  e->EFactor = factor;
-  e->EGroup = group;
-  TGridModel& g = d.nxtgrdElements;
-  const int r = g.AddRow();
-  g.SetCellObject(ElementsCol::Group, r, e);
-  g.SetCellText(ElementsCol::Group, r, group);
-  g.SetCellText(ElementsCol::Name, r, name);
-  g.SetCellText(ElementsCol::Desc, r, desc);
-  g.SetCellFloat(ElementsCol::Factor, r, double(factor));
-  return e;
-}
 
 // Entries as a reader makes them: group (and factor) from the element table.
 AZVElement Entries(TDocument& d, std::initializer_list<std::pair<const char*, const char*>> list, bool factor) {
@@ -71,20 +37,11 @@ AZVElement Entries(TDocument& d, std::initializer_list<std::pair<const char*, co
   return out;
 }
 
-TZVSoilComponentPtr Rec(const QString& name, const QString& brand, AZVElement entries, const QString& dose = {}) {
-  auto c = std::make_shared<TZVSoilComponent>();
-  c->SName = name;
-  c->SBreeder = brand;
-  c->SValue = dose;
-  c->SElements = std::move(entries);
-  return c;
-}
-
-void AddRecordRow(TGridModel& g, const TObjectRef& rec, const QString& name, int favCol, bool fav) {
-  const int r = g.AddRow();
-  g.SetCellObject(1, r, rec);
+// A record row whose name cell shows `name`, which may differ from the
+// record's own name: what is stored comes from the record.
+void AddNamedRow(TGridModel& g, const TObjectRef& rec, const QString& name, int favCol, bool fav) {
+  const int r = AddRecordRow(g, rec, favCol, fav);
   g.SetCellText(favCol == ComponentsCol::Favourite ? ComponentsCol::Name : 1, r, name);
-  if (favCol >= 0) g.SetCellInt(favCol, r, fav ? kFavouriteImage : kNormalImage);
 }
 
 // Every kind of record: elements with and without factors, components with
@@ -93,43 +50,43 @@ void AddRecordRow(TGridModel& g, const TObjectRef& rec, const QString& name, int
 // the inspector.
 void FillDatabase(TDocument& d, const QString& tag = Q("А")) {
   d.ElementsOverdose = std::make_shared<TZVSoilComponent>();
-  AddElementRow(d, Q("N"), Q("Азот"), 0, Q("N"));
-  AddElementRow(d, Q("NO3"), Q("Азот нитратный"), 1, Q("N"));
-  AddElementRow(d, Q("P"), Q("Фосфор"), 0, Q("P"));
-  AddElementRow(d, Q("P2O5"), Q("Оксид фосфора"), 0.4364L, Q("P"));
-  AddElementRow(d, Q("K"), Q("Калий"), 0, Q("K"));
-  AddElementRow(d, Q("K2O"), Q("Оксид калия & <примесь>"), 0.8302L, Q("K"));
-  AddElementRow(d, Q("Ca"), Q("Кальций"), 0, Q("Ca"));
+  AddElementRow(d.nxtgrdElements, Q("N"), Q("N"), Q("Азот"), 0);
+  AddElementRow(d.nxtgrdElements, Q("NO3"), Q("N"), Q("Азот нитратный"), 1);
+  AddElementRow(d.nxtgrdElements, Q("P"), Q("P"), Q("Фосфор"), 0);
+  AddElementRow(d.nxtgrdElements, Q("P2O5"), Q("P"), Q("Оксид фосфора"), 0.4364L);
+  AddElementRow(d.nxtgrdElements, Q("K"), Q("K"), Q("Калий"), 0);
+  AddElementRow(d.nxtgrdElements, Q("K2O"), Q("K"), Q("Оксид калия & <примесь>"), 0.8302L);
+  AddElementRow(d.nxtgrdElements, Q("Ca"), Q("Ca"), Q("Кальций"), 0);
 
-  AddRecordRow(d.nxtgrdComponents,
-               Rec(Q("Селитра ") + tag, Q("Yara"), Entries(d, {{"NO3", "14,4"}, {"Ca", "19"}}, true)),
-               Q("Селитра ") + tag, ComponentsCol::Favourite, true);
-  AddRecordRow(d.nxtgrdComponents, Rec(Q("Монофосфат"), Q("Буйские"), Entries(d, {{"P2O5", "52"}, {"K2O", "34"}}, true)),
-               Q("Монофосфат"), ComponentsCol::Favourite, false);
-  AddRecordRow(d.nxtgrdComponents, Rec(Q("Без элементов \"x\""), Q(""), {}), Q("Без элементов"),
-               ComponentsCol::Favourite, false);
+  AddNamedRow(d.nxtgrdComponents,
+              MakeRecord(Q("Селитра ") + tag, Q("Yara"), Entries(d, {{"NO3", "14,4"}, {"Ca", "19"}}, true)),
+              Q("Селитра ") + tag, ComponentsCol::Favourite, true);
+  AddNamedRow(d.nxtgrdComponents,
+              MakeRecord(Q("Монофосфат"), Q("Буйские"), Entries(d, {{"P2O5", "52"}, {"K2O", "34"}}, true)),
+              Q("Монофосфат"), ComponentsCol::Favourite, false);
+  AddNamedRow(d.nxtgrdComponents, MakeRecord(Q("Без элементов \"x\""), Q("")), Q("Без элементов"),
+              ComponentsCol::Favourite, false);
   d.nxtgrdComponents.SetRowHidden(1, true);
   d.nxtgrdComponents.SetCellBool(ComponentsCol::Use, 0, true);  // not stored
   d.nxtgrdComponents.SetCellFloat(ComponentsCol::Dose, 0, 1.5);  // not stored
 
-  AddRecordRow(d.NextGridWater, Rec(Q("Водопровод"), {}, Entries(d, {{"Ca", "40,5"}, {"K", "2"}}, false)),
-               Q("Водопровод"), WaterCol::Favourite, true);
-  AddRecordRow(d.NextGridWater, Rec(Q("Осмос"), {}, {}), Q("Осмос"), WaterCol::Favourite, false);
+  AddNamedRow(d.NextGridWater, MakeRecord(Q("Водопровод"), {}, Entries(d, {{"Ca", "40,5"}, {"K", "2"}}, false)),
+              Q("Водопровод"), WaterCol::Favourite, true);
+  AddNamedRow(d.NextGridWater, MakeRecord(Q("Осмос")), Q("Осмос"), WaterCol::Favourite, false);
 
-  AddRecordRow(d.nxtgrdSystems, Rec(Q("Томат"), {}, Entries(d, {{"N", "200"}, {"P", "50"}, {"K", "300"}}, false)),
-               Q("Томат"), SystemsCol::Favourite, false);
-  AddRecordRow(d.nxtgrdSystems, Rec(Q("Салат"), {}, Entries(d, {{"N", "150"}}, false)), Q("Салат"),
-               SystemsCol::Favourite, true);
+  AddNamedRow(d.nxtgrdSystems,
+              MakeRecord(Q("Томат"), {}, Entries(d, {{"N", "200"}, {"P", "50"}, {"K", "300"}}, false)), Q("Томат"),
+              SystemsCol::Favourite, false);
+  AddNamedRow(d.nxtgrdSystems, MakeRecord(Q("Салат"), {}, Entries(d, {{"N", "150"}}, false)), Q("Салат"),
+              SystemsCol::Favourite, true);
 
-  auto s = std::make_shared<TZVStuff>();
-  s->SName = Q("Раствор ") + tag;
-  s->SType = Q("Вега");
-  s->SComponents = {Rec(Q("Селитра"), Q("Yara"), Entries(d, {{"NO3", "14,4"}, {"Ca", "19"}}, true), Q("1,2")),
-                    Rec(Q("Сульфат"), Q(""), {}, Q("0,5"))};
-  AddRecordRow(d.nxtgrdStuffs, s, s->SName, -1, false);
-  auto empty = std::make_shared<TZVStuff>();
-  empty->SName = Q("Пустой");
-  AddRecordRow(d.nxtgrdStuffs, empty, empty->SName, -1, false);
+  const TZVStuffPtr s = MakeStuff(
+      Q("Раствор ") + tag, Q("Вега"),
+      {MakeRecord(Q("Селитра"), Q("Yara"), Entries(d, {{"NO3", "14,4"}, {"Ca", "19"}}, true), Q("1,2")),
+       MakeRecord(Q("Сульфат"), Q(""), {}, Q("0,5"))});
+  AddNamedRow(d.nxtgrdStuffs, s, s->SName, -1, false);
+  const TZVStuffPtr empty = MakeStuff(Q("Пустой"));
+  AddNamedRow(d.nxtgrdStuffs, empty, empty->SName, -1, false);
 
   d.ElementsOverdose->SElements = Entries(d, {{"N", "10"}, {"P", "20"}}, false);
   d.FillOverdoseInspector();
@@ -137,52 +94,10 @@ void FillDatabase(TDocument& d, const QString& tag = Q("А")) {
   d.FillBrandCombo(d.nxtgrdComponents, d.JvCheckedComboBoxBreeders, false);
 }
 
-QString EntriesText(const AZVElement& list) {
-  QStringList parts;
-  for (const auto& e : list) parts << e->EName + u'=' + e->EValue + u'@' + e->EGroup + u'@' + FloatToStr(e->EFactor);
-  return parts.join(u';');
-}
-
 // What a database holds, as text: every stored field of every row, in order.
 std::string Dump(const TDocument& d) {
-  QStringList out;
-  const TGridModel& el = d.nxtgrdElements;
-  for (int r = 0; r < el.RowCount(); ++r) {
-    const auto e = el.CellObjectAs<TZVElement>(ElementsCol::Group, r);
-    out << Q("E ") + e->EName + u'|' + e->EDesc + u'|' + FloatToStr(e->EFactor) + u'|' + e->EGroup;
-  }
-  const TGridModel& co = d.nxtgrdComponents;
-  for (int r = 0; r < co.RowCount(); ++r) {
-    const auto c = co.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, r);
-    out << Q("C ") + c->SName + u'|' + c->SBreeder + u'|' + QString::number(co.CellInt(ComponentsCol::Favourite, r)) +
-               u'|' + EntriesText(c->SElements);
-  }
-  const TGridModel& wa = d.NextGridWater;
-  for (int r = 0; r < wa.RowCount(); ++r) {
-    const auto c = wa.CellObjectAs<TZVSoilComponent>(WaterCol::Name, r);
-    out << Q("W ") + c->SName + u'|' + QString::number(wa.CellInt(WaterCol::Favourite, r)) + u'|' +
-               EntriesText(c->SElements);
-  }
-  const TGridModel& sy = d.nxtgrdSystems;
-  for (int r = 0; r < sy.RowCount(); ++r) {
-    const auto c = sy.CellObjectAs<TZVSoilComponent>(SystemsCol::Name, r);
-    out << Q("S ") + c->SName + u'|' + QString::number(sy.CellInt(SystemsCol::Favourite, r)) + u'|' +
-               EntriesText(c->SElements);
-  }
-  const TGridModel& st = d.nxtgrdStuffs;
-  for (int r = 0; r < st.RowCount(); ++r) {
-    const auto s = st.CellObjectAs<TZVStuff>(StuffsCol::Name, r);
-    QString line = Q("T ") + s->SName + u'|' + s->SType;
-    for (const auto& c : s->SComponents) line += Q(" [") + c->SName + u'|' + c->SBreeder + u'|' + c->SValue + u'|' +
-                                                EntriesText(c->SElements) + u']';
-    out << line;
-  }
-  if (d.ElementsOverdose) {
-    QStringList limits;
-    for (const auto& e : d.ElementsOverdose->SElements) limits << e->EName + u'=' + e->EValue;
-    out << Q("O ") + limits.join(u';');
-  }
-  return out.join(u'\n').toStdString();
+  return DumpDatabase(d.nxtgrdElements, d.nxtgrdComponents, d.NextGridWater, d.nxtgrdSystems, d.nxtgrdStuffs,
+                      d.ElementsOverdose ? &d.ElementsOverdose->SElements : nullptr);
 }
 
 std::string InspectorValues(const TDocument& d) {
@@ -348,11 +263,11 @@ TEST_F(DatabaseArchive, EmptyDatabaseSavesEmptyRoots) {
 
 TEST_F(DatabaseArchive, NewDatabaseIsTheTemplate) {
   const QString path = Path("new.zip");
-  WriteFile(path, "an old file that is replaced");
+  WriteBytes(path, "an old file that is replaced");
   CreateEmptyDatabaseArchive(path);
   QFile resource(Q(":/empty_db"));
   ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
-  EXPECT_EQ(ReadFile(path), resource.readAll());
+  EXPECT_EQ(ReadBytes(path), resource.readAll());
   EXPECT_EQ(ArchiveMemberNames(path), kSevenMembers);
 
   TDocument d;
@@ -394,24 +309,20 @@ TEST_F(DatabaseArchive, TemplateWriteFailingHalfwayKeepsTheOldFile) {
   // written whole, so the file that was there must stay as it was.
   const QString path = Path("new.zip");
   const QByteArray old("the file the user chose to replace");
-  WriteFile(path, old);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit limited = saved;
-  limited.rlim_cur = 256;
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  WriteBytes(path, old);
   bool failed = false;
-  try {
-    CreateEmptyDatabaseArchive(path);
-  } catch (const ECommandError&) {
-    failed = true;
+  {
+    const TFileSizeLimit limit(256);
+    ASSERT_TRUE(limit.Active());
+    try {
+      CreateEmptyDatabaseArchive(path);
+    } catch (const ECommandError&) {
+      failed = true;
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
 
   EXPECT_TRUE(failed);
-  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{Q("new.zip")});
 }
 
@@ -453,13 +364,13 @@ TEST_F(DatabaseArchive, WhatEachLoadFailureLeaves) {
       {"missing file", [](F& t) { return t.Path("missing.zip"); }, LoadCase::Missing, ""},
       {"non-ZIP file",
        [](F& t) {
-         WriteFile(t.Path("text.zip"), "this is not an archive");
+         WriteBytes(t.Path("text.zip"), "this is not an archive");
          return t.Path("text.zip");
        },
        LoadCase::Notice, "не является архивом ZIP"},
       {"0-byte file",
        [](F& t) {
-         WriteFile(t.Path("zero.zip"), "");
+         WriteBytes(t.Path("zero.zip"), "");
          return t.Path("zero.zip");
        },
        LoadCase::Notice, "файл пуст"},
@@ -472,8 +383,8 @@ TEST_F(DatabaseArchive, WhatEachLoadFailureLeaves) {
       {"truncated archive",
        [](F& t) {
          const QString p = t.SavedDatabase("cut.zip", "Б");
-         const QByteArray bytes = ReadFile(p);
-         WriteFile(p, bytes.left(bytes.size() - 40));
+         const QByteArray bytes = ReadBytes(p);
+         WriteBytes(p, bytes.left(bytes.size() - 40));
          return p;
        },
        LoadCase::Notice, "cut.zip"},
@@ -495,7 +406,7 @@ TEST_F(DatabaseArchive, WhatEachLoadFailureLeaves) {
       {"damaged member data",
        [](F& t) {
          const QString p = t.ArchiveWith("damaged.zip", {{Q("components.xml"), ManyComponents()}});
-         WriteFile(p, CorruptMemberData(ReadFile(p), "components.xml"));
+         WriteBytes(p, CorruptMemberData(ReadBytes(p), "components.xml"));
          return p;
        },
        LoadCase::Error, "\"components.xml\""},
@@ -522,7 +433,7 @@ TEST_F(DatabaseArchive, WhatEachLoadFailureLeaves) {
     const std::string before = Dump(d);
     const QString file = c.make(*this);
     const bool existed = QFileInfo::exists(file);
-    const QByteArray bytes = QFileInfo(file).isFile() ? ReadFile(file) : QByteArray();
+    const QByteArray bytes = QFileInfo(file).isFile() ? ReadBytes(file) : QByteArray();
 
     QString message;
     try {
@@ -555,7 +466,7 @@ TEST_F(DatabaseArchive, WhatEachLoadFailureLeaves) {
         EXPECT_EQ(d.RecentFiles, QStringList{QDir::cleanPath(current)});
         EXPECT_EQ(QFileInfo::exists(file), existed);
         if (QFileInfo(file).isFile()) {
-          EXPECT_EQ(ReadFile(file), bytes);
+          EXPECT_EQ(ReadBytes(file), bytes);
         }
         break;
       case LoadCase::Loaded: {
@@ -578,14 +489,14 @@ TEST_F(DatabaseArchive, FailedSaveLeavesTheOldFile) {
 
   // Not an archive: never written over.
   const QString text = Path("text.zip");
-  WriteFile(text, "precious text");
+  WriteBytes(text, "precious text");
   try {
     d.SaveDatabaseArchive(text);
     ADD_FAILURE() << "saved over a file that is no archive";
   } catch (const ECommandError& e) {
     EXPECT_TRUE(e.text().contains(Q("text.zip"))) << e.text().toStdString();
   }
-  EXPECT_EQ(ReadFile(text), QByteArray("precious text"));
+  EXPECT_EQ(ReadBytes(text), QByteArray("precious text"));
 
   // A folder that does not exist.
   EXPECT_THROW(d.SaveDatabaseArchive(Path("missing/db.zip")), ECommandError);
@@ -602,7 +513,7 @@ TEST_F(DatabaseArchive, SaveIntoAnUnwritableFolderKeepsTheOldArchive) {
   const QString path = folder + Q("/db.zip");
   TDocument d;
   d.SaveDatabaseArchive(path);
-  const QByteArray old = ReadFile(path);
+  const QByteArray old = ReadBytes(path);
   FillDatabase(d);
 
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
@@ -613,7 +524,7 @@ TEST_F(DatabaseArchive, SaveIntoAnUnwritableFolderKeepsTheOldArchive) {
   }
   EXPECT_THROW(d.SaveDatabaseArchive(path), ECommandError);
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{Q("db.zip")});
 }
 
@@ -624,7 +535,7 @@ TEST_F(DatabaseArchive, WriteFailingHalfwayKeepsTheOldArchive) {
   TDocument d;
   FillDatabase(d);
   d.SaveDatabaseArchive(path);
-  const QByteArray old = ReadFile(path);
+  const QByteArray old = ReadBytes(path);
   quint32 seed = 12345;
   for (int i = 0; i < 3000; ++i) {
     QString name;
@@ -633,26 +544,22 @@ TEST_F(DatabaseArchive, WriteFailingHalfwayKeepsTheOldArchive) {
       name += QChar(u'А' + int((seed >> 16) % 32));
     }
     const int r = d.nxtgrdComponents.AddRow();
-    d.nxtgrdComponents.SetCellObject(ComponentsCol::Use, r, Rec(name, name, {}));
+    d.nxtgrdComponents.SetCellObject(ComponentsCol::Use, r, MakeRecord(name, name));
   }
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit limited = saved;
-  limited.rlim_cur = 32 * 1024;
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   bool failed = false;
-  try {
-    d.SaveDatabaseArchive(path);
-  } catch (const ECommandError&) {
-    failed = true;
+  {
+    const TFileSizeLimit limit(32 * 1024);
+    ASSERT_TRUE(limit.Active());
+    try {
+      d.SaveDatabaseArchive(path);
+    } catch (const ECommandError&) {
+      failed = true;
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
 
   EXPECT_TRUE(failed);
-  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{Q("db.zip")});  // no temporary file left
 }
 
@@ -697,14 +604,14 @@ TEST_F(DatabaseArchive, OpenSavesTheCurrentDatabaseFirst) {
   d.nxtgrdComponents.DeleteRow(0);  // unsaved work
   const std::string edited = Dump(d);
   TScriptedPrompter prompter;
-  OpenDatabaseCommand(d, prompter, b);
+  d.OpenDatabaseCommand(prompter, b);
   EXPECT_EQ(d.DatabaseFile, b);
   TDocument check;
   check.LoadDatabaseArchive(a);
   EXPECT_EQ(Dump(check), edited);
   EXPECT_TRUE(prompter.confirmations.isEmpty());
 
-  OpenDatabaseCommand(d, prompter, QString());  // cancelled dialog
+  d.OpenDatabaseCommand(prompter, QString());  // cancelled dialog
   EXPECT_EQ(d.DatabaseFile, b);
 }
 
@@ -714,16 +621,16 @@ TEST_F(DatabaseArchive, OpenStopsWhenTheCurrentDatabaseCannotBeSaved) {
   TDocument d;
   d.LoadDatabaseArchive(a);
   const std::string before = Dump(d);
-  WriteFile(a, "replaced by something that is no archive");
+  WriteBytes(a, "replaced by something that is no archive");
 
   TScriptedPrompter prompter;
   prompter.confirmAnswers = {true, false};  // retry once, then give up
-  OpenDatabaseCommand(d, prompter, b);
+  d.OpenDatabaseCommand(prompter, b);
   EXPECT_EQ(prompter.confirmations.size(), 2);
   EXPECT_TRUE(prompter.confirmations.value(0).contains(Q("a.zip")));
   EXPECT_EQ(d.DatabaseFile, a);
   EXPECT_EQ(Dump(d), before);
-  EXPECT_EQ(ReadFile(a), QByteArray("replaced by something that is no archive"));
+  EXPECT_EQ(ReadBytes(a), QByteArray("replaced by something that is no archive"));
 }
 
 TEST_F(DatabaseArchive, NewDatabaseCommand) {
@@ -733,7 +640,7 @@ TEST_F(DatabaseArchive, NewDatabaseCommand) {
   d.nxtgrdStuffs.ClearRows();  // unsaved work
   TScriptedPrompter prompter;
   const QString fresh = Path("fresh.zip");
-  NewDatabaseCommand(d, prompter, fresh);
+  d.NewDatabaseCommand(prompter, fresh);
   EXPECT_EQ(d.DatabaseFile, fresh);
   EXPECT_EQ(d.RecentFiles, (QStringList{fresh, a}));
   EXPECT_EQ(d.nxtgrdComponents.RowCount(), 0);

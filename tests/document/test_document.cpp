@@ -1,26 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "support/scripted_prompter.h"
+#include "support/test_support.h"
 #include "document/document.h"
 #include "grid/table_columns.h"
-#include "grid/unt_find.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
-TZVSoilComponentPtr Comp(const char* name, const char* brand) {
-  auto c = std::make_shared<TZVSoilComponent>();
-  c->SName = Q(name);
-  c->SBreeder = Q(brand);
-  return c;
-}
-
-int AddRecordRow(TGridModel& g, TObjectRef rec) {
-  const int r = g.AddRow();
-  g.SetCellObject(1, r, std::move(rec));
-  return r;
-}
 
 TEST(Document, StartTabFollowsSolutions) {
   TDocument d;
@@ -135,56 +120,6 @@ TEST(Document, FailedDatabaseSaveOffersRetry) {
   q.retryAnswers = {false};  // close without saving
   give.SaveOnClose(q);
   EXPECT_EQ(give.calls.size(), 2);
-}
-
-TEST(FindRows, KeyRuleOverEveryRowIncludingHidden) {
-  TGridModel g;
-  SetupComponentsGrid(g);
-  AddRecordRow(g, Comp("Urea", ""));
-  AddRecordRow(g, Comp("Селитра", "Yara"));
-  AddRecordRow(g, Comp("селитра", "yara"));
-  g.SetRowHidden(1, true);
-  EXPECT_EQ(FindComponentRow(g, *Comp("UREA", "")), 0);
-  EXPECT_EQ(FindComponentRow(g, *Comp("Селитра", "YARA")), 1);  // hidden rows count
-  EXPECT_EQ(FindComponentRow(g, *Comp("селитра", "YaRa")), 2);  // Cyrillic case is exact
-  EXPECT_EQ(FindComponentRow(g, *Comp("Urea", "Yara")), -1);    // brand must match too
-  EXPECT_EQ(FindComponentRow(g, *Comp("Ure", "")), -1);
-
-  TGridModel e;
-  SetupElementsGrid(e);
-  auto el = [](const char* n, const char* grp) {
-    auto x = std::make_shared<TZVElement>();
-    x->EName = Q(n);
-    x->EGroup = Q(grp);
-    return x;
-  };
-  AddRecordRow(e, el("N", "N"));
-  AddRecordRow(e, el("NO3", "N"));
-  EXPECT_EQ(FindElementRow(e, *el("no3", "n")), 1);
-  EXPECT_EQ(FindElementRow(e, *el("NO3", "K")), -1);
-
-  TGridModel s;
-  SetupStuffsGrid(s);
-  auto stuff = [](const char* n, const char* t) {
-    auto x = std::make_shared<TZVStuff>();
-    x->SName = Q(n);
-    x->SType = Q(t);
-    return x;
-  };
-  AddRecordRow(s, stuff("Вега", ""));
-  AddRecordRow(s, stuff("Вега", "Flora"));
-  EXPECT_EQ(FindStuffRow(s, *stuff("Вега", "flora")), 1);
-  EXPECT_EQ(FindStuffRow(s, *stuff("Вега", "")), 0);
-
-  TGridModel w;
-  SetupWaterGrid(w);
-  AddRecordRow(w, Comp("Tap", ""));
-  EXPECT_EQ(FindWaterRow(w, *Comp("TAP", "ignored")), 0);
-  TGridModel sy;
-  SetupSystemsGrid(sy);
-  AddRecordRow(sy, Comp("Hoagland", ""));
-  EXPECT_EQ(FindSystemRow(sy, *Comp("hoagland", "x")), 0);
-  EXPECT_EQ(FindSystemRow(sy, *Comp("Hoaglan", "")), -1);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Element table: add, edit and delete with their effect on every record, the
-// base-element refusals, the handlers' follow-up steps and the look-up by
-// symbol.
+// base-element refusals, the handlers' follow-up steps, the look-up by symbol
+// and the symbol resolver of a load's readers.
 #include <gtest/gtest.h>
 
 #include "elements_fixture.h"
 #include "document/unt_elements.h"
+#include "storage/unt_xml_readers.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(ElementAdd, DialogModeDuplicatesAndNewRow) {
 
 TEST(ElementAdd, CyrillicLettersCompareExactly) {
   TElementsFixture f;
-  AddElementRow(f.d, Q("Аб"), Q("Аб"));
+  AddElementRow(f.d.nxtgrdElements, Q("Аб"), Q("Аб"));
   f.elementEditor.answers = {Fields("аб", "", "аб", 0), Fields("Аб", "", "Аб", 0)};
   f.d.AddNewElement(f.elementEditor, f.prompter);
   EXPECT_TRUE(f.prompter.informations.isEmpty());
@@ -165,7 +166,7 @@ TEST(ElementEditDelete, BaseElementsAndNoSelectionAreRefused) {
 
   // A lower-case base symbol is a base element too.
   TElementsFixture f;
-  AddElementRow(f.d, Q("fe"), Q("fe"));
+  AddElementRow(f.d.nxtgrdElements, Q("fe"), Q("fe"));
   f.SelectElement(Q("fe"));
   f.d.DeleteSelectedElement(f.prompter);
   EXPECT_EQ(f.prompter.informations, QStringList{Q("Данный элемент является базовым, его нельзя удалять!")});
@@ -321,6 +322,56 @@ TEST(ElementInspectorGroup, FirstItemIsNeverLookedAt) {
   EXPECT_TRUE(IsElementsInspectorGroupExists(items, Q("K")));
   EXPECT_FALSE(IsElementsInspectorGroupExists(items, Q("k")));  // exact
   EXPECT_FALSE(IsElementsInspectorGroupExists(items, Q("K2O")));
+}
+
+// ---------------------------------------------------------------- the readers' symbol resolver
+
+// A load's tables, read with the resolver a load gives its readers.
+struct ReaderTables {
+  ReaderTables() {
+    SetupElementsGrid(elements);
+    SetupComponentsGrid(components);
+    SetupWaterGrid(waters);
+    SetupStuffsGrid(stuffs);
+  }
+  TGridModel elements, components, waters, stuffs;
+  TElementLookup Lookup() { return CachedElementLookup(elements); }
+};
+
+QByteArray B(const char* s) { return QByteArray(s); }
+
+TEST(XmlReaders, EntriesTakeGroupAndFactorFromTheElementTable) {
+  ReaderTables t;
+  AddElementRow(t.elements, "P2O5", "P", "", 0.4364L);
+  const QByteArray entries = B("<Element Name=\"P2O5\" Value=\"20\"/><Element Name=\"Zz9\" Value=\"1\"/>");
+  LoadComponentsFromXml(B("<C><Component Name=\"a\">") + entries + B("</Component></C>"), t.components, t.Lookup());
+  LoadWatersFromXml(B("<W><Water Name=\"w\">") + entries + B("</Water></W>"), t.waters, t.Lookup());
+  LoadStuffsFromXml(B("<S><Stuff Name=\"s\"><Component Name=\"a\" Value=\"2\">") + entries +
+                        B("</Component></Stuff></S>"),
+                    t.stuffs, t.Lookup());
+
+  // The unknown symbol was added once, with its derived group and factor 0.
+  ASSERT_EQ(t.elements.RowCount(), 2);
+  const auto added = t.elements.CellObjectAs<TZVElement>(ElementsCol::Group, 1);
+  EXPECT_EQ(added->EName, Q("Zz9"));
+  EXPECT_EQ(added->EGroup, Q("Zz"));
+  EXPECT_EQ(added->EFactor, 0);
+
+  const auto comp = t.components.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, 0);
+  const auto water = t.waters.CellObjectAs<TZVSoilComponent>(WaterCol::Name, 0);
+  const auto copy = t.stuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, 0)->SComponents.at(0);
+  for (const auto& rec : {comp, water, copy}) {
+    ASSERT_EQ(rec->SElements.size(), 2u);
+    EXPECT_EQ(rec->SElements[0]->EGroup, Q("P"));
+    EXPECT_EQ(rec->SElements[0]->EValue, Q("20"));
+    EXPECT_EQ(rec->SElements[1]->EGroup, Q("Zz"));
+    // Entries are objects of their own, not the element table's.
+    EXPECT_NE(rec->SElements[0].get(), t.elements.CellObjectAs<TZVElement>(ElementsCol::Group, 0).get());
+  }
+  EXPECT_EQ(comp->SElements[0]->EFactor, 0.4364L);
+  EXPECT_EQ(copy->SElements[0]->EFactor, 0.4364L);
+  EXPECT_EQ(water->SElements[0]->EFactor, 0);  // waters keep no factor
+  EXPECT_EQ(copy->SValue, Q("2"));
 }
 
 }  // namespace

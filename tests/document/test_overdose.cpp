@@ -46,7 +46,7 @@ TEST(OverdoseInspector, ItemsFromTheElementTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TDocument d;
-    for (const auto& [symbol, group] : c.rows) AddElementRow(d, Q(symbol), Q(group));
+    for (const auto& [symbol, group] : c.rows) AddElementRow(d.nxtgrdElements, Q(symbol), Q(group));
     SetStored(d, c.stored);
     d.FillOverdoseInspector();
     const TInspectorModel& m = d.nxtnspctrOverdoseElements;
@@ -69,14 +69,14 @@ TEST(OverdoseInspector, ItemsFromTheElementTable) {
   }
 
   TDocument d;  // before the window is shown there is no stored copy yet
-  AddElementRow(d, Q("N"), Q("N"), Q("Азот"));
+  AddElementRow(d.nxtgrdElements, Q("N"), Q("N"), Q("Азот"));
   d.FillOverdoseInspector();
   EXPECT_EQ(Items(d.nxtnspctrOverdoseElements), QStringList{Q("N - Азот=0")});
 }
 
 TEST(OverdoseInspector, EditedLimitsLiveThroughElementCommands) {
   TElementsFixture f;
-  AddElementRow(f.d, Q("Se"), Q("Se"), Q("Селен"));
+  AddElementRow(f.d.nxtgrdElements, Q("Se"), Q("Se"), Q("Селен"));
   SetStored(f.d, {{"N", "10"}, {"K", "20"}, {"Se", "30"}});
   f.d.FillOverdoseInspector();
   TInspectorModel& m = f.d.nxtnspctrOverdoseElements;

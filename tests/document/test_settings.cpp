@@ -4,18 +4,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "storage/unt_inifile.h"
 #include "storage/unt_utils_paths.h"
-#include "support/file_bytes.h"
+#include "support/test_support.h"
 #include "document/document.h"
 #include "model/prompter.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 // A document whose archive opening is recorded (and can fail).
 class SettingsDocument : public TDocument {
@@ -417,20 +412,16 @@ TEST_F(SettingsFixture, AFailedSaveThrowsAndLeavesTheOldFile) {
   doc.SettingsFileName = file;
   const QByteArray old("[misc]\r\ndiffpercent=0\r\n");
   WriteBytes(file, old);
-  struct rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   bool threw = false;
-  try {
-    doc.SaveSettings();
-  } catch (const ECommandError& e) {
-    threw = e.text().contains(file);
+  {
+    const TFileSizeLimit limit(100);
+    ASSERT_TRUE(limit.Active());
+    try {
+      doc.SaveSettings();
+    } catch (const ECommandError& e) {
+      threw = e.text().contains(file);
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(threw);
   EXPECT_EQ(ReadBytes(file), old);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{Q("settings.ini")});

@@ -3,32 +3,20 @@
 #include "document/document.h"
 #include "grid/table_columns.h"
 #include "document/unt_stuffs.h"
+#include "support/test_support.h"
 
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
+// A solution's copy of a "Yara" component with one element of its own group.
 TZVSoilComponentPtr Copy(const char* name, const char* dose, const char* element, const char* value) {
-  auto c = std::make_shared<TZVSoilComponent>();
-  c->SName = Q(name);
-  c->SBreeder = Q("Yara");
-  c->SValue = Q(dose);
-  auto e = std::make_shared<TZVElement>();
-  e->EName = Q(element);
-  e->EGroup = Q(element);
-  e->EValue = Q(value);
-  c->SElements.push_back(e);
-  return c;
+  return MakeRecord(Q(name), Q("Yara"), {MakeEntry(Q(element), Q(element), Q(value))}, Q(dose));
 }
 
 struct StuffDoc : ::testing::Test {
   TDocument d;
   void SetUp() override {
-    auto stuff = std::make_shared<TZVStuff>();
-    stuff->SName = Q("Вега");
-    stuff->SComponents = {Copy("Калиевая селитра", "0,5", "K", "38"), Copy("Мочевина", "abc", "N", "46")};
-    const int r = d.nxtgrdStuffs.AddRow();
-    d.nxtgrdStuffs.SetCellObject(StuffsCol::Name, r, stuff);
+    AddRecordRow(d.nxtgrdStuffs, MakeStuff(Q("Вега"), {},
+                                           {Copy("Калиевая селитра", "0,5", "K", "38"), Copy("Мочевина", "abc", "N", "46")}));
     d.nxtgrdStuffs.AddRow();  // a row without a solution
   }
 };

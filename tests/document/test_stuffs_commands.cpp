@@ -8,33 +8,13 @@
 #include "model/UnitFloatDecimals.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_stuff_editors.h"
+#include "support/test_support.h"
 #include "document/document.h"
 #include "grid/table_columns.h"
 #include "document/unt_components.h"
 #include "document/unt_stuffs.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
-TZVElementPtr Element(const char* name, const char* value, const char* group, Extended factor = 0,
-                      const char* desc = "") {
-  auto e = std::make_shared<TZVElement>();
-  e->EName = Q(name);
-  e->EValue = Q(value);
-  e->EGroup = Q(group);
-  e->EFactor = factor;
-  e->EDesc = Q(desc);
-  return e;
-}
-
-TZVSoilComponentPtr Component(const char* name, const char* brand, AZVElement elements) {
-  auto c = std::make_shared<TZVSoilComponent>();
-  c->SName = Q(name);
-  c->SBreeder = Q(brand);
-  c->SElements = std::move(elements);
-  return c;
-}
 
 bool IsGuid(const QString& s) {
   static const QRegularExpression re(
@@ -54,18 +34,16 @@ struct StuffsFixture : ::testing::Test {
   TScriptedPrompter prompter;
 
   void SetUp() override {
-    AddComponent(Component("Селитра", "Yara", {Element("N", "15,5", "N", 0, "Азот"), Element("NO3", "14", "N")}));
-    AddComponent(Component("Мочевина", "Agro", {Element("NH4", "46", "N", 0.7778)}));
-    AddComponent(Component("Калий", "Yara", {Element("K", "50", "K")}));
-    AddComponent(Component("Селитра", "Yara", {Element("P", "5", "P")}));
+    AddComponent(MakeRecord("Селитра", "Yara", {MakeEntry("N", "N", "15,5", 0, "Азот"), MakeEntry("NO3", "N", "14")}));
+    AddComponent(MakeRecord("Мочевина", "Agro", {MakeEntry("NH4", "N", "46", 0.7778)}));
+    AddComponent(MakeRecord("Калий", "Yara", {MakeEntry("K", "K", "50")}));
+    AddComponent(MakeRecord("Селитра", "Yara", {MakeEntry("P", "P", "5")}));
     d.nxtgrdComponents.SetCellInt(ComponentsCol::Favourite, 0, kFavouriteImage);
     d.nxtgrdComponents.SetRowHidden(2, true);
   }
   void AddComponent(const TZVSoilComponentPtr& c) {
-    const int r = d.nxtgrdComponents.AddRow();
-    d.nxtgrdComponents.SetCellObject(ComponentsCol::Use, r, c);
+    const int r = AddRecordRow(d.nxtgrdComponents, c, ComponentsCol::Favourite);
     WriteComponentRow(d.nxtgrdComponents, r, c);
-    d.nxtgrdComponents.SetCellInt(ComponentsCol::Favourite, r, kNormalImage);
   }
   TZVSoilComponentPtr TableRecord(int row) {
     return d.nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, row);
@@ -74,12 +52,8 @@ struct StuffsFixture : ::testing::Test {
   QString Cell(int col, int row) { return d.nxtgrdStuffs.CellText(col, row); }
   // A solution row as the loader writes it.
   int AddStuffRow(const char* name, const char* type, AZVSoilComponent copies) {
-    auto s = std::make_shared<TZVStuff>();
-    s->SName = Q(name);
-    s->SType = Q(type);
-    s->SComponents = std::move(copies);
-    const int r = d.nxtgrdStuffs.AddRow();
-    d.nxtgrdStuffs.SetCellObject(StuffsCol::Name, r, s);
+    const TZVStuffPtr s = MakeStuff(Q(name), Q(type), std::move(copies));
+    const int r = AddRecordRow(d.nxtgrdStuffs, s);
     d.nxtgrdStuffs.SetCellText(StuffsCol::Name, r, s->SName);
     d.nxtgrdStuffs.SetCellText(StuffsCol::Type, r, s->SType);
     d.nxtgrdStuffs.SetCellText(StuffsCol::Components, r, QString::number(s->SComponents.size()));
@@ -111,7 +85,7 @@ TEST(StuffCounts, GroupsAndSymbols) {
     // Spread over two components: the counts run over all of them.
     s.SComponents = {std::make_shared<TZVSoilComponent>(), std::make_shared<TZVSoilComponent>()};
     for (size_t i = 0; i < c.elements.size(); ++i)
-      s.SComponents[i % 2]->SElements.push_back(Element(c.elements[i].first, "1", c.elements[i].second));
+      s.SComponents[i % 2]->SElements.push_back(MakeEntry(c.elements[i].first, c.elements[i].second, "1"));
     EXPECT_EQ(CountStuffElementGroups(s), c.groups) << c.elements.size();
     EXPECT_EQ(CountStuffElements(s), c.symbols) << c.elements.size();
   }
@@ -131,7 +105,7 @@ TEST_F(StuffsFixture, NewSolutionDialogOpensWithEveryComponentUnticked) {
   editor.grid.AddRow();  // left from a previous opening
   editor.grid.SetCellBool(ComponentsCol::SearchHit, 0, true);
   editor.elements.AddRow();
-  EXPECT_EQ(AddNewStuff(d, editor), -1);  // cancelled
+  EXPECT_EQ(d.AddNewStuff(editor), -1);  // cancelled
   ASSERT_EQ(editor.shown.size(), 1u);
   const TStuffDlgRequest& r = editor.shown[0];
   EXPECT_FALSE(r.EditMode);
@@ -164,7 +138,7 @@ TEST_F(StuffsFixture, NewSolutionAppendsARowWithCopiesGroupsAndANewId) {
   AddStuffRow("Старый", "", {});
   // rows 0 (N, NO3), 1 (NH4) and the hidden row 2 (K): groups N and K
   editor.steps.push_back(TScriptedStuffEditor::Enter(Q("  Вега "), Q(""), {{0, 1.5}, {1, 0}, {2, 0.25}}));
-  const int row = AddNewStuff(d, editor);
+  const int row = d.AddNewStuff(editor);
   ASSERT_EQ(row, 1);
   EXPECT_EQ(d.nxtgrdStuffs.RowCount(), 2);
   EXPECT_EQ(d.nxtgrdStuffs.SelectedRow(), -1);  // not selected
@@ -202,8 +176,8 @@ TEST_F(StuffsFixture, NewSolutionAppendsARowWithCopiesGroupsAndANewId) {
 
 TEST_F(StuffsFixture, NewSolutionMayRepeatANameAndGetsItsOwnId) {
   for (int k = 0; k < 2; ++k) editor.steps.push_back(TScriptedStuffEditor::Enter(Q("Вега"), Q("Тип"), {{1, 2}}));
-  ASSERT_EQ(AddNewStuff(d, editor), 0);
-  ASSERT_EQ(AddNewStuff(d, editor), 1);
+  ASSERT_EQ(d.AddNewStuff(editor), 0);
+  ASSERT_EQ(d.AddNewStuff(editor), 1);
   EXPECT_EQ(Cell(StuffsCol::Name, 1), Cell(StuffsCol::Name, 0));
   EXPECT_NE(Cell(StuffsCol::Id, 1), Cell(StuffsCol::Id, 0));
   EXPECT_NE(Stuff(0), Stuff(1));
@@ -215,20 +189,20 @@ TEST_F(StuffsFixture, NewSolutionMayRepeatANameAndGetsItsOwnId) {
 TEST_F(StuffsFixture, EditWithoutSelectionDoesNothing) {
   AddStuffRow("Вега", "", {});
   d.nxtgrdStuffs.SetSelectedRow(-1);
-  EXPECT_EQ(EditSelectedStuff(d, editor), -1);
+  EXPECT_EQ(d.EditSelectedStuff(editor), -1);
   EXPECT_TRUE(editor.shown.empty());
 }
 
 TEST_F(StuffsFixture, EditMarksExactMatchesOnlyAndKeepsTheId) {
   const int row = AddStuffRow("Вега", "Цветение",
-                              {Dosed(Component("Селитра", "Yara", {}), "1,5"),   // rows 0 and 3
-                               Dosed(Component("МОЧЕВИНА", "Agro", {}), "2"),    // differs in case: no row
-                               Dosed(Component("Калий", "Yara", {}), "0,25")});  // the hidden row 2
+                              {Dosed(MakeRecord("Селитра", "Yara"), "1,5"),   // rows 0 and 3
+                               Dosed(MakeRecord("МОЧЕВИНА", "Agro"), "2"),    // differs in case: no row
+                               Dosed(MakeRecord("Калий", "Yara"), "0,25")});  // the hidden row 2
   d.nxtgrdStuffs.SetSelectedRow(row);
   const TZVStuffPtr old = Stuff(row);
   // OK without changing anything
   editor.steps.push_back([](TStuffDlgRequest&, TGridModel&) { return true; });
-  ASSERT_EQ(EditSelectedStuff(d, editor), row);
+  ASSERT_EQ(d.EditSelectedStuff(editor), row);
 
   ASSERT_EQ(editor.shown.size(), 1u);
   EXPECT_TRUE(editor.shown[0].EditMode);
@@ -254,7 +228,7 @@ TEST_F(StuffsFixture, EditMarksExactMatchesOnlyAndKeepsTheId) {
 
 TEST_F(StuffsFixture, EditRewritesNameTypeAndRefreshesTheShownComponents) {
   AddStuffRow("Другой", "", {});
-  const int row = AddStuffRow("Вега", "", {Dosed(Component("Калий", "Yara", {}), "1")});
+  const int row = AddStuffRow("Вега", "", {Dosed(MakeRecord("Калий", "Yara"), "1")});
   d.nxtgrdStuffs.SetSelectedRow(row);
   d.StuffsSelectCell(row);
   ASSERT_EQ(d.nxtgrdViewComponents.RowCount(), 1);
@@ -266,7 +240,7 @@ TEST_F(StuffsFixture, EditRewritesNameTypeAndRefreshesTheShownComponents) {
     g.SetCellFloat(ComponentsCol::Dose, 1, 3);
     return true;
   });
-  ASSERT_EQ(EditSelectedStuff(d, editor), row);
+  ASSERT_EQ(d.EditSelectedStuff(editor), row);
   EXPECT_EQ(Cell(StuffsCol::Name, row), Q("Вега 2"));
   EXPECT_EQ(Cell(StuffsCol::Type, row), Q("Рост"));
   EXPECT_EQ(Cell(StuffsCol::Name, 0), Q("Другой"));
@@ -276,18 +250,18 @@ TEST_F(StuffsFixture, EditRewritesNameTypeAndRefreshesTheShownComponents) {
 }
 
 TEST_F(StuffsFixture, CancelledOrFailedEditChangesNothing) {
-  const int row = AddStuffRow("Вега", "", {Dosed(Component("Калий", "Yara", {}), "1,5")});
-  const int bad = AddStuffRow("Старый", "", {Dosed(Component("Калий", "Yara", {}), "1.5")});
+  const int row = AddStuffRow("Вега", "", {Dosed(MakeRecord("Калий", "Yara"), "1,5")});
+  const int bad = AddStuffRow("Старый", "", {Dosed(MakeRecord("Калий", "Yara"), "1.5")});
   const TZVStuffPtr old = Stuff(row), oldBad = Stuff(bad);
 
   d.nxtgrdStuffs.SetSelectedRow(row);
-  EXPECT_EQ(EditSelectedStuff(d, editor), -1);  // cancelled
+  EXPECT_EQ(d.EditSelectedStuff(editor), -1);  // cancelled
   EXPECT_EQ(editor.shown.size(), 1u);
 
   // a stored dose written with another separator stops the filling: no dialog
   d.nxtgrdStuffs.SetSelectedRow(bad);
   editor.steps.push_back([](TStuffDlgRequest&, TGridModel&) { return true; });
-  EXPECT_THROW(EditSelectedStuff(d, editor), ENumberConvertError);
+  EXPECT_THROW(d.EditSelectedStuff(editor), ENumberConvertError);
   EXPECT_EQ(editor.shown.size(), 1u);
 
   EXPECT_EQ(Stuff(row), old);
@@ -300,11 +274,11 @@ TEST_F(StuffsFixture, CancelledOrFailedEditChangesNothing) {
 // ---------------------------------------------------------------- delete
 
 TEST_F(StuffsFixture, DeleteAsksThenRemovesTheRowAndEmptiesTheLists) {
-  AddStuffRow("Первый", "", {Dosed(Component("Калий", "Yara", {Element("K", "50", "K")}), "1")});
+  AddStuffRow("Первый", "", {Dosed(MakeRecord("Калий", "Yara", {MakeEntry("K", "K", "50")}), "1")});
   AddStuffRow("Второй", "", {});
 
   d.nxtgrdStuffs.SetSelectedRow(-1);
-  EXPECT_FALSE(DeleteSelectedStuff(d, prompter));
+  EXPECT_FALSE(d.DeleteSelectedStuff(prompter));
   EXPECT_TRUE(prompter.confirmations.isEmpty());
 
   d.nxtgrdStuffs.SetSelectedRow(0);
@@ -314,11 +288,11 @@ TEST_F(StuffsFixture, DeleteAsksThenRemovesTheRowAndEmptiesTheLists) {
   ASSERT_EQ(d.nxtgrdViewElements.RowCount(), 1);
 
   prompter.confirmAnswers = {false, true};
-  EXPECT_FALSE(DeleteSelectedStuff(d, prompter));
+  EXPECT_FALSE(d.DeleteSelectedStuff(prompter));
   EXPECT_EQ(d.nxtgrdStuffs.RowCount(), 2);
   EXPECT_EQ(d.nxtgrdViewComponents.RowCount(), 1);
 
-  EXPECT_TRUE(DeleteSelectedStuff(d, prompter));
+  EXPECT_TRUE(d.DeleteSelectedStuff(prompter));
   EXPECT_EQ(prompter.confirmations, QStringList({Q("Удалить выбранный раствор ?"), Q("Удалить выбранный раствор ?")}));
   ASSERT_EQ(d.nxtgrdStuffs.RowCount(), 1);
   EXPECT_EQ(Cell(StuffsCol::Name, 0), Q("Второй"));
@@ -331,16 +305,16 @@ TEST_F(StuffsFixture, DeleteAsksThenRemovesTheRowAndEmptiesTheLists) {
 
 TEST_F(StuffsFixture, SyncRecopiesElementsByNameAndBrandWithoutCase) {
   const int row = AddStuffRow(
-      "Вега", "", {Dosed(Component("Мочевина", "AGRO", {Element("old", "1", "old", 0, "x")}), "2,5"),
+      "Вега", "", {Dosed(MakeRecord("Мочевина", "AGRO", {MakeEntry("old", "old", "1", 0, "x")}), "2,5"),
                    // only Latin letters are compared without case
-                   Dosed(Component("МОЧЕВИНА", "Agro", {Element("Zn", "1", "Zn")}), "1"),
-                   Dosed(Component("Селитра", "yara", {}), "1")});  // first of the two table rows
+                   Dosed(MakeRecord("МОЧЕВИНА", "Agro", {MakeEntry("Zn", "Zn", "1")}), "1"),
+                   Dosed(MakeRecord("Селитра", "yara"), "1")});  // first of the two table rows
   const QString countBefore = Cell(StuffsCol::Elements, row);
   const TZVStuffPtr s = Stuff(row);
   const TZVSoilComponentPtr untouched = s->SComponents[1];
   const TZVElementPtr untouchedElement = untouched->SElements[0];
 
-  SyncStuffComponentsWithDatabase(d);
+  d.SyncStuffComponentsWithDatabase();
 
   EXPECT_EQ(Stuff(row), s);
   const TZVSoilComponentPtr& urea = s->SComponents[0];
@@ -380,7 +354,7 @@ TEST(FastStuffName, OnlyTheEmptyNameIsRefused) {
 }
 
 TEST_F(StuffsFixture, QuickSolutionWithoutTickedComponentsIsRefused) {
-  EXPECT_EQ(CreateStuffFromCheckedComponents(d, fast, prompter), -1);
+  EXPECT_EQ(d.CreateStuffFromCheckedComponents(fast, prompter), -1);
   EXPECT_EQ(prompter.errors, QStringList({Q("Нет используемых компонентов!")}));
   EXPECT_TRUE(fast.shown.empty());
   EXPECT_EQ(d.nxtgrdStuffs.RowCount(), 0);
@@ -397,7 +371,7 @@ TEST_F(StuffsFixture, QuickSolutionSavesTheTickedRowsWithTheirDoses) {
   t.SetCellFloat(ComponentsCol::Dose, 3, 9);  // not ticked
 
   // cancelled: nothing changes
-  EXPECT_EQ(CreateStuffFromCheckedComponents(d, fast, prompter), -1);
+  EXPECT_EQ(d.CreateStuffFromCheckedComponents(fast, prompter), -1);
   ASSERT_EQ(fast.shown.size(), 1u);
   EXPECT_EQ(fast.shown[0].Caption, Q("Новый раствор"));
   EXPECT_EQ(fast.shown[0].ComponentsCount, Q("3"));
@@ -407,8 +381,8 @@ TEST_F(StuffsFixture, QuickSolutionSavesTheTickedRowsWithTheirDoses) {
   EXPECT_EQ(d.nxtgrdStuffs.RowCount(), 0);
 
   fast.answers = {{Q(" "), Q("")}, {Q("Вега"), Q("Рост")}};
-  ASSERT_EQ(CreateStuffFromCheckedComponents(d, fast, prompter), 0);
-  ASSERT_EQ(CreateStuffFromCheckedComponents(d, fast, prompter), 1);
+  ASSERT_EQ(d.CreateStuffFromCheckedComponents(fast, prompter), 0);
+  ASSERT_EQ(d.CreateStuffFromCheckedComponents(fast, prompter), 1);
   EXPECT_TRUE(prompter.errors.isEmpty());
   EXPECT_EQ(d.nxtgrdStuffs.SelectedRow(), -1);
   EXPECT_EQ(Cell(StuffsCol::Name, 0), Q(" "));  // a blank is a name here
@@ -442,7 +416,7 @@ TEST_F(StuffsFixture, QuickSolutionCountsSymbolsOnce) {
   d.nxtgrdComponents.SetCellBool(ComponentsCol::Use, 0, true);
   d.nxtgrdComponents.SetCellBool(ComponentsCol::Use, 2, true);
   fast.answers = {{Q("Вега"), Q("")}};
-  ASSERT_EQ(CreateStuffFromCheckedComponents(d, fast, prompter), 0);
+  ASSERT_EQ(d.CreateStuffFromCheckedComponents(fast, prompter), 0);
   EXPECT_EQ(fast.shown[0].ElementsCount, Q("3"));
   EXPECT_EQ(Cell(StuffsCol::Elements, 0), Q("3"));
   EXPECT_EQ(Cell(StuffsCol::Components, 0), Q("2"));

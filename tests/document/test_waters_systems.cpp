@@ -27,9 +27,9 @@ QStringList RowValues(const TGridModel& g, int row, int from) {
 
 TEST(RecordItems, OneSpinItemPerGroupHeadInTableOrder) {
   TElementsFixture f;
-  AddElementRow(f.d, Q("P"), Q("P"), Q("Фосфор"));
-  AddElementRow(f.d, Q("Fe"), Q("FE"), Q("Железо"));  // group differs in case: no head
-  AddElementRow(f.d, Q("K"), Q("K"), Q("Калий ещё раз"));  // a second head of K: skipped
+  AddElementRow(f.d.nxtgrdElements, Q("P"), Q("P"), Q("Фосфор"));
+  AddElementRow(f.d.nxtgrdElements, Q("Fe"), Q("FE"), Q("Железо"));  // group differs in case: no head
+  AddElementRow(f.d.nxtgrdElements, Q("K"), Q("K"), Q("Калий ещё раз"));  // a second head of K: skipped
   TInspectorModel items;
   BuildRecordItems(f.d.nxtgrdElements, items);
   ASSERT_EQ(items.Count(), 4);
@@ -134,7 +134,7 @@ TEST(Waters, GroupColumnsAndTheirValues) {
 
   // Group heads in element-table order; a removed head takes its column along;
   // a head entry found without Latin case.
-  AddElementRow(f.d, Q("Ca"), Q("Ca"));
+  AddElementRow(f.d.nxtgrdElements, Q("Ca"), Q("Ca"));
   f.water->SElements.push_back(MakeEntry(Q("ca"), Q("Ca"), Q("30")));
   f.d.nxtgrdElements.DeleteRow(0);  // N
   f.d.RebuildWaterGrid();
@@ -192,13 +192,13 @@ struct ComboFixture : TElementsFixture {
   ComboFixture() {
     d.NextGridWater.ClearRows();
     d.nxtgrdSystems.ClearRows();
-    a = MakeRecord(Q("A"), {});
-    b = MakeRecord(Q("B"), {});
-    c = MakeRecord(Q("C"), {});
+    a = MakeRecord(Q("A"));
+    b = MakeRecord(Q("B"));
+    c = MakeRecord(Q("C"));
     for (const auto& w : {a, b, c}) AddWaterRow(d, w);
-    s1 = MakeRecord(Q("S1"), {});
-    s2 = MakeRecord(Q("S2"), {});
-    s3 = MakeRecord(Q("S3"), {});
+    s1 = MakeRecord(Q("S1"));
+    s2 = MakeRecord(Q("S2"));
+    s3 = MakeRecord(Q("S3"));
     for (const auto& s : {s1, s2, s3}) AddSystemRow(d, s);
     d.cbb3 = &dialogSystems;
     d.cbWater3 = &dialogWaters;
@@ -462,8 +462,8 @@ TEST(Systems, ElementTreeEdgeCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TElementsFixture f;
-    AddElementRow(f.d, Q("NH4"), Q("N"));
-    AddElementRow(f.d, Q("SO4"), Q("S"));  // group S without its head
+    AddElementRow(f.d.nxtgrdElements, Q("NH4"), Q("N"));
+    AddElementRow(f.d.nxtgrdElements, Q("SO4"), Q("S"));  // group S without its head
     auto s = std::make_shared<TZVSoilComponent>();
     s->SName = Q("Test");
     s->SElements = c.entries;

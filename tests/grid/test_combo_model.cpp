@@ -4,12 +4,9 @@
 #include "support/water_items.h"
 
 #include "grid/combo_model.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+#include "support/test_support.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 TEST(ComboModel, RefillKeepsWhatItIsToldToKeep) {
   auto a = Water("A"), b = Water("B"), c = Water("C");

@@ -7,25 +7,14 @@
 #include <limits>
 
 #include "grid/inspector_model.h"
-
-static void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+#include "support/test_support.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 QStringList Captions(const TInspectorModel& m) {
   QStringList out;
   for (int k = 0; k < m.Count(); ++k) out << m.Item(k).Caption;
   return out;
-}
-
-std::shared_ptr<TZVElement> El(const char* name, const char* desc = "") {
-  auto e = std::make_shared<TZVElement>();
-  e->EName = Q(name);
-  e->EDesc = Q(desc);
-  e->EGroup = Q(name);
-  return e;
 }
 
 // ------------------------------------------------------------------ structure
@@ -316,9 +305,9 @@ TEST(InspectorModel, UpdateBracketGivesOneResetAndNoItemSignals) {
 TEST(InspectorModel, LookUpByObjectIdentityNotContents) {
   TInspectorModel m;
   const int head = m.AddHeading(Q("Элементы"));
-  auto n1 = El("N", "Азот");
-  auto n2 = El("N", "Азот");  // equal contents, another object
-  auto k = El("K", "Калий");
+  auto n1 = MakeEntry("N", "N", {}, 0, "Азот");
+  auto n2 = MakeEntry("N", "N", {}, 0, "Азот");  // equal contents, another object
+  auto k = MakeEntry("K", "K", {}, 0, "Калий");
   for (const auto& e : {n1, n2, k}) {
     const int i = m.AddSpin(e->EName + Q(" - ") + e->EDesc, 0, 0, 100, 1, head);
     m.SetObject(i, e);
@@ -327,7 +316,7 @@ TEST(InspectorModel, LookUpByObjectIdentityNotContents) {
   EXPECT_EQ(m.IndexOfObject(n2), 2);
   EXPECT_EQ(m.IndexOfObject(k.get()), 3);
   EXPECT_EQ(m.IndexOfObject(n1, 2), -1);
-  EXPECT_EQ(m.IndexOfObject(El("K")), -1);
+  EXPECT_EQ(m.IndexOfObject(MakeEntry("K", "K")), -1);
   EXPECT_EQ(m.IndexOfObject(TObjectRef()), -1);  // the heading has no object: never matched
 
   // The item keeps its record alive and the record's current state is read.

@@ -16,8 +16,6 @@
 
 namespace stuffdlg {
 
-using calcfix::Q;
-
 // The component dialog, scripted: `answer` plays the user and returns
 // whether OK is pressed; without one the dialog is cancelled.
 class TScriptedComponentEditor : public IComponentEditor {
