@@ -29,8 +29,8 @@ inline constexpr qint64 kMaxDatabaseMemberSize = qint64(64) * 1024 * 1024;
 // The resource a new database is copied from.
 inline const QString kEmptyDatabaseResource = QStringLiteral("empty_db");
 
-// The tables one load reads into; they replace the document's tables only
-// when every member was read.
+// The fresh tables one load reads into, apart from the tables shown; a load
+// keeps them only when every member was read.
 struct TDatabaseTables {
   TDatabaseTables();
   TGridModel Elements;
