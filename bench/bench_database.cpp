@@ -11,8 +11,9 @@
 
 #include "storage/unt_database.h"
 #include "storage/unt_xml_writers.h"
-#include "tables/document.h"
-#include "tables/table_columns.h"
+#include "document/document.h"
+#include "document/unt_elements.h"
+#include "grid/table_columns.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ BENCHMARK(BM_WriteMembers)->Unit(benchmark::kMillisecond)->MinTime(3);
 void BM_ReadDatabaseTables(benchmark::State& state) {
   for (auto _ : state) {
     TDatabaseTables t;
-    ReadDatabaseTables(Data().path, t);
+    ReadDatabaseTables(Data().path, t, CachedElementLookup(t.Elements));
     benchmark::DoNotOptimize(t.Components.RowCount());
   }
 }

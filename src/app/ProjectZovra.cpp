@@ -1,7 +1,7 @@
 // Start-up: the windows in their order, the splash wait, then the message loop.
 #include <QApplication>
 
-#include "tables/document.h"
+#include "document/document.h"
 #include "ui/unt_about_dialog.h"
 #include "ui/unt_calcsettings_dialog.h"
 #include "ui/unt_component_dialog.h"

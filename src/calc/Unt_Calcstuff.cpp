@@ -4,9 +4,9 @@
 
 #include "model/UnitFloatDecimals.h"
 #include "model/unt_strings.h"
-#include "tables/grid_model.h"
-#include "tables/inspector_model.h"
-#include "tables/table_columns.h"
+#include "grid/grid_model.h"
+#include "grid/inspector_model.h"
+#include "grid/table_columns.h"
 
 namespace {
 

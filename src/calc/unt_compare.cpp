@@ -8,9 +8,9 @@
 
 #include "model/UnitFloatDecimals.h"
 #include "model/unt_strings.h"
-#include "tables/combo_model.h"
-#include "tables/grid_model.h"
-#include "tables/table_columns.h"
+#include "grid/combo_model.h"
+#include "grid/grid_model.h"
+#include "grid/table_columns.h"
 
 namespace {
 

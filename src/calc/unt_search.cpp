@@ -3,8 +3,10 @@
 // unt_search_engine.cpp.
 #include "calc/unt_search.h"
 
-#include "tables/document.h"
-#include "tables/table_columns.h"
+#include "grid/combo_model.h"
+#include "grid/grid_model.h"
+#include "grid/inspector_model.h"
+#include "grid/table_columns.h"
 
 // ---- loaders ----
 
@@ -132,8 +134,7 @@ void EvaluateExtension(const TiElementContainer& targets, const TiElementContain
 
 // ---- the command's checks and the snapshot ----
 
-QString SearchStartError(const TDocument& doc) {
-  const TGridModel& g = doc.nxtgrdComponents;
+QString SearchStartError(const TGridModel& g, const TComboModel& systemCombo) {
   int checked = 0;
   for (int r = 0; r < g.RowCount(); ++r) {
     if (!g.CellBool(ComponentsCol::Use, r)) continue;
@@ -143,20 +144,20 @@ QString SearchStartError(const TDocument& doc) {
           "Максимальное допустимое колличество компонентов для расчёта равно 20");
   }
   if (checked == 0) return QStringLiteral("Нет используемых компонентов, для расчета");
-  if (doc.cbb2.SelectedIndex() < 0) return QStringLiteral("Не выбрана система питания");
+  if (systemCombo.SelectedIndex() < 0) return QStringLiteral("Не выбрана система питания");
   return QString();
 }
 
-TSearchSnapshot TakeSearchSnapshot(TDocument& doc) {
+TSearchSnapshot TakeSearchSnapshot(TGridModel& g, const TComboModel& systemCombo, const TComboModel& waterCombo,
+                                   const TInspectorModel& overdose) {
   TSearchSnapshot s;
-  if (const auto system = std::dynamic_pointer_cast<TZVSoilComponent>(doc.cbb2.SelectedData()))
+  if (const auto system = std::dynamic_pointer_cast<TZVSoilComponent>(systemCombo.SelectedData()))
     LoadSystemToContainer(*system, s.Targets);
-  if (doc.cbWater2.SelectedIndex() > 0)
-    if (const auto water = std::dynamic_pointer_cast<TZVSoilComponent>(doc.cbWater2.SelectedData()))
+  if (waterCombo.SelectedIndex() > 0)
+    if (const auto water = std::dynamic_pointer_cast<TZVSoilComponent>(waterCombo.SelectedData()))
       LoadSystemToContainer(*water, s.Water);
-  LoadOverdoseLimitsI(doc.nxtnspctrOverdoseElements, s.Overdose);
+  LoadOverdoseLimitsI(overdose, s.Overdose);
 
-  TGridModel& g = doc.nxtgrdComponents;
   int n = 0;
   for (int r = 0; r < g.RowCount(); ++r) {
     if (!g.CellBool(ComponentsCol::Use, r)) {

@@ -2,9 +2,10 @@
 // Best-solution search: from the checked components, mixes and doses that
 // match the nutrition system of the components tab together with its water.
 //
-// Use from the window:
-//   1. SearchStartError(doc) -> the message to show, or empty;
-//   2. TakeSearchSnapshot(doc) on the window's thread (numbers the rows'
+// Use from the window (through the document's TDocument::SearchStartError
+// and TDocument::TakeSearchSnapshot, which pass the components tab's tables):
+//   1. SearchStartError(...) -> the message to show, or empty;
+//   2. TakeSearchSnapshot(...) on the window's thread (numbers the rows'
 //      column "UID" and copies every input the search reads);
 //   3. CalculateBestStuffs(snapshot, options) on a worker thread; it reads
 //      only the snapshot, reports progress through a callback and honours a
@@ -12,8 +13,8 @@
 //   4. the returned TSearchResult lists the candidates without copying them
 //      (Listed, SortByScoreDescending, Score, ComponentCount, Components,
 //      RowObject);
-//   5. ChooseSearchResult(doc.nxtgrdComponents, result.Components(i)) when
-//      the user picks a result row.
+//   5. ChooseSearchResult(components, result.Components(i)) when the user
+//      picks a result row.
 #include <QString>
 
 #include <atomic>
@@ -25,7 +26,7 @@
 
 #include "calc/unt_search_types.h"
 
-class TDocument;
+class TComboModel;
 class TInspectorModel;
 class TGridModel;
 
@@ -72,12 +73,13 @@ void EvaluateExtension(const TiElementContainer& targets, const TiElementContain
 inline constexpr int kMaxSearchComponents = 20;
 
 // The message that stops the command before the settings dialog: too many
-// checked components (counted in row order), none checked, or no system
-// chosen in cbb2. Empty when the search may start.
-QString SearchStartError(const TDocument& doc);
+// checked rows of the component grid (counted in row order), none checked,
+// or no system chosen in `systemCombo` (cbb2). Empty when the search may
+// start.
+QString SearchStartError(const TGridModel& components, const TComboModel& systemCombo);
 
-// Everything the search reads, copied from the document so that the search
-// can run on another thread.
+// Everything the search reads, copied from the components tab so that the
+// search can run on another thread.
 struct TSearchSnapshot {
   TiElementContainer Targets;   // the system of cbb2
   TiElementContainer Water;     // the water of cbWater2 when its index is above 0, else empty
@@ -85,9 +87,12 @@ struct TSearchSnapshot {
   TAiElementContainers Components;  // the checked rows in row order, Uid 1, 2, ...
 };
 
-// Numbers column 7 ("UID") of nxtgrdComponents (1, 2, ... over the checked
-// rows in row order, -1 on the others) and loads the snapshot.
-TSearchSnapshot TakeSearchSnapshot(TDocument& doc);
+// Numbers column 7 ("UID") of the component grid (1, 2, ... over the
+// checked rows in row order, -1 on the others) and loads the snapshot: the
+// system of `systemCombo` (cbb2), the water of `waterCombo` (cbWater2) and
+// the limits of the overdose inspector.
+TSearchSnapshot TakeSearchSnapshot(TGridModel& components, const TComboModel& systemCombo,
+                                   const TComboModel& waterCombo, const TInspectorModel& overdose);
 
 // Choosing a result: every row of the components grid is unchecked with
 // dose 0, then each row whose column "UID" holds the number of one of the

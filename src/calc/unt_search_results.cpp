@@ -4,7 +4,7 @@
 
 #include "calc/radix_sort.h"
 #include "model/UnitFloatDecimals.h"
-#include "tables/table_columns.h"
+#include "grid/table_columns.h"
 
 TSearchResultsTable::TSearchResultsTable(QObject* parent) : QObject(parent) {}
 

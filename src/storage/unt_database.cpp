@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -11,11 +10,10 @@
 #include <functional>
 #include <mutex>
 
+#include "storage/file_write.h"
 #include "storage/unt_xml_readers.h"
-#include "storage/unt_xml_writers.h"
-#include "tables/document.h"
-#include "tables/prompter.h"
-#include "tables/table_columns.h"
+#include "model/prompter.h"
+#include "grid/table_columns.h"
 
 // The template archive is a resource of the core library, which is linked
 // statically: its registration has to be pulled in by name.
@@ -165,7 +163,7 @@ QStringList ArchiveMemberNames(const QString& fileName) {
   return names;
 }
 
-void ReadDatabaseTables(const QString& fileName, TDatabaseTables& t) {
+void ReadDatabaseTables(const QString& fileName, TDatabaseTables& t, const TElementLookup& lookup) {
   QString why;
   const TZip zip(OpenForReading(fileName, &why));
   if (!zip)
@@ -173,7 +171,6 @@ void ReadDatabaseTables(const QString& fileName, TDatabaseTables& t) {
                                         "Он не открыт и не будет изменён.")
                              .arg(fileName, why));
 
-  const TElementLookup lookup = CachedElementLookup(t.Elements);
   auto read = [&](const char* member, const std::function<void(const QByteArray&)>& reader) {
     try {
       reader(ReadMember(zip.get(), member, nullptr));
@@ -231,95 +228,7 @@ void ExtractResourceToFile(const QString& fileName, const QString& resourceName)
   QFile resource(QStringLiteral(":/") + resourceName);
   if (!resource.open(QIODevice::ReadOnly))
     throw ECommandError(QStringLiteral("В программе нет ресурса \"%1\".").arg(resourceName));
-  const QByteArray bytes = resource.readAll();
-  // Unbuffered, so that a write that stops short (a full disk) fails here;
-  // a buffered one would only fail inside commit(), which does not notice it
-  // and renames the cut file over the old one.
-  QSaveFile out(fileName);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size() || !out.commit()) {
-    const QString why = out.errorString();
-    out.cancelWriting();
-    throw ECommandError(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(fileName, why));
-  }
+  WriteWholeFile(fileName, resource.readAll());
 }
 
 void CreateEmptyDatabaseArchive(const QString& fileName) { ExtractResourceToFile(fileName, kEmptyDatabaseResource); }
-
-// ---------------------------------------------------------------- document
-
-void TDocument::SaveDatabaseArchive(const QString& fileName) {
-  if (fileName.trimmed().isEmpty())
-    throw ECommandError(QStringLiteral("Не выбран файл базы данных: сохранить её некуда."));
-  // The overdose writer stores what the inspector shows at the time.
-  StoreOverdoseLimits();
-  const TArchiveMembers members = {
-      {QString::fromLatin1(DatabaseMember::Elements), SaveElementsToXml(nxtgrdElements)},
-      {QString::fromLatin1(DatabaseMember::Waters), SaveWatersToXml(NextGridWater)},
-      {QString::fromLatin1(DatabaseMember::Systems), SaveSystemsToXml(nxtgrdSystems)},
-      {QString::fromLatin1(DatabaseMember::Stuffs), SaveStuffsToXml(nxtgrdStuffs)},
-      {QString::fromLatin1(DatabaseMember::Components), SaveComponentsToXml(nxtgrdComponents)},
-      {QString::fromLatin1(DatabaseMember::Overdose), SaveOverdoseToXml(ElementsOverdose->SElements)},
-      {QString::fromLatin1(DatabaseMember::BrandFilter), SaveBrandFilter()},
-  };
-  WriteArchiveMembers(fileName, members);
-}
-
-void TDocument::LoadDatabaseArchive(const QString& fileName) {
-  // A path without a file becomes the database the next save creates.
-  if (!QFileInfo::exists(fileName)) {
-    DatabaseFile = fileName;
-    return;
-  }
-  TDatabaseTables fresh;
-  ReadDatabaseTables(fileName, fresh);
-
-  // Everything was read: the new database replaces the shown one.
-  nxtgrdCompareElements2.ClearRows();
-  nxtgrdCompareElements1.ClearRows();
-  for (TComboModel* combo : {&cbWater1, &cbb1, &cbWater2, &cbb2}) combo->SetSelectedIndex(-1);
-  nxtgrdElements.TakeRowsFrom(fresh.Elements);
-  nxtgrdComponents.TakeRowsFrom(fresh.Components);
-  NextGridWater.TakeRowsFrom(fresh.Waters);
-  nxtgrdStuffs.TakeRowsFrom(fresh.Stuffs);
-  nxtgrdSystems.TakeRowsFrom(fresh.Systems);
-  nxtgrdSystems2.TakeRowsFrom(fresh.Systems2);
-  if (!ElementsOverdose) ElementsOverdose = std::make_shared<TZVSoilComponent>();
-  ElementsOverdose->SElements = std::move(fresh.Overdose);
-  DatabaseFile = fileName;
-  AddRecentFile(fileName);
-
-  // What the readers refresh: water and system grids and combos, the
-  // overdose inspector, the brand list.
-  ReloadSystemsAndWaters();
-  FillOverdoseInspector();
-  LoadBrandFilter(fresh.BrandFilter);
-}
-
-// ---------------------------------------------------------------- commands
-
-bool SaveDatabaseBeforeSwitch(TDocument& doc, IPrompter& prompter) {
-  if (doc.DatabaseFile.isEmpty()) return true;
-  for (;;) {
-    try {
-      doc.SaveDatabaseArchive(doc.DatabaseFile);
-      return true;
-    } catch (...) {
-      const QString text =
-          QStringLiteral("Не удалось сохранить текущую базу данных \"%1\":\n%2\n\n"
-                         "Повторить попытку? При отмене другая база данных не открывается.")
-              .arg(doc.DatabaseFile, ExceptionText(std::current_exception()));
-      if (!prompter.Confirm(text)) return false;
-    }
-  }
-}
-
-void NewDatabaseCommand(TDocument& doc, IPrompter& prompter, const QString& fileName) {
-  if (fileName.isEmpty() || !SaveDatabaseBeforeSwitch(doc, prompter)) return;
-  CreateEmptyDatabaseArchive(fileName);
-  doc.LoadDatabaseArchive(fileName);
-}
-
-void OpenDatabaseCommand(TDocument& doc, IPrompter& prompter, const QString& fileName) {
-  if (fileName.isEmpty() || !SaveDatabaseBeforeSwitch(doc, prompter)) return;
-  doc.LoadDatabaseArchive(fileName);
-}

@@ -1,8 +1,8 @@
 #pragma once
 // The database archive: one ZIP file whose members are the six XML tables
-// and the brand filter. TDocument::SaveDatabaseArchive and
-// TDocument::LoadDatabaseArchive (defined in unt_database.cpp) use what is
-// declared here; the commands that choose a database are at the end.
+// and the brand filter. Its files are read and written here; the document's
+// load, save and switching commands (document/unt_database_document.cpp)
+// use what is declared here.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "model/unt_types_consts.h"
-#include "tables/grid_model.h"
-
-class IPrompter;
-class TDocument;
+#include "grid/grid_model.h"
+#include "storage/unt_xml_readers.h"
 
 namespace DatabaseMember {
 inline constexpr const char* Elements = "elements.xml";
@@ -31,8 +29,8 @@ inline constexpr qint64 kMaxDatabaseMemberSize = qint64(64) * 1024 * 1024;
 // The resource a new database is copied from.
 inline const QString kEmptyDatabaseResource = QStringLiteral("empty_db");
 
-// The tables one load reads into; they replace the document's tables only
-// when every member was read.
+// The fresh tables one load reads into, apart from the tables shown; a load
+// keeps them only when every member was read.
 struct TDatabaseTables {
   TDatabaseTables();
   TGridModel Elements;
@@ -42,7 +40,7 @@ struct TDatabaseTables {
   TGridModel Systems2;
   TGridModel Stuffs;
   AZVElement Overdose;
-  QByteArray BrandFilter;  // the member's bytes, for TDocument::LoadBrandFilter
+  QByteArray BrandFilter;  // the member's bytes: its reader works on the brand list
 };
 
 // The archive check: the file exists, is not empty and opens as a ZIP
@@ -51,12 +49,12 @@ bool CheckArchive(const QString& fileName, QString* why = nullptr);
 
 // Reads the members of an archive into `tables`, in the order elements,
 // components, waters, solutions, systems, overdose, brand filter (kept as
-// bytes: its reader works on the document's brand list). Every
-// symbol the members use is looked up in (and if need be added to)
-// tables.Elements. A file that fails the archive check throws
-// ECommandNotice; a member that cannot be extracted or read throws
-// ECommandError naming the member.
-void ReadDatabaseTables(const QString& fileName, TDatabaseTables& tables);
+// bytes: its reader works on the brand list). Every symbol the members use
+// is resolved through `lookup` once the elements are read (the document's
+// load looks it up in, and if need be adds it to, tables.Elements). A file
+// that fails the archive check throws ECommandNotice; a member that cannot
+// be extracted or read throws ECommandError naming the member.
+void ReadDatabaseTables(const QString& fileName, TDatabaseTables& tables, const TElementLookup& lookup);
 
 // One member's bytes: empty and `found` false when the archive lacks it.
 // Throws ECommandError when the archive cannot be opened or the member is
@@ -81,16 +79,3 @@ void WriteArchiveMembers(const QString& fileName, const TArchiveMembers& members
 void ExtractResourceToFile(const QString& fileName, const QString& resourceName);
 // A new database: the empty-database template written to `fileName`.
 void CreateEmptyDatabaseArchive(const QString& fileName);
-
-// ---- commands that choose another database ----
-// Saves the current database (DatabaseFile) before another replaces it, as
-// closing saves it; when the save fails the user may retry. False when the
-// user gave up: the switch must not go on. True when there is no current
-// database file.
-bool SaveDatabaseBeforeSwitch(TDocument& doc, IPrompter& prompter);
-// "Новая база данных ...": saves the current database, writes the template
-// to `fileName` and opens it. An empty name does nothing (cancelled dialog).
-void NewDatabaseCommand(TDocument& doc, IPrompter& prompter, const QString& fileName);
-// "Выбрать файл ..." and the recent-files entries: saves the current
-// database and opens `fileName`. An empty name does nothing.
-void OpenDatabaseCommand(TDocument& doc, IPrompter& prompter, const QString& fileName);

@@ -2,15 +2,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
 
 #include "model/UnitFloatDecimals.h"
 #include "model/unt_strings.h"
+#include "model/prompter.h"
 #include "model/unt_text_decode.h"
-#include "tables/prompter.h"
+#include "storage/file_write.h"
 
 namespace {
 
@@ -101,23 +101,7 @@ QByteArray TIniFile::ToBytes() const {
   return out;
 }
 
-void TIniFile::SaveToFile(const QString& fileName) const {
-  const QByteArray bytes = ToBytes();
-  QSaveFile f(fileName);
-  auto fail = [&](const QString& why) {
-    f.cancelWriting();
-    return ECommandError(QStringLiteral("Не удалось сохранить файл настроек \"%1\":\n%2").arg(fileName, why));
-  };
-  // Unbuffered: a write that fails (disk full, file size limit) must show
-  // here; a buffered one fails only inside commit(), which in Qt 6.4 does not
-  // always notice and would rename a cut file over the old one.
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw fail(f.errorString());
-  if (f.write(bytes) != bytes.size() || !f.flush()) throw fail(f.errorString());
-  if (!f.commit()) {
-    throw ECommandError(
-        QStringLiteral("Не удалось сохранить файл настроек \"%1\":\n%2").arg(fileName, f.errorString()));
-  }
-}
+void TIniFile::SaveToFile(const QString& fileName) const { WriteWholeFile(fileName, ToBytes()); }
 
 // ---------------------------------------------------------------- look-ups
 

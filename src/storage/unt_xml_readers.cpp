@@ -1,14 +1,12 @@
 #include "storage/unt_xml_readers.h"
 
-#include <QHash>
 #include <QXmlStreamReader>
 
 #include "model/UnitFloatDecimals.h"
 #include "model/unt_utils.h"
-#include "tables/grid_model.h"
-#include "tables/prompter.h"
-#include "tables/table_columns.h"
-#include "tables/unt_elements.h"
+#include "grid/grid_model.h"
+#include "model/prompter.h"
+#include "grid/table_columns.h"
 
 namespace {
 
@@ -182,17 +180,6 @@ void ReadWaterLike(const QByteArray& data, TGridModel& grid, QLatin1String recor
 }
 
 }  // namespace
-
-TElementLookup CachedElementLookup(TGridModel& elements) {
-  auto cache = std::make_shared<QHash<QString, TZVElementPtr>>();
-  return [&elements, cache](const QString& symbol) -> TZVElementPtr {
-    const auto it = cache->constFind(symbol);
-    if (it != cache->cend()) return *it;
-    TZVElementPtr e = LookupOrAddElement(elements, symbol);
-    cache->insert(symbol, e);
-    return e;
-  };
-}
 
 void LoadElementsFromXml(const QByteArray& data, TGridModel& elements) {
   const TUpdateScope update(elements);

@@ -22,14 +22,11 @@
 
 class TGridModel;
 
-// Finds the element-table entry for a symbol, adding one when the table has
-// none (TDocument::GetElementByName, LookupOrAddElement).
+// Resolves the symbol of a record's entry to its element-table entry, whose
+// group (and factor) the entry copies; null leaves the entry's group empty
+// and its factor 0. The caller decides what an unknown symbol does (a load
+// adds it to its element table).
 using TElementLookup = std::function<TZVElementPtr(const QString& symbol)>;
-
-// LookupOrAddElement on `elements`, remembering each answer. Only for a
-// table that nothing but this look-up changes while it is in use (the fresh
-// element table of a load).
-TElementLookup CachedElementLookup(TGridModel& elements);
 
 void LoadElementsFromXml(const QByteArray& data, TGridModel& elements);
 void LoadComponentsFromXml(const QByteArray& data, TGridModel& components, const TElementLookup& lookup);

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "model/UnitFloatDecimals.h"
-#include "tables/grid_model.h"
-#include "tables/table_columns.h"
+#include "grid/grid_model.h"
+#include "grid/table_columns.h"
 
 namespace {
 

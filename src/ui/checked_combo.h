@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "tables/checked_combo_model.h"
+#include "grid/checked_combo_model.h"
 
 class QAction;
 class QMenu;

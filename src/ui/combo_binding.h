@@ -10,7 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "tables/combo_model.h"
+#include "grid/combo_model.h"
 
 
 

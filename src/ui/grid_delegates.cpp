@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "model/UnitFloatDecimals.h"
-#include "tables/grid_model.h"
+#include "grid/grid_model.h"
 #include "ui/grid_item_model.h"
 #include "ui/grid_paint.h"
 #include "ui/grid_view.h"

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tables/grid_model.h"
+#include "grid/grid_model.h"
 
 class TGridItemModel : public QAbstractItemModel {
   Q_OBJECT

@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <QPainter>
 
-#include "tables/grid_model.h"
+#include "grid/grid_model.h"
 #include "ui/grid_view.h"
 
 void SetUpGridHeader(QHeaderView* h) {

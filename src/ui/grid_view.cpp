@@ -11,7 +11,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "tables/grid_model.h"
+#include "grid/grid_model.h"
 #include "ui/grid_delegates.h"
 #include "ui/grid_item_model.h"
 

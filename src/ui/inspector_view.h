@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "tables/inspector_model.h"
+#include "grid/inspector_model.h"
 
 // Number spin edit in the program's number format: shows and reads numbers
 // with the decimal comma through the number text module, whatever the

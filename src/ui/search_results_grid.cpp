@@ -4,7 +4,7 @@
 #include <QItemSelectionModel>
 #include <QPainter>
 
-#include "tables/document.h"
+#include "document/document.h"
 #include "ui/grid_delegates.h"
 #include "ui/grid_view.h"
 

@@ -14,7 +14,7 @@
 #include <QTableView>
 
 #include "calc/unt_search_results.h"
-#include "tables/grid_model.h"
+#include "grid/grid_model.h"
 #include "ui/grid_view_base.h"
 
 // Qt item model over the listed rows; the columns (captions, kinds,

@@ -4,9 +4,9 @@
 // of btnOk, and builds the inspector's items for each use.
 #include <QDialog>
 
-#include "tables/combo_model.h"
-#include "tables/inspector_model.h"
-#include "tables/unt_components.h"
+#include "grid/combo_model.h"
+#include "grid/inspector_model.h"
+#include "document/unt_components.h"
 
 class QComboBox;
 class QLineEdit;

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "tables/unt_elements.h"
+#include "document/unt_elements.h"
 #include "ui/unt_prompter_ui.h"
 
 class QLineEdit;

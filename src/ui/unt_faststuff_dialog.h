@@ -3,7 +3,7 @@
 // components in use, with the numbers of its components and elements.
 #include <QDialog>
 
-#include "tables/unt_stuffs.h"
+#include "document/unt_stuffs.h"
 
 class QLabel;
 class QLineEdit;

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 #include "net/unt_net_config.h"
-#include "tables/table_columns.h"
+#include "grid/table_columns.h"
 #include "ui/checked_combo.h"
 #include "ui/collapsible_panel.h"
 #include "ui/combo_binding.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "tables/document.h"
+#include "document/document.h"
 #include "ui/unt_prompter_ui.h"
 
 class QAction;

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "tables/table_columns.h"
-#include "tables/unt_components.h"
+#include "grid/table_columns.h"
+#include "document/unt_components.h"
 #include "ui/checked_combo.h"
 #include "ui/grid_view.h"
 #include "ui/unt_component_dialog.h"

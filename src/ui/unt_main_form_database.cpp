@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "storage/unt_database.h"
+#include "document/document.h"
 #include "ui/unt_database_dialogs.h"
 #include "ui/unt_main_form.h"
 
@@ -55,7 +55,7 @@ void TNutrivex::dxBarButton8Click() {
     const QString file = AskNewDatabaseFileName ? AskNewDatabaseFileName(folder)
                                                 : RunFileDialog(*MakeNewDatabaseDialog(this, folder));
     if (file.isEmpty()) return;
-    NewDatabaseCommand(m_doc, *m_prompter, file);
+    m_doc.NewDatabaseCommand(*m_prompter, file);
     UpdateRecentFilesMenu();
   });
 }
@@ -66,14 +66,14 @@ void TNutrivex::dxBarButton9Click() {
     const QString file = AskOpenDatabaseFileName ? AskOpenDatabaseFileName(folder)
                                                  : RunFileDialog(*MakeOpenDatabaseDialog(this, folder));
     if (file.isEmpty()) return;
-    OpenDatabaseCommand(m_doc, *m_prompter, file);
+    m_doc.OpenDatabaseCommand(*m_prompter, file);
     UpdateRecentFilesMenu();
   });
 }
 
 void TNutrivex::dxBarMRUListItem1Click(const QString& fileName) {
   Guard([this, fileName] {
-    OpenDatabaseCommand(m_doc, *m_prompter, fileName);
+    m_doc.OpenDatabaseCommand(*m_prompter, fileName);
     UpdateRecentFilesMenu();
   });
 }

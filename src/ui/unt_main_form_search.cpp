@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 
-#include "calc/unt_search.h"
+#include "document/document.h"
 #include "ui/grid_view.h"
 #include "ui/inspector_view.h"
 #include "ui/search_results_grid.h"
@@ -30,7 +30,7 @@ TSearchResultsGrid* TNutrivex::MakeSearchResultsGrid() {
 void TNutrivex::ToolButton2Click() {
   Guard([this] {
     if (m_searchRunning) return;
-    if (const QString error = SearchStartError(m_doc); !error.isEmpty()) {
+    if (const QString error = m_doc.SearchStartError(); !error.isEmpty()) {
       m_prompter->Error(error);
       return;
     }
@@ -49,7 +49,7 @@ void TNutrivex::ToolButton2Click() {
       QCoreApplication::processEvents();  // paints the status text
 
       const int minPrecision = int(RoundHalfEven(dlg->JvSpinMinprecision->value()));
-      auto snapshot = std::make_shared<const TSearchSnapshot>(TakeSearchSnapshot(m_doc));
+      auto snapshot = std::make_shared<const TSearchSnapshot>(m_doc.TakeSearchSnapshot());
       const std::shared_ptr<const TSearchResult> result =
           RunSearchWithProgress(this, std::move(snapshot), m_doc.SearchOptions);
       m_doc.ShowSearchResults(result, minPrecision);

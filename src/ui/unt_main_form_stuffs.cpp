@@ -5,12 +5,13 @@
 #include <QCheckBox>
 #include <QMetaObject>
 
-#include "tables/document.h"
-#include "tables/unt_stuffs.h"
+#include "document/document.h"
+#include "document/unt_stuffs.h"
 #include "ui/grid_view.h"
 #include "ui/unt_faststuff_dialog.h"
 #include "ui/unt_forms.h"
 #include "ui/unt_main_form.h"
+#include "ui/unt_stuff_dialog.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void TNutrivex::btnAddStuffClick() {
   Guard([this] {
     const std::unique_ptr<IStuffEditor> editor = MakeStuffDialogEditor(m_doc);
     if (!editor) return;
-    AddNewStuff(m_doc, *editor);
+    m_doc.AddNewStuff(*editor);
     SetButtonsState();
   });
 }
@@ -46,14 +47,14 @@ void TNutrivex::btnEditStuffClick() {
     if (m_doc.nxtgrdStuffs.SelectedRow() < 0) return;
     const std::unique_ptr<IStuffEditor> editor = MakeStuffDialogEditor(m_doc);
     if (!editor) return;
-    EditSelectedStuff(m_doc, *editor);
+    m_doc.EditSelectedStuff(*editor);
     SetButtonsState();
   });
 }
 
 void TNutrivex::btnDeleteStuffClick() {
   Guard([this] {
-    if (!DeleteSelectedStuff(m_doc, *m_prompter)) return;
+    if (!m_doc.DeleteSelectedStuff(*m_prompter)) return;
     SetButtonsState();
     for (TNextGrid* g : {nxtgrdStuffs, nxtgrdViewComponents, nxtgrdViewElements}) g->viewport()->update();
   });
@@ -65,7 +66,7 @@ void TNutrivex::btnCreateStuffClick() {
     CommitOpenEdit(nxtgrdComponents);
     TfrmFastStuffDlg* dlg = Forms().frmFastStuffDlg;
     if (!dlg) return;
-    CreateStuffFromCheckedComponents(m_doc, *dlg, *m_prompter);
+    m_doc.CreateStuffFromCheckedComponents(*dlg, *m_prompter);
     SetButtonsState();
   });
 }

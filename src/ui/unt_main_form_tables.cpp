@@ -1,7 +1,7 @@
 // The main window's element, water and nutrition-system tabs: tool buttons,
 // grid events and colouring. The commands themselves are the document's.
-#include "tables/table_columns.h"
-#include "tables/unt_waters.h"
+#include "grid/table_columns.h"
+#include "document/unt_waters.h"
 #include "ui/grid_view.h"
 #include "ui/unt_element_dialog.h"
 #include "ui/unt_forms.h"

@@ -3,7 +3,7 @@
 // the number of days and the first day.
 #include <QDialog>
 
-#include "tables/combo_model.h"
+#include "grid/combo_model.h"
 
 class QComboBox;
 class QDateEdit;

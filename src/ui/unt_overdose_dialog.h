@@ -4,7 +4,7 @@
 // there at every evaluation.
 #include <QDialog>
 
-#include "tables/inspector_model.h"
+#include "grid/inspector_model.h"
 
 class QPushButton;
 class TCollapsiblePanel;

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "tables/prompter.h"
+#include "model/prompter.h"
 
 class TMessagePrompter : public IPrompter {
  public:

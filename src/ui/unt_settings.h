@@ -4,8 +4,8 @@
 // file keeps for the main window live there, not here.
 #include <QDialog>
 
-#include "tables/inspector_model.h"
-#include "tables/settings_inspector.h"
+#include "grid/inspector_model.h"
+#include "document/settings_inspector.h"
 
 class QPushButton;
 class TInspectorView;

@@ -13,10 +13,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "tables/document.h"
-#include "tables/table_columns.h"
-#include "tables/unt_brandfilter_table.h"
-#include "tables/unt_components.h"
+#include "document/document.h"
+#include "grid/table_columns.h"
+#include "document/unt_brandfilter_table.h"
+#include "document/unt_components.h"
 #include "ui/checked_combo.h"
 #include "ui/collapsible_panel.h"
 #include "ui/combo_binding.h"

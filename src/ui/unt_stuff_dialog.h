@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include "tables/checked_combo_model.h"
-#include "tables/combo_model.h"
-#include "tables/grid_model.h"
-#include "tables/unt_stuff_dialog_logic.h"
-#include "tables/unt_stuffs.h"
+#include "grid/checked_combo_model.h"
+#include "grid/combo_model.h"
+#include "grid/grid_model.h"
+#include "document/unt_stuff_dialog_logic.h"
+#include "document/unt_stuffs.h"
 #include "ui/unt_prompter_ui.h"
 
 class QCheckBox;
@@ -144,3 +144,7 @@ class TStuffDialogEditor : public IStuffEditor {
   TfrmStuffDlg* m_dialog;
   TDocument& m_doc;
 };
+
+// The real dialog for the solution commands: the form object frmStuffDlg
+// behind a TStuffDialogEditor; nullptr when it cannot be made.
+std::unique_ptr<IStuffEditor> MakeStuffDialogEditor(TDocument& d);

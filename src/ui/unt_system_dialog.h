@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <functional>
 
-#include "tables/inspector_model.h"
-#include "tables/unt_waters.h"
+#include "grid/inspector_model.h"
+#include "document/unt_waters.h"
 #include "ui/unt_prompter_ui.h"
 
 class QLabel;

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <csetjmp>
@@ -11,6 +10,9 @@
 #include <cstdlib>
 
 #include <jpeglib.h>
+
+#include "model/prompter.h"
+#include "storage/file_write.h"
 
 bool CaptureWindowToJpeg(QWidget* window, int quality, QImage& picture) {
   picture = QImage();
@@ -127,21 +129,10 @@ bool WriteJpegFile(const QImage& image, const QString& path, int quality, QStrin
     SetError(error, QStringLiteral("Не задано имя файла."));
     return false;
   }
-  QSaveFile file(path);
-  // Unbuffered: a write that stops short (a full disk) must fail here; a
-  // buffered one fails only inside commit(), which does not notice it and
-  // renames the cut file over the old one.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    SetError(error, QStringLiteral("Не удалось создать файл \"%1\": %2").arg(path, file.errorString()));
-    return false;
-  }
-  if (file.write(data) != data.size()) {
-    SetError(error, QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString()));
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) {
-    SetError(error, QStringLiteral("Не удалось сохранить файл \"%1\": %2").arg(path, file.errorString()));
+  try {
+    WriteWholeFile(path, data);
+  } catch (const ECommandError& e) {
+    SetError(error, e.text());
     return false;
   }
   return true;

@@ -1,18 +1,17 @@
 #pragma once
-// Small builders for the records, the overdose inspector and the tables the
-// score and the comparison trees read.
+// Short forms of the shared builders for the records, the overdose inspector
+// and the tables the score and the comparison trees read.
 #include <QString>
 #include <initializer_list>
 #include <utility>
 
+#include "grid/grid_model.h"
+#include "grid/inspector_model.h"
+#include "grid/table_columns.h"
 #include "model/unt_types_consts.h"
-#include "tables/grid_model.h"
-#include "tables/inspector_model.h"
-#include "tables/table_columns.h"
+#include "support/test_support.h"
 
 namespace calcfix {
-
-inline QString Q(const char* s) { return QString::fromUtf8(s); }
 
 struct El {
   const char* name;
@@ -22,27 +21,18 @@ struct El {
 };
 
 inline TZVElementPtr MakeElement(const El& e) {
-  auto x = std::make_shared<TZVElement>();
-  x->EName = Q(e.name);
-  x->EValue = Q(e.value);
-  x->EGroup = Q(e.group ? e.group : e.name);
-  x->EFactor = e.factor;
-  return x;
+  return MakeEntry(Q(e.name), Q(e.group ? e.group : e.name), Q(e.value), e.factor);
 }
 
 inline TZVSoilComponentPtr MakeComponent(std::initializer_list<El> elements, const char* dose = "",
                                          const char* name = "") {
-  auto c = std::make_shared<TZVSoilComponent>();
-  c->SName = Q(name);
-  c->SValue = Q(dose);
-  for (const El& e : elements) c->SElements.push_back(MakeElement(e));
-  return c;
+  AZVElement entries;
+  for (const El& e : elements) entries.push_back(MakeElement(e));
+  return MakeRecord(Q(name), {}, std::move(entries), Q(dose));
 }
 
 inline TZVStuffPtr MakeStuff(std::initializer_list<TZVSoilComponentPtr> components) {
-  auto s = std::make_shared<TZVStuff>();
-  for (const auto& c : components) s->SComponents.push_back(c);
-  return s;
+  return ::MakeStuff({}, {}, components);
 }
 
 // The overdose inspector: a header item, then one spin item per limit whose
@@ -70,8 +60,7 @@ inline void FillElements(TGridModel& elements, std::initializer_list<std::pair<c
 // A component-table row: use mark, record and dose.
 inline int AddComponentRow(TGridModel& grid, const TZVSoilComponentPtr& c, bool checked, double dose,
                            bool hidden = false) {
-  const int r = grid.AddRow();
-  grid.SetCellObject(ComponentsCol::Use, r, c);
+  const int r = AddRecordRow(grid, c);
   grid.SetCellBool(ComponentsCol::Use, r, checked);
   grid.SetCellFloat(ComponentsCol::Dose, r, dose);
   if (hidden) grid.SetRowHidden(r, true);

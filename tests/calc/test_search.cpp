@@ -14,8 +14,10 @@
 #include "calc/unt_search.h"
 #include "support/search_data.h"
 #include "support/search_reference.h"
-#include "tables/document.h"
-#include "tables/table_columns.h"
+#include "grid/combo_model.h"
+#include "grid/grid_model.h"
+#include "grid/inspector_model.h"
+#include "grid/table_columns.h"
 
 namespace {
 
@@ -212,7 +214,21 @@ TZVSoilComponentPtr Record(std::initializer_list<std::tuple<const char*, const c
   return c;
 }
 
-void AddComponentRow(TDocument& d, bool checked, TZVSoilComponentPtr rec = Record({})) {
+// The components tab as the search command reads it.
+struct SearchTab {
+  SearchTab() { SetupComponentsGrid(nxtgrdComponents); }
+  TGridModel nxtgrdComponents;
+  TComboModel cbb2, cbWater2;
+  TInspectorModel nxtnspctrOverdoseElements;
+};
+
+QString SearchStartError(const SearchTab& d) { return ::SearchStartError(d.nxtgrdComponents, d.cbb2); }
+
+TSearchSnapshot TakeSearchSnapshot(SearchTab& d) {
+  return ::TakeSearchSnapshot(d.nxtgrdComponents, d.cbb2, d.cbWater2, d.nxtnspctrOverdoseElements);
+}
+
+void AddComponentRow(SearchTab& d, bool checked, TZVSoilComponentPtr rec = Record({})) {
   const int r = d.nxtgrdComponents.AddRow();
   d.nxtgrdComponents.SetCellObject(ComponentsCol::Use, r, rec);
   d.nxtgrdComponents.SetCellBool(ComponentsCol::Use, r, checked);
@@ -239,7 +255,7 @@ TEST(SearchCommand, StartChecks) {
       {"no system", 3, 0, false, noSystem},
   };
   for (const Case& c : cases) {
-    TDocument d;
+    SearchTab d;
     // Unchecked and checked rows alternate while both remain.
     for (int ch = c.checked, un = c.unchecked; ch + un > 0;) {
       if (un > 0) AddComponentRow(d, false), --un;
@@ -252,7 +268,7 @@ TEST(SearchCommand, StartChecks) {
 }
 
 TEST(SearchCommand, SnapshotNumbersCheckedRowsAndCopiesInputs) {
-  TDocument d;
+  SearchTab d;
   auto a = Record({{"NO3", "N", "15,5", 0}, {"CaO", "Ca", "26", 0.7147}});
   auto b = Record({{"P2O5", "P", "abc", 0.4364}});
   AddComponentRow(d, false);
@@ -301,7 +317,7 @@ TEST(SearchCommand, SnapshotNumbersCheckedRowsAndCopiesInputs) {
 }
 
 TEST(SearchCommand, ChoosingAResultChecksExactlyItsComponents) {
-  TDocument d;
+  SearchTab d;
   TGridModel& g = d.nxtgrdComponents;
   auto rec = [](const char* name, const char* group, const char* pct) { return Record({{name, group, pct, 0}}); };
   AddComponentRow(d, false, rec("NO3", "N", "15"));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/UnitFloatDecimals.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -10,8 +11,6 @@ struct Case {
   Extended x;
   const char* text;
 };
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 TEST(NumberText, FormatFloatTrimComma) {
   const Case cases[] = {

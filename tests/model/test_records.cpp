@@ -3,19 +3,9 @@
 #include "model/unt_colors.h"
 #include "model/unt_strings.h"
 #include "model/unt_types_consts.h"
+#include "support/test_support.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
-
-TZVElementPtr El(const char* name, const char* value = "", Extended factor = 0, const char* group = "") {
-  auto e = std::make_shared<TZVElement>();
-  e->EName = Q(name);
-  e->EValue = Q(value);
-  e->EFactor = factor;
-  e->EGroup = Q(group);
-  return e;
-}
 
 TEST(Records, GetWeight) {
   struct C {
@@ -32,15 +22,15 @@ TEST(Records, GetWeight) {
       {"10", 0, 1000, 100},
   };
   for (const auto& c : cases) {
-    auto e = El("K", c.value, c.factor);
+    auto e = MakeEntry("K", {}, c.value, c.factor);
     EXPECT_EQ(e->GetWeight(c.mg), c.expected) << c.value << " " << double(c.factor);
   }
-  EXPECT_NEAR(double(El("K", "15,5", 0.436L)->GetWeight(2000)), 135.16, 1e-12);
+  EXPECT_NEAR(double(MakeEntry("K", {}, "15,5", 0.436L)->GetWeight(2000)), 135.16, 1e-12);
 }
 
 TEST(Records, LookUpMatchesLatinCaseOnlyAndNullElementIsStable) {
   TZVSoilComponent c;
-  c.SElements = {El("NO3", "1"), El("Ка", "2")};
+  c.SElements = {MakeEntry("NO3", {}, "1"), MakeEntry("Ка", {}, "2")};
   EXPECT_EQ(c.GetElementByName(Q("no3")), c.SElements[0]);
   EXPECT_EQ(c.GetElementByName(Q("Ка")), c.SElements[1]);
   const auto miss = c.GetElementByName(Q("ка"));  // Cyrillic case differs: no match
@@ -58,7 +48,7 @@ TEST(Records, LookUpMatchesLatinCaseOnlyAndNullElementIsStable) {
 
 TEST(Records, DeleteOperationsRemoveEveryMatchAndKeepOrder) {
   TZVSoilComponent c;
-  c.SElements = {El("K"), El("N"), El("k"), El("P"), El("Mg")};
+  c.SElements = {MakeEntry("K"), MakeEntry("N"), MakeEntry("k"), MakeEntry("P"), MakeEntry("Mg")};
   c.DeleteElementByName(Q("K"));
   ASSERT_EQ(c.SElements.size(), 3u);
   EXPECT_EQ(c.SElements[0]->EName, Q("N"));
@@ -81,7 +71,7 @@ TEST(Records, DeleteOperationsRemoveEveryMatchAndKeepOrder) {
   ASSERT_EQ(s.SComponents.size(), 2u);
   EXPECT_EQ(s.SComponents[1]->SName, Q("селитра"));
 
-  AZVElement arr = {El("A"), El("B"), El("C")};
+  AZVElement arr = {MakeEntry("A"), MakeEntry("B"), MakeEntry("C")};
   std::weak_ptr<TZVElement> b = arr[1];
   DeleteElementAt(arr, 1);
   ASSERT_EQ(arr.size(), 2u);
@@ -126,9 +116,9 @@ TEST(Records, IsNumeric) {
 TEST(Records, CountStuffElements) {
   TZVStuff s;
   auto c1 = std::make_shared<TZVSoilComponent>();
-  c1->SElements = {El("N"), El("NO3"), El("K")};
+  c1->SElements = {MakeEntry("N"), MakeEntry("NO3"), MakeEntry("K")};
   auto c2 = std::make_shared<TZVSoilComponent>();
-  c2->SElements = {El("NH4"), El("no3"), El("k")};
+  c2->SElements = {MakeEntry("NH4"), MakeEntry("no3"), MakeEntry("k")};
   s.SComponents = {c1, c2};
   EXPECT_EQ(CountStuffElements(s), 4);
   EXPECT_EQ(CountStuffElements(TZVStuff()), 0);
@@ -139,7 +129,7 @@ TEST(Records, CopiesAreDeep) {
   c.SName = Q("Кальциевая селитра");
   c.SBreeder = Q("Yara");
   c.SValue = Q("1,5");
-  c.SElements = {El("Ca", "19", 0, "Ca")};
+  c.SElements = {MakeEntry("Ca", "Ca", "19")};
   c.SElements[0]->EDesc = Q("Кальций");
   const auto copy = CopySoilComponent(c);
   EXPECT_EQ(copy->SName, c.SName);

@@ -5,17 +5,13 @@
 #include <QFileDevice>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "storage/unt_inifile.h"
-#include "support/file_bytes.h"
-#include "tables/prompter.h"
+#include "support/test_support.h"
+#include "model/prompter.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
@@ -241,20 +237,16 @@ TEST(IniFile, FailedWriteLeavesTheOldFileByteForByte) {
   for (int i = 0; i < 200; ++i) ini.WriteString(Q("s"), QStringLiteral("key%1").arg(i), Q("some value"));
 
   // The disk "fills up" after 64 bytes of any file this process writes.
-  struct rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   bool threw = false;
-  try {
-    ini.SaveToFile(file);
-  } catch (const ECommandError&) {
-    threw = true;
+  {
+    const TFileSizeLimit limit(64);
+    ASSERT_TRUE(limit.Active());
+    try {
+      ini.SaveToFile(file);
+    } catch (const ECommandError&) {
+      threw = true;
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_TRUE(threw);
   EXPECT_EQ(ReadBytes(file), old);

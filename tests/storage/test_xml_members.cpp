@@ -9,43 +9,18 @@
 #include "model/UnitFloatDecimals.h"
 #include "storage/unt_xml_readers.h"
 #include "storage/unt_xml_writers.h"
-#include "tables/grid_model.h"
-#include "tables/prompter.h"
-#include "tables/table_columns.h"
+#include "grid/grid_model.h"
+#include "model/prompter.h"
+#include "support/test_support.h"
+#include "grid/table_columns.h"
 
 using namespace std::literals;
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
-
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s); }
 QByteArray B(const char* s) { return QByteArray(s); }
 // UTF-16 text that may hold NUL characters.
 QString U(std::u16string_view v) { return QString(reinterpret_cast<const QChar*>(v.data()), qsizetype(v.size())); }
-
-TZVElementPtr Entry(const char* name, const char* value) {
-  auto e = std::make_shared<TZVElement>();
-  e->EName = Q(name);
-  e->EValue = Q(value);
-  return e;
-}
-
-TZVSoilComponentPtr Record(const QString& name, const QString& brand, AZVElement entries, const char* dose = "") {
-  auto c = std::make_shared<TZVSoilComponent>();
-  c->SName = name;
-  c->SBreeder = brand;
-  c->SValue = Q(dose);
-  c->SElements = std::move(entries);
-  return c;
-}
-
-int AddRecordRow(TGridModel& g, TObjectRef rec, int favCol = -1, bool fav = false) {
-  const int r = g.AddRow();
-  g.SetCellObject(1, r, std::move(rec));
-  if (favCol >= 0) g.SetCellInt(favCol, r, fav ? kFavouriteImage : kNormalImage);
-  return r;
-}
 
 struct Tables {
   Tables() {
@@ -57,18 +32,17 @@ struct Tables {
     SetupStuffsGrid(stuffs);
   }
   TGridModel elements, components, waters, systems, systems2, stuffs;
-  TElementLookup Lookup() { return CachedElementLookup(elements); }
+  // The element-table entry of a symbol; an unknown symbol resolves to
+  // nothing (what the document's load adds is the document's business).
+  TElementLookup Lookup() {
+    return [this](const QString& symbol) -> TZVElementPtr {
+      for (int r = 0; r < elements.RowCount(); ++r)
+        if (elements.CellText(ElementsCol::Name, r) == symbol)
+          return elements.CellObjectAs<TZVElement>(ElementsCol::Group, r);
+      return nullptr;
+    };
+  }
 };
-
-void AddElement(TGridModel& g, const char* name, const char* desc, Extended factor, const char* group) {
-  auto e = std::make_shared<TZVElement>();
-  e->EName = Q(name);
-  e->EDesc = Q(desc);
-  e->EFactor = factor;
-  e->EGroup = Q(group);
-  const int r = AddRecordRow(g, e);
-  g.SetCellText(ElementsCol::Name, r, e->EName);
-}
 
 // ---------------------------------------------------------------- writers
 
@@ -84,10 +58,10 @@ TEST(XmlWriters, EmptyTablesAreOneEmptyRootTag) {
 
 TEST(XmlWriters, ElementsGolden) {
   Tables t;
-  AddElement(t.elements, "N", "Азот", 0, "N");
-  AddElement(t.elements, "P2O5", "A & B <c> \"d\"\te", 0.4364L, "P");
-  AddElement(t.elements, "X", "", 0.000001L, "");
-  AddElement(t.elements, "Y", "", 1234.5L, "Y");
+  AddElementRow(t.elements, "N", "N", "Азот", 0);
+  AddElementRow(t.elements, "P2O5", "P", "A & B <c> \"d\"\te", 0.4364L);
+  AddElementRow(t.elements, "X", "", "", 0.000001L);
+  AddElementRow(t.elements, "Y", "Y", "", 1234.5L);
   EXPECT_EQ(SaveElementsToXml(t.elements),
             B("<Elements>\r\n"
               "\t<Element Name=\"N\" Desc=\"Азот\" Factor=\"0\" Group=\"N\"/>\r\n"
@@ -100,9 +74,10 @@ TEST(XmlWriters, ElementsGolden) {
 
 TEST(XmlWriters, ComponentsGolden) {
   Tables t;
-  AddRecordRow(t.components, Record(Q("Селитра кальциевая"), Q("Yara"), {Entry("NO3", "14,4"), Entry("Ca", "19")}),
+  AddRecordRow(t.components,
+               MakeRecord(Q("Селитра кальциевая"), Q("Yara"), {MakeEntry("NO3", {}, "14,4"), MakeEntry("Ca", {}, "19")}),
                ComponentsCol::Favourite, true);
-  AddRecordRow(t.components, Record(Q("Без элементов & <x> \"y\"\tz"), Q(""), {}), ComponentsCol::Favourite, false);
+  AddRecordRow(t.components, MakeRecord(Q("Без элементов & <x> \"y\"\tz"), Q("")), ComponentsCol::Favourite, false);
   EXPECT_EQ(SaveComponentsToXml(t.components),
             B("<Components>\r\n"
               "\t<Component Name=\"Селитра кальциевая\" Breeder=\"Yara\" fav=\"1\">\r\n"
@@ -115,9 +90,9 @@ TEST(XmlWriters, ComponentsGolden) {
 
 TEST(XmlWriters, WatersAndSystemsGolden) {
   Tables t;
-  AddRecordRow(t.waters, Record(Q("Водопровод"), {}, {Entry("Ca", "40"), Entry("Mg", "12,5")}), WaterCol::Favourite,
-               false);
-  AddRecordRow(t.waters, Record(Q("Осмос"), {}, {}), WaterCol::Favourite, true);
+  AddRecordRow(t.waters, MakeRecord(Q("Водопровод"), {}, {MakeEntry("Ca", {}, "40"), MakeEntry("Mg", {}, "12,5")}),
+               WaterCol::Favourite, false);
+  AddRecordRow(t.waters, MakeRecord(Q("Осмос")), WaterCol::Favourite, true);
   EXPECT_EQ(SaveWatersToXml(t.waters),
             B("<Waters>\r\n"
               "\t<Water Name=\"Водопровод\" fav=\"0\">\r\n"
@@ -127,8 +102,8 @@ TEST(XmlWriters, WatersAndSystemsGolden) {
               "\t<Water Name=\"Осмос\" fav=\"1\"/>\r\n"
               "</Waters>\r\n"));
 
-  AddRecordRow(t.systems, Record(Q("Томат"), {}, {Entry("N", "200")}), SystemsCol::Favourite, true);
-  AddRecordRow(t.systems, Record(Q("Пусто"), {}, {}), SystemsCol::Favourite, false);
+  AddRecordRow(t.systems, MakeRecord(Q("Томат"), {}, {MakeEntry("N", {}, "200")}), SystemsCol::Favourite, true);
+  AddRecordRow(t.systems, MakeRecord(Q("Пусто")), SystemsCol::Favourite, false);
   EXPECT_EQ(SaveSystemsToXml(t.systems),
             B("<Systems>\r\n"
               "\t<System Name=\"Томат\" fav=\"1\">\r\n"
@@ -143,8 +118,8 @@ TEST(XmlWriters, StuffsGolden) {
   auto s = std::make_shared<TZVStuff>();
   s->SName = Q("Раствор 1");
   s->SType = Q("Вега");
-  s->SComponents = {Record(Q("Селитра"), Q("Yara"), {Entry("NO3", "15,5")}, "1,2"),
-                    Record(Q("Сульфат"), Q(""), {}, "0")};
+  s->SComponents = {MakeRecord(Q("Селитра"), Q("Yara"), {MakeEntry("NO3", {}, "15,5")}, "1,2"),
+                    MakeRecord(Q("Сульфат"), Q(""), {}, "0")};
   AddRecordRow(t.stuffs, s);
   auto empty = std::make_shared<TZVStuff>();
   empty->SName = Q("Пустой");
@@ -162,7 +137,7 @@ TEST(XmlWriters, StuffsGolden) {
 }
 
 TEST(XmlWriters, OverdoseGolden) {
-  EXPECT_EQ(SaveOverdoseToXml({Entry("N", "10"), Entry("K", "0")}),
+  EXPECT_EQ(SaveOverdoseToXml({MakeEntry("N", {}, "10"), MakeEntry("K", {}, "0")}),
             B("<Overdose>\r\n"
               "\t<Element Name=\"N\" Value=\"10\"/>\r\n"
               "\t<Element Name=\"K\" Value=\"0\"/>\r\n"
@@ -171,8 +146,8 @@ TEST(XmlWriters, OverdoseGolden) {
 
 TEST(XmlWriters, EveryRowIsWrittenHiddenOrNot) {
   Tables t;
-  AddRecordRow(t.components, Record(Q("a"), {}, {}), ComponentsCol::Favourite);
-  AddRecordRow(t.components, Record(Q("b"), {}, {}), ComponentsCol::Favourite);
+  AddRecordRow(t.components, MakeRecord(Q("a")), ComponentsCol::Favourite);
+  AddRecordRow(t.components, MakeRecord(Q("b")), ComponentsCol::Favourite);
   t.components.SetRowHidden(0, true);
   EXPECT_EQ(SaveComponentsToXml(t.components),
             B("<Components>\r\n"
@@ -205,7 +180,7 @@ TEST(XmlWriters, EveryWrittenTextReadsBack) {
   const QString nasty = U(u"a&b<c>d\"e'f\tg\nh\r\ni\u0001j\u007Fk\u0085l\uFFFEm"sv) + QChar(0xD83D) + QChar(0xDE00);
   const QString expected = U(u"a&b<c>d\"e'f\tg\nh\r\nij\u007Fk\u0085lm"sv) + QChar(0xD83D) + QChar(0xDE00);
   Tables t;
-  AddRecordRow(t.components, Record(nasty, nasty, {Entry("N", "1")}), ComponentsCol::Favourite);
+  AddRecordRow(t.components, MakeRecord(nasty, nasty, {MakeEntry("N", {}, "1")}), ComponentsCol::Favourite);
   Tables back;
   LoadComponentsFromXml(SaveComponentsToXml(t.components), back.components, back.Lookup());
   ASSERT_EQ(back.components.RowCount(), 1);
@@ -235,40 +210,6 @@ TEST(XmlReaders, ElementsFillRecordAndCells) {
   EXPECT_EQ(t.elements.CellText(ElementsCol::Name, 0), Q("P2O5"));
   EXPECT_EQ(t.elements.CellText(ElementsCol::Desc, 0), Q("Оксид"));
   EXPECT_DOUBLE_EQ(t.elements.CellFloat(ElementsCol::Factor, 0), 0.4364);
-}
-
-TEST(XmlReaders, EntriesTakeGroupAndFactorFromTheElementTable) {
-  Tables t;
-  AddElement(t.elements, "P2O5", "", 0.4364L, "P");
-  const QByteArray entries = B("<Element Name=\"P2O5\" Value=\"20\"/><Element Name=\"Zz9\" Value=\"1\"/>");
-  LoadComponentsFromXml(B("<C><Component Name=\"a\">") + entries + B("</Component></C>"), t.components, t.Lookup());
-  LoadWatersFromXml(B("<W><Water Name=\"w\">") + entries + B("</Water></W>"), t.waters, t.Lookup());
-  LoadStuffsFromXml(B("<S><Stuff Name=\"s\"><Component Name=\"a\" Value=\"2\">") + entries +
-                        B("</Component></Stuff></S>"),
-                    t.stuffs, t.Lookup());
-
-  // The unknown symbol was added once, with its derived group and factor 0.
-  ASSERT_EQ(t.elements.RowCount(), 2);
-  const auto added = t.elements.CellObjectAs<TZVElement>(ElementsCol::Group, 1);
-  EXPECT_EQ(added->EName, Q("Zz9"));
-  EXPECT_EQ(added->EGroup, Q("Zz"));
-  EXPECT_EQ(added->EFactor, 0);
-
-  const auto comp = t.components.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, 0);
-  const auto water = t.waters.CellObjectAs<TZVSoilComponent>(WaterCol::Name, 0);
-  const auto copy = t.stuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, 0)->SComponents.at(0);
-  for (const auto& rec : {comp, water, copy}) {
-    ASSERT_EQ(rec->SElements.size(), 2u);
-    EXPECT_EQ(rec->SElements[0]->EGroup, Q("P"));
-    EXPECT_EQ(rec->SElements[0]->EValue, Q("20"));
-    EXPECT_EQ(rec->SElements[1]->EGroup, Q("Zz"));
-    // Entries are objects of their own, not the element table's.
-    EXPECT_NE(rec->SElements[0].get(), t.elements.CellObjectAs<TZVElement>(ElementsCol::Group, 0).get());
-  }
-  EXPECT_EQ(comp->SElements[0]->EFactor, 0.4364L);
-  EXPECT_EQ(copy->SElements[0]->EFactor, 0.4364L);
-  EXPECT_EQ(water->SElements[0]->EFactor, 0);  // waters keep no factor
-  EXPECT_EQ(copy->SValue, Q("2"));
 }
 
 TEST(XmlReaders, StuffRowsGetCountsAndFreshIds) {
@@ -418,7 +359,7 @@ TEST(XmlReaders, ReadersReplaceWhatTheTableHeld) {
   t.systems2.AddRow();
   LoadSystemsFromXml(B("<X><System Name=\"old\"/></X>"), t.systems, t.systems2, t.Lookup());
   t.systems2.AddRow();
-  AZVElement overdose{Entry("N", "1")};
+  AZVElement overdose{MakeEntry("N", {}, "1")};
 
   LoadComponentsFromXml(QByteArray(), t.components, t.Lookup());
   LoadSystemsFromXml(B("<Systems/>"), t.systems, t.systems2, t.Lookup());

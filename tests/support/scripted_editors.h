@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "tables/inspector_model.h"
-#include "tables/unt_elements.h"
-#include "tables/unt_waters.h"
+#include "grid/inspector_model.h"
+#include "document/unt_elements.h"
+#include "document/unt_waters.h"
 
 class TScriptedElementEditor : public IElementEditor {
  public:

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <deque>
 
-#include "tables/prompter.h"
+#include "model/prompter.h"
 
 class TScriptedPrompter : public IPrompter {
  public:

@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "tables/checked_combo_model.h"
-#include "tables/grid_model.h"
-#include "tables/table_columns.h"
-#include "tables/unt_stuffs.h"
+#include "grid/checked_combo_model.h"
+#include "grid/grid_model.h"
+#include "grid/table_columns.h"
+#include "document/unt_stuffs.h"
 
 class TScriptedStuffEditor : public IStuffEditor {
  public:

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "calc/unt_search.h"
-#include "tables/inspector_model.h"
+#include "grid/inspector_model.h"
 
 namespace nvdata {
 

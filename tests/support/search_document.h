@@ -3,8 +3,8 @@
 // search_data.h: fertilisers in the components table, Hoagland's solution
 // chosen in cbb2, the tap water in cbWater2 and the usual allowed overdoses.
 #include "support/search_data.h"
-#include "tables/document.h"
-#include "tables/table_columns.h"
+#include "document/document.h"
+#include "grid/table_columns.h"
 
 namespace nvdata {
 

@@ -9,14 +9,12 @@
 
 #include "calc/calc_fixtures.h"
 #include "support/scripted_prompter.h"
-#include "tables/document.h"
-#include "tables/inspector_model.h"
-#include "tables/table_columns.h"
-#include "tables/unt_components.h"
+#include "document/document.h"
+#include "grid/inspector_model.h"
+#include "grid/table_columns.h"
+#include "document/unt_components.h"
 
 namespace stuffdlg {
-
-using calcfix::Q;
 
 // The component dialog, scripted: `answer` plays the user and returns
 // whether OK is pressed; without one the dialog is cancelled.

@@ -9,14 +9,11 @@
 #include <QPixmap>
 
 #include "support/signal_log.h"
+#include "support/test_support.h"
 #include "support/water_items.h"
 #include "ui/combo_binding.h"
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
-
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 QList<QIcon> Images() {
   QList<QIcon> icons;

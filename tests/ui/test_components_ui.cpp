@@ -11,9 +11,10 @@
 
 #include "support/mouse_click.h"
 #include "support/scripted_prompter.h"
-#include "tables/table_columns.h"
-#include "tables/unt_brandfilter_table.h"
-#include "tables/unt_components.h"
+#include "grid/table_columns.h"
+#include "document/unt_brandfilter_table.h"
+#include "document/unt_components.h"
+#include "support/test_support.h"
 #include "ui/checked_combo.h"
 #include "ui/grid_item_model.h"
 #include "ui/grid_view.h"
@@ -21,8 +22,6 @@
 #include "ui/unt_main_form.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 struct ComboFixture {
   TCheckedComboModel model;

@@ -12,15 +12,12 @@
 #include "storage/unt_database.h"
 #include "support/recent_entries.h"
 #include "support/scripted_prompter.h"
-#include "tables/table_columns.h"
+#include "grid/table_columns.h"
+#include "support/test_support.h"
 #include "ui/unt_database_dialogs.h"
 #include "ui/unt_main_form.h"
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
-
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 struct Window {
   Window() {

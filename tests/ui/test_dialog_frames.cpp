@@ -18,7 +18,7 @@
 #include <ostream>
 #include <vector>
 
-#include "tables/table_columns.h"
+#include "grid/table_columns.h"
 #include "ui/collapsible_panel.h"
 #include "ui/grid_view.h"
 #include "ui/inspector_view.h"

@@ -9,9 +9,10 @@
 #include <QToolButton>
 
 #include "support/scripted_prompter.h"
-#include "tables/table_columns.h"
+#include "grid/table_columns.h"
 #include <QComboBox>
 #include "ui/grid_view.h"
+#include "support/test_support.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_element_dialog.h"
 #include "ui/unt_forms.h"
@@ -21,8 +22,6 @@
 #include "ui/unt_system_dialog.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 TEST(ElementDialog, OkChecksSymbolAndGroup) {
   struct Case {
@@ -181,17 +180,6 @@ class TestDocument : public TDocument {
   void SaveDatabaseArchive(const QString&) override { ++saves; }
 };
 
-TZVElementPtr AddElement(TDocument& d, const char* symbol, const char* group) {
-  auto e = std::make_shared<TZVElement>();
-  e->EName = Q(symbol);
-  e->EGroup = Q(group);
-  const int row = d.nxtgrdElements.AddRow();
-  d.nxtgrdElements.SetCellObject(ElementsCol::Group, row, e);
-  d.nxtgrdElements.SetCellText(ElementsCol::Group, row, e->EGroup);
-  d.nxtgrdElements.SetCellText(ElementsCol::Name, row, e->EName);
-  return e;
-}
-
 struct Window {
   TestDocument doc;
   TScriptedPrompter prompter;
@@ -208,8 +196,8 @@ struct Window {
     Forms().frmSystemsDlg = &systemsDlg;
     Forms().FormOverdoseDialog = &overdoseDlg;
     Forms().frmStuffDlg = &stuffDlg;
-    AddElement(doc, "N", "N");
-    AddElement(doc, "K", "K");
+    AddElementRow(doc.nxtgrdElements, "N", "N");
+    AddElementRow(doc.nxtgrdElements, "K", "K");
   }
   ~Window() { Forms() = TForms(); }
 };

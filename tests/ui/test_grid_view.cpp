@@ -16,8 +16,8 @@
 
 #include "support/mouse_click.h"
 #include "support/typed_signal_log.h"
-#include "tables/grid_model.h"
-#include "tables/table_columns.h"
+#include "grid/grid_model.h"
+#include "grid/table_columns.h"
 #include "ui/grid_delegates.h"
 #include "ui/grid_item_model.h"
 #include "ui/grid_view.h"

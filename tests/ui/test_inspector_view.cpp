@@ -10,13 +10,10 @@
 #include <QLineEdit>
 
 #include "support/signal_log.h"
+#include "support/test_support.h"
 #include "ui/inspector_view.h"
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
-
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 

@@ -14,13 +14,12 @@
 #include <QToolButton>
 
 #include "support/scripted_prompter.h"
-#include "tables/table_columns.h"
+#include "grid/table_columns.h"
+#include "support/test_support.h"
 #include "ui/grid_view.h"
 #include "ui/unt_main_form.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 // A document whose file operations are recorded and can fail.
 class TestDocument : public TDocument {

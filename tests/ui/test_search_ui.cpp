@@ -21,7 +21,8 @@
 #include "support/scripted_prompter.h"
 #include "support/search_document.h"
 #include "support/signal_log.h"
-#include "tables/table_columns.h"
+#include "grid/table_columns.h"
+#include "support/test_support.h"
 #include "ui/inspector_view.h"
 #include "ui/search_results_grid.h"
 #include "ui/unt_calcsettings_dialog.h"
@@ -31,8 +32,6 @@
 #include "ui/unt_search_progress.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 const char* const kTooMany =
     "Вы используете слишком много компонентов.\r\n"

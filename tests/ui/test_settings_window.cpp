@@ -10,6 +10,7 @@
 #include "storage/unt_inifile.h"
 #include "support/recent_entries.h"
 #include "support/scripted_prompter.h"
+#include "support/test_support.h"
 #include "ui/collapsible_panel.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_forms.h"
@@ -17,8 +18,6 @@
 #include "ui/unt_settings.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 class NoArchiveDocument : public TDocument {
  public:

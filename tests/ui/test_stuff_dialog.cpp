@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "support/stuff_dialog_fixture.h"
-#include "tables/unt_stuffs.h"
+#include "document/unt_stuffs.h"
 #include "ui/grid_item_model.h"
 #include "ui/grid_view.h"
 #include "ui/unt_forms.h"

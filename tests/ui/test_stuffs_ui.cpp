@@ -11,9 +11,10 @@
 #include <QToolButton>
 
 #include "support/scripted_prompter.h"
-#include "tables/table_columns.h"
-#include "tables/unt_components.h"
-#include "tables/unt_stuffs.h"
+#include "grid/table_columns.h"
+#include "document/unt_components.h"
+#include "document/unt_stuffs.h"
+#include "support/test_support.h"
 #include "ui/grid_delegates.h"
 #include "ui/grid_view.h"
 #include "ui/unt_faststuff_dialog.h"
@@ -21,8 +22,6 @@
 #include "ui/unt_main_form.h"
 
 namespace {
-
-QString Q(const char* s) { return QString::fromUtf8(s); }
 
 // Runs `user` once the next modal dialog's event loop is running.
 void WhenShown(std::function<void()> user) { QTimer::singleShot(0, std::move(user)); }

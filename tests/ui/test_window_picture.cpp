@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
 #include "ui/unt_window_picture.h"
 
 #include <QDir>
@@ -11,13 +12,11 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <vector>
 
 #include <jpeglib.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -82,17 +81,6 @@ TDecoded DecodeJpegFile(const QString& path) {
                DecodeJpegBytes(reinterpret_cast<const unsigned char*>(bytes.constData()),
                                static_cast<unsigned long>(bytes.size()), &decoded);
   return decoded;
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // A plain widget of a known size and colour.
@@ -189,7 +177,7 @@ TEST_F(WindowPictureTest, FailedWritesLeaveTheOldFileWholeAndReportAnError) {
     QString error;
     EXPECT_FALSE(WriteJpegFile(c.image, c.path, 100, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(ReadAll(existing), oldBytes);
+    EXPECT_EQ(ReadBytes(existing), oldBytes);
   }
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
 }
@@ -203,20 +191,17 @@ TEST_F(WindowPictureTest, WriteStoppingHalfwayLeavesTheOldFileWhole) {
   QImage picture;
   ASSERT_TRUE(CaptureWindowToJpeg(&widget, 100, picture));
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit limited = saved;
-  limited.rlim_cur = 64;
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   QString error;
-  const bool written = WriteJpegFile(picture, existing, 100, &error);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  bool written = false;
+  {
+    const TFileSizeLimit limit(64);
+    ASSERT_TRUE(limit.Active());
+    written = WriteJpegFile(picture, existing, 100, &error);
+  }
 
   EXPECT_FALSE(written);
   EXPECT_FALSE(error.isEmpty());
-  EXPECT_EQ(ReadAll(existing), oldBytes);
+  EXPECT_EQ(ReadBytes(existing), oldBytes);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.jpg")});
 }
 

@@ -1,0 +1,73 @@
+#include "document/document.h"
+
+#include "model/prompter.h"
+#include "grid/table_columns.h"
+
+TDocument::TDocument(QObject* parent) : QObject(parent) {
+  SetupElementsGrid(nxtgrdElements);
+  SetupComponentsGrid(nxtgrdComponents);
+  JvCheckedComboBoxBreeders.OnChange = [this] { JvCheckedComboBoxBreedersChange(); };
+  SetupWaterGrid(NextGridWater);
+  SetupSystemsGrid(nxtgrdSystems);
+  SetupSystems2Grid(nxtgrdSystems2);
+  SetupSystemElementsGrid(nxtgrdSystemElements);
+  SetupStuffsGrid(nxtgrdStuffs);
+  SetupViewComponentsGrid(nxtgrdViewComponents);
+  SetupElementListGrid(nxtgrdViewElements, TElementListGrid::ViewElements);
+  SetupElementListGrid(nxtgrdComponentElements, TElementListGrid::ComponentElements);
+  SetupTempStuffsGrid(NextGridTempStuffs);
+  SetupNutritionChartGrid(NextGridNutritionChart);
+  SetupCompareGrid(nxtgrdCompareElements1, TCompareGrid::Components);
+  SetupCompareGrid(nxtgrdCompareElements2, TCompareGrid::Stuffs);
+  SettingsIndex = SetupSettingsInspector(SettingsItems);
+}
+
+TDocument::~TDocument() = default;
+
+void TDocument::Open() {
+  ElementsOverdose = std::make_shared<TZVSoilComponent>();
+  LoadSettings(true);
+}
+
+int TDocument::StartTab() const { return nxtgrdStuffs.RowCount() > 0 ? 0 : 1; }
+
+TButtonsState TDocument::ButtonsState() const {
+  TButtonsState s;
+  s.EditStuff = s.DeleteStuff = nxtgrdStuffs.SelectedRow() >= 0;
+  s.EditComponent = s.DeleteComponent = nxtgrdComponents.SelectedRow() >= 0;
+  for (int row = 0; row < nxtgrdComponents.RowCount(); ++row) {
+    if (nxtgrdComponents.CellBool(1, row)) {
+      s.CreateStuff = true;
+      break;
+    }
+  }
+  s.EditWater = s.DeleteWater = NextGridWater.SelectedRow() >= 0;
+  s.EditElement = s.DeleteElement = nxtgrdElements.SelectedRow() >= 0;
+  s.EditSystem = s.DeleteSystem = nxtgrdSystems.SelectedRow() >= 0;
+  return s;
+}
+
+void TDocument::SaveOnClose(IPrompter& prompter) {
+  RunGuarded(prompter, [this] { SaveSettings(); });
+  // No database file: the one named at start could not be read, and it is
+  // never written over; the user hears that nothing was saved.
+  if (DatabaseFile.isEmpty()) {
+    prompter.Information(QStringLiteral("Не выбран файл базы данных: база данных не сохранена."));
+    return;
+  }
+  for (;;) {
+    try {
+      SaveDatabaseArchive(DatabaseFile);
+      return;
+    } catch (...) {
+      const QString text = QStringLiteral("Не удалось сохранить базу данных \"%1\":\n%2\n\n"
+                                          "Повторить попытку? Иначе программа закроется без сохранения.")
+                               .arg(DatabaseFile, ExceptionText(std::current_exception()));
+      if (!prompter.AskRetry(text)) return;
+    }
+  }
+}
+
+// LoadSettings, SaveSettings and the recent-files list: unt_settings_file.cpp.
+// LoadDatabaseArchive, SaveDatabaseArchive and the database switching: unt_database_document.cpp.
+// ApplyHighlightColors, RefreshCompareTrees and the comparison: unt_compare_document.cpp.

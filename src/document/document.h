@@ -1,0 +1,367 @@
+#pragma once
+// The application state the main window shows: the tables, the combos, the
+// current database file, the overdose list and the brand filter. Commands
+// are methods here; the windows only show what they return.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "calc/unt_search_results.h"
+#include "model/unt_colors.h"
+#include "model/unt_types_consts.h"
+#include "grid/checked_combo_model.h"
+#include "grid/combo_model.h"
+#include "grid/grid_model.h"
+#include "grid/inspector_model.h"
+#include "document/settings_inspector.h"
+
+class IPrompter;
+class IElementEditor;
+class IRecordEditor;
+class IComponentEditor;
+class IStuffEditor;
+class IFastStuffEditor;
+enum class TBrandFileStatus;
+
+// Which edit, delete and save-as-solution buttons are enabled.
+struct TButtonsState {
+  bool EditStuff = false, DeleteStuff = false;
+  bool EditComponent = false, DeleteComponent = false;
+  bool CreateStuff = false;
+  bool EditWater = false, DeleteWater = false;
+  bool EditElement = false, DeleteElement = false;
+  bool EditSystem = false, DeleteSystem = false;
+  bool operator==(const TButtonsState&) const = default;
+};
+
+// Background of a cell of the zebra tables: the first row (0) $F4F4F4, then
+// alternating with $EAEAEA.
+inline TColor ZebraColor(int row) { return (row % 2) ? TColor(0xEAEAEA) : TColor(0xF4F4F4); }
+
+class TDocument : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TDocument(QObject* parent = nullptr);
+  ~TDocument() override;
+
+  // Tables of the main window.
+  TGridModel nxtgrdElements;
+  TGridModel nxtgrdComponents;
+  TGridModel NextGridWater;
+  TGridModel nxtgrdSystems;
+  TGridModel nxtgrdSystems2;
+  TGridModel nxtgrdSystemElements;
+  TGridModel nxtgrdStuffs;
+  TGridModel nxtgrdViewComponents;
+  TGridModel nxtgrdViewElements;
+  TGridModel nxtgrdComponentElements;
+  TGridModel NextGridTempStuffs;
+  TGridModel NextGridNutritionChart;
+  TGridModel nxtgrdCompareElements1;  // components tab
+  TGridModel nxtgrdCompareElements2;  // solutions tab
+
+  // System and water combos of the two tabs.
+  TComboModel cbb1, cbb2;
+  TComboModel cbWater1, cbWater2;
+
+  QString DatabaseFile;
+  // Allowed overdoses: the inspector is the live store the score and the
+  // search read; ElementsOverdose is its stored copy.
+  TInspectorModel nxtnspctrOverdoseElements;
+  TZVSoilComponentPtr ElementsOverdose;
+  TBrands Brands;
+
+  // ---- components and the brand filter (unt_components.cpp,
+  // unt_brandfilter_table.cpp) ----
+  // The brand filter of the components tab; its change handler applies the
+  // filter to nxtgrdComponents. cbbBreeders: the component dialog's brands.
+  TCheckedComboModel JvCheckedComboBoxBreeders;
+  TComboModel cbbBreeders;
+  // Add, edit and delete on a component grid: nxtgrdComponents or the
+  // solution dialog's copy, whose rows hold the same records (the main row is
+  // found by identity). They return the row added or updated last, or -1.
+  int AddNewComponent(TGridModel& grid, IComponentEditor& editor, IPrompter& prompter);
+  int EditSelectedComponent(TGridModel& grid, IComponentEditor& editor, IPrompter& prompter);
+  void DeleteSelectedComponent(TGridModel& grid, IPrompter& prompter);
+  // The main window's component commands (the dialog, then the brand lists
+  // and the selection).
+  int AddComponentCommand(IComponentEditor& editor, IPrompter& prompter);
+  int EditComponentCommand(IComponentEditor& editor, IPrompter& prompter);
+  void DeleteComponentCommand(IPrompter& prompter);
+  // Every component element's oxide factor from the element table.
+  void RefreshComponentElementFactors();
+  void ShowComponentElements(const TGridModel& source, TGridModel& target, int col, int row, bool grouped);
+  // Unchecks every component, every dose to 0, keeps the system, clears the
+  // water, recomputes.
+  void ResetComponentsSelection();
+  // Brand filter.
+  void StoreBrandChecks(const TCheckedComboModel& combo);
+  void FillBrandCombo(TGridModel& grid, TCheckedComboModel& combo, bool detach);
+  void ApplyBrandFilter(TGridModel& grid, const TCheckedComboModel& combo);
+  void JvCheckedComboBoxBreedersChange();
+  // The member BrandFilter.dat: read at a load (empty: no member), written
+  // at a save.
+  TBrandFileStatus LoadBrandFilter(const QByteArray& member);
+  QByteArray SaveBrandFilter();
+
+  // First showing of the main window: the overdose list and the settings
+  // with the most recent database.
+  void Open();
+  // The tab shown first: 0 when there are solutions, else 1.
+  int StartTab() const;
+  TButtonsState ButtonsState() const;
+
+  // Closing: the settings, then the database. A failed settings save is
+  // reported and the database is still saved; a failed database save asks
+  // whether to try again or to close without saving.
+  void SaveOnClose(IPrompter& prompter);
+
+  // ---- settings ----
+  // The settings window's items (difference view, colours, increment, proxy).
+  TInspectorModel SettingsItems;
+  TSettingsItemsIndex SettingsIndex;
+  // Recently opened archives, most recent first, at most kMaxRecentFiles.
+  static constexpr int kMaxRecentFiles = 5;
+  QStringList RecentFiles;
+  // Expanded state of the panels "Система питания" and "Вода" of the
+  // solutions tab (Stuff) and of the components tab (Comps).
+  bool StuffSystemExpanded = true;
+  bool StuffWaterExpanded = true;
+  bool CompsSystemExpanded = true;
+  bool CompsWaterExpanded = true;
+  // Litres for which the doses of a solution are shown.
+  double CalcLiters = 2;
+  // The settings file; empty: GetSettingsFileName() at each use.
+  QString SettingsFileName;
+
+  // Puts a successfully opened archive at the top of RecentFiles: the same
+  // path (compared exactly after QDir::cleanPath) moves up, a new one is
+  // inserted; the list is cut to kMaxRecentFiles.
+  void AddRecentFile(const QString& fileName);
+
+  // A message for the user about the settings file (no per-user folder,
+  // unreadable file) left by LoadSettings; returned once, then empty. The
+  // missing per-user folder is reported once per run.
+  QString TakeSettingsNotice();
+
+  // Settings and database files; they throw on failure.
+  // LoadSettings reads the settings file into SettingsItems, RecentFiles,
+  // the four combo selections, the panels and CalcLiters, then writes the
+  // file back; with `openDatabase` it first opens the archive of "mru0".
+  virtual void LoadSettings(bool openDatabase);
+  // Writes every setting from the document into the settings file.
+  virtual void SaveSettings();
+  // The database archive (unt_database_document.cpp). A load reads every
+  // member into fresh tables and replaces the shown ones only when all were
+  // read; a path without a file becomes the database the next save creates.
+  virtual void LoadDatabaseArchive(const QString& fileName);
+  virtual void SaveDatabaseArchive(const QString& fileName);
+  // Saves the current database (DatabaseFile) before another replaces it, as
+  // closing saves it; when the save fails the user may retry. False when the
+  // user gave up: the switch must not go on. True when there is no current
+  // database file.
+  bool SaveDatabaseBeforeSwitch(IPrompter& prompter);
+  // "Новая база данных ...": saves the current database, writes the template
+  // to `fileName` and opens it. An empty name does nothing (cancelled dialog).
+  void NewDatabaseCommand(IPrompter& prompter, const QString& fileName);
+  // "Выбрать файл ..." and the recent-files entries: saves the current
+  // database and opens `fileName`. An empty name does nothing.
+  void OpenDatabaseCommand(IPrompter& prompter, const QString& fileName);
+  // Gives the comparison trees the highlight colours of SettingsItems.
+  virtual void ApplyHighlightColors();
+  // Rebuilds both comparison trees after the settings changed, then the
+  // nitrogen label of the solutions tab (the other labels stay).
+  virtual void RefreshCompareTrees();
+
+  // ---- comparison (unt_compare_document.cpp) ----
+  // The comparison tree of the solutions tab (selected solution, cbb1,
+  // cbWater1) and of the components tab (checked components with their
+  // doses, cbb2, cbWater2): with `rebuild` the rows are built anew, else
+  // only the values are written (the user's expanded groups stay). The
+  // labels are not touched: see RefreshStuffCompare / RefreshComponentsCompare.
+  virtual void CompareStuffWithSystem(bool rebuild);
+  virtual void CompareComponentsWithSystem(bool rebuild);
+  // Texts of the labels beside the trees; labelsChanged() follows each change.
+  QString StuffMatchText = QStringLiteral("0%");                                    // cxLabelStuffPrc1
+  QString ComponentsMatchText = QStringLiteral("0%");                               // cxLabelStuffPrc2
+  QString StuffNitrogenText = QStringLiteral("NO3: 0%, NH4: 0%, NH2: 0%");          // cxLabel5
+  QString ComponentsNitrogenText = QStringLiteral("NO3: 0%, NH4: 0%, NH2: 0%");     // cxLabel3
+  // The difference view of the settings: 0 in grams, 1 in percent.
+  int DiffViewMode() const;
+  // Score of the selected solution against cbb1 / cbWater1; 0 without a
+  // system or a selected solution.
+  Extended EvaluateSelectedStuff() const;
+  void UpdateStuffPrecisionLabel1();    // StuffMatchText
+  void UpdateStuffPrecisionLabel2();    // ComponentsMatchText (checked components, cbb2, cbWater2)
+  void UpdateStuffNitrogenLabel();      // StuffNitrogenText from nxtgrdCompareElements2
+  void UpdateComponentsNitrogenLabel(); // ComponentsNitrogenText from nxtgrdCompareElements1
+  // The tree, then its nitrogen label, then (with matchLabel) its match label.
+  void RefreshStuffCompare(bool rebuild, bool matchLabel);
+  void RefreshComponentsCompare(bool rebuild, bool matchLabel);
+  // The main window's system and water combo handlers (the user's choice).
+  void cbb1Change();
+  void cbWater1Change();
+  void cbb2Change();
+  void cbWater2Change();
+  // Another comparison tree (the solution dialog's) that ApplyHighlightColors colours.
+  void AddCompareTree(TGridModel* tree);
+
+ signals:
+  void labelsChanged();
+
+ public:
+  // ---- solutions (unt_stuffs.cpp) ----
+  // The solution dialog in create mode; on OK appends a row (element column:
+  // CountStuffElementGroups, a new id). The new row is not selected. Returns
+  // the row, or -1 when the dialog was cancelled.
+  int AddNewStuff(IStuffEditor& editor);
+  // The solution dialog in edit mode for the selected row; on OK the row's
+  // record is replaced and its cells rewritten, its id kept. Returns the row,
+  // or -1 when no row is selected or the dialog was cancelled. A stored dose
+  // that does not convert throws before the dialog is shown.
+  int EditSelectedStuff(IStuffEditor& editor);
+  // Asks "Удалить выбранный раствор ?"; on OK deletes the selected row with its
+  // record and empties the component and element lists under the table. True
+  // when a row was deleted.
+  bool DeleteSelectedStuff(IPrompter& prompter);
+  // Recopies the elements of every solution's component copies from the first
+  // component table row of the same name and brand (Latin letters without
+  // case). Copies without such a row stay; the grid's cells are not rewritten.
+  void SyncStuffComponentsWithDatabase();
+  // The quick solution: the ticked rows of the component table (hidden ones
+  // included) with their doses become a new solution row (element column:
+  // CountStuffElements, a new id). No ticked row: "Нет используемых
+  // компонентов!" and the dialog is not shown. Returns the new row or -1.
+  int CreateStuffFromCheckedComponents(IFastStuffEditor& editor, IPrompter& prompter);
+  // The components of the solution in row `stuffRow` of nxtgrdStuffs into
+  // nxtgrdViewComponents (brand, name, element count, dose as stored, dose
+  // times the litres), and nxtgrdViewElements emptied. A row without a
+  // solution leaves both lists empty.
+  void ShowSelectedStuffComponents(int stuffRow);
+  // A solution row was selected: its components, the comparison tree's
+  // values, the nitrogen and match labels. A negative row does nothing.
+  void StuffsSelectCell(int row);
+  // The litres for which doses are shown changed: the dose column's caption
+  // and, with a selected solution, everything that shows it.
+  void CalcLitersChange(double litres);
+
+  // ---- best-solution search (unt_search_document.cpp) ----
+  // What NextGridTempStuffs shows: the current search result and the listed
+  // rows in display order (the grid model NextGridTempStuffs above only
+  // carries the columns).
+  TSearchResultsTable SearchResults;
+  // Memory ceiling and worker threads of the search (the window adds the
+  // cancel flag and the progress report).
+  TSearchOptions SearchOptions;
+  // The command's checks (SearchStartError of nxtgrdComponents and cbb2)
+  // and its snapshot (TakeSearchSnapshot of nxtgrdComponents, cbb2,
+  // cbWater2 and the overdose inspector; numbers the column "UID").
+  QString SearchStartError() const;
+  TSearchSnapshot TakeSearchSnapshot();
+  // The results step: the candidates scoring minPrecision or more, in the
+  // search's order.
+  void ShowSearchResults(std::shared_ptr<const TSearchResult> result, int minPrecision);
+  // The command's closing sort: by the hidden score, best first.
+  void SortSearchResults();
+  // Choosing result row `row`: the components grid checks exactly its
+  // components with their doses cut to three decimals, then the comparison
+  // tree is rebuilt with its labels. Out of range: nothing.
+  void ChooseSearchResultRow(int row);
+
+  // ---- elements ----
+  // The element whose symbol equals `symbol` exactly; an unknown symbol is
+  // added to the element table first, and the water and system tables are
+  // then rebuilt from memory (once, at the end of a deferral scope).
+  TZVElementPtr GetElementByName(const QString& symbol);
+  // Rebuilds the water table, the wide system table, their element-group
+  // columns and the water and system combos from the records in memory.
+  // Inside a deferral scope it only marks the rebuild as due.
+  void ReloadSystemsAndWaters();
+  void BeginDeferRebuild();
+  void EndDeferRebuild();
+  // RAII form of the deferral: readers, imports and commands that may add
+  // elements hold one while they run.
+  class TDeferRebuild {
+   public:
+    explicit TDeferRebuild(TDocument& d) : m_d(d) { m_d.BeginDeferRebuild(); }
+    ~TDeferRebuild() { m_d.EndDeferRebuild(); }
+    TDeferRebuild(const TDeferRebuild&) = delete;
+    TDeferRebuild& operator=(const TDeferRebuild&) = delete;
+
+   private:
+    TDocument& m_d;
+  };
+
+  // ---- element table (unt_elements.cpp) ----
+  // The operations run the element dialog through `editor` and talk to the
+  // user through `prompter`. The *Command forms are what the tool buttons
+  // run: the operation, then (whatever its outcome) the save of the archive,
+  // the overdose inspector, the in-memory rebuild of waters and systems and
+  // both comparison trees. A failing save ends the command there.
+  void AddNewElement(IElementEditor& editor, IPrompter& prompter);
+  void EditSelectedElement(IElementEditor& editor, IPrompter& prompter);
+  void DeleteSelectedElement(IPrompter& prompter);
+  void AddElementCommand(IElementEditor& editor, IPrompter& prompter);
+  void EditElementCommand(IElementEditor& editor, IPrompter& prompter);
+  void DeleteElementCommand(IPrompter& prompter);
+
+  // ---- waters (unt_waters.cpp) ----
+  // The solution dialog's combos, filled together with the main window's
+  // (attached by the window; empty until then).
+  QPointer<TComboModel> cbb3, cbWater3;
+  void AddNewWater(IRecordEditor& editor);
+  void EditSelectedWater(IRecordEditor& editor);
+  // Asks, then deletes the selected water.
+  void DeleteSelectedWater(IPrompter& prompter);
+  // The element-group columns of NextGridWater and their values.
+  void RebuildWaterGrid();
+  // cbWater1, cbWater2 and cbWater3: "(N\A)", then one item per water row.
+  void FillWaterCombos();
+  // A click in the favourite column toggles the mark and refills the combos.
+  void WaterCellClick(int col, int row);
+
+  // ---- nutrition systems (unt_systems.cpp) ----
+  void AddNewSystem(IRecordEditor& editor);
+  void EditSelectedSystem(IRecordEditor& editor);
+  // Asks, then deletes the selected list row; refills the combos, empties
+  // the element tree and rebuilds the wide table.
+  void DeleteSelectedSystem(IPrompter& prompter);
+  // Renumbers the UIDs and rebuilds nxtgrdSystems2 (columns and rows).
+  void RebuildSystemGrid();
+  // cbb1, cbb2 and cbb3: one item per system row.
+  void FillSystemCombos();
+  // Fills nxtgrdSystemElements for the selected list row; with
+  // `listHasFocus` the wide table selects the same system.
+  void ShowSelectedSystemElements(bool listHasFocus);
+  // A selection in the wide table selects the list row with the same UID;
+  // true when the list's selection changed (its handler is then due).
+  bool SelectSystemFromWideRow(int row);
+  // Favourite clicks in the list (column 3) and in the wide table (column
+  // 1); with the focus flag the other table's rows of that UID follow.
+  void SystemsCellClick(int col, int row, bool listHasFocus);
+  void Systems2CellClick(int col, int row, bool wideHasFocus);
+
+  // ---- overdose limits (unt_overdose.cpp) ----
+  // Rebuilds nxtnspctrOverdoseElements from the element table and
+  // ElementsOverdose: one spin item per group head.
+  void FillOverdoseInspector();
+  // Copies the inspector's limits (symbol, whole percent) into
+  // ElementsOverdose, replacing its entries; done before every save.
+  void StoreOverdoseLimits();
+
+ protected:
+  // The rebuild itself (waters, systems, their group columns, combos).
+  virtual void RebuildSystemsAndWatersFromMemory();
+
+ private:
+  std::vector<QPointer<TGridModel>> m_extraCompareTrees;
+  int m_deferDepth = 0;
+  bool m_rebuildPending = false;
+  // The settings file to use; empty when there is none.
+  QString settingsFile();
+  QString m_settingsNotice;
+  bool m_noFolderReported = false;
+};

@@ -1,0 +1,144 @@
+#include "document/unt_brandfilter_table.h"
+
+#include "model/unt_strings.h"
+#include "storage/unt_brandfilter.h"
+#include "grid/checked_combo_model.h"
+#include "document/document.h"
+#include "grid/grid_model.h"
+#include "grid/table_columns.h"
+
+namespace {
+
+TZVSoilComponentPtr RowRecord(const TGridModel& grid, int row) {
+  return grid.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, row);
+}
+
+bool IsPseudoBrand(const QString& name) { return SameKey(name, kBrandFavourites) || SameKey(name, kBrandNone); }
+
+}  // namespace
+
+void StoreBrandChecks(const TCheckedComboModel& combo, TBrands& brands) {
+  brands.resize(size_t(combo.Count()));
+  for (int i = 0; i < combo.Count(); ++i) {
+    brands[size_t(i)].Name = combo.Caption(i);
+    brands[size_t(i)].Visible = combo.Checked(i);
+  }
+}
+
+void PruneBrands(const TGridModel& grid, TBrands& brands) {
+  const QStringList present = DistinctBrands(grid);
+  for (int i = int(brands.size()) - 1; i >= 0; --i) {
+    const QString& name = brands[size_t(i)].Name;
+    if (IsPseudoBrand(name)) continue;
+    bool used = false;
+    for (const QString& b : present) {
+      if (SameKey(name, b)) {
+        used = true;
+        break;
+      }
+    }
+    if (!used) brands.erase(brands.begin() + i);
+  }
+}
+
+QStringList DistinctBrands(const TGridModel& grid) {
+  QStringList result;
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    const TZVSoilComponentPtr c = RowRecord(grid, row);
+    if (!c || c->SBreeder.isEmpty()) continue;
+    bool known = false;
+    for (const QString& b : result) {
+      if (SameKey(b, c->SBreeder)) {
+        known = true;
+        break;
+      }
+    }
+    if (!known) result << c->SBreeder;
+  }
+  return result;
+}
+
+void RefillBrandCombo(const TGridModel& grid, TCheckedComboModel& combo, TBrands& brands) {
+  PruneBrands(grid, brands);
+  QStringList entries{kBrandFavourites, kBrandNone};
+  entries << DistinctBrands(grid);
+  std::vector<TCheckedComboItem> items;
+  items.reserve(size_t(entries.size()));
+  for (const QString& entry : entries) {
+    bool checked = true;  // a brand the array does not know starts checked
+    for (const TBrand& b : brands) {
+      if (SameKey(b.Name, entry)) {
+        checked = b.Visible;
+        break;
+      }
+    }
+    items.push_back({entry, checked});
+  }
+  combo.SetItems(std::move(items));
+}
+
+bool IsBrandChecked(const TCheckedComboModel& combo, const QString& brand, int imageIndex) {
+  if (brand.isEmpty()) return combo.Checked(kBrandNoneIndex);
+  // A brand the list does not hold (the table changed since the last refill)
+  // could not have been unticked, so it counts as checked.
+  bool result = true;
+  for (int i = kFirstBrandIndex; i < combo.Count(); ++i) {
+    if (SameKey(combo.Caption(i), brand)) {
+      result = combo.Checked(i);
+      break;
+    }
+  }
+  if (!result && imageIndex == kFavouriteImage) result = combo.Checked(kBrandFavouritesIndex);
+  return result;
+}
+
+void ApplyBrandFilter(TGridModel& grid, const TCheckedComboModel& combo) {
+  const bool filled = combo.Count() >= kFirstBrandIndex;
+  grid.BeginUpdate();
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    const bool shown = !filled || IsBrandChecked(combo, grid.CellText(ComponentsCol::Brand, row),
+                                                 grid.CellInt(ComponentsCol::Favourite, row));
+    grid.SetRowHidden(row, !shown);
+  }
+  grid.EndUpdate();
+  if (grid.RowCount() > 0) grid.ScrollToRow(0);
+}
+
+// ---------------------------------------------------------------- document
+
+void TDocument::StoreBrandChecks(const TCheckedComboModel& combo) { ::StoreBrandChecks(combo, Brands); }
+
+void TDocument::FillBrandCombo(TGridModel& grid, TCheckedComboModel& combo, bool detach) {
+  // Filling runs no handler; with the handler attached the filter is applied
+  // once, after the marks are restored.
+  RefillBrandCombo(grid, combo, Brands);
+  std::vector<TComboItem> list;
+  for (int i = kFirstBrandIndex; i < combo.Count(); ++i) list.push_back({combo.Caption(i), -1, {}});
+  cbbBreeders.SetItems(std::move(list), TComboKeep::Nothing);
+  if (!detach) combo.RunOnChange();
+}
+
+void TDocument::ApplyBrandFilter(TGridModel& grid, const TCheckedComboModel& combo) {
+  ::ApplyBrandFilter(grid, combo);
+}
+
+void TDocument::JvCheckedComboBoxBreedersChange() { ApplyBrandFilter(nxtgrdComponents, JvCheckedComboBoxBreeders); }
+
+TBrandFileStatus TDocument::LoadBrandFilter(const QByteArray& member) {
+  if (member.isEmpty()) {
+    // No member: the marks the previous database left in Brands carry over.
+    FillBrandCombo(nxtgrdComponents, JvCheckedComboBoxBreeders, false);
+    return TBrandFileStatus::Ok;
+  }
+  const TBrandFileStatus status = LoadBrandsFromBytes(member, Brands);
+  FillBrandCombo(nxtgrdComponents, JvCheckedComboBoxBreeders, false);
+  // A file that could not be read leaves Brands as it was, as for no member.
+  if (status == TBrandFileStatus::Ok || status == TBrandFileStatus::ChecksumMismatch)
+    StoreBrandChecks(JvCheckedComboBoxBreeders);
+  return status;
+}
+
+QByteArray TDocument::SaveBrandFilter() {
+  StoreBrandChecks(JvCheckedComboBoxBreeders);
+  return SaveBrandsToBytes(Brands);
+}

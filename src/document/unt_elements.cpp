@@ -1,0 +1,239 @@
+#include "document/unt_elements.h"
+
+#include <QHash>
+
+#include "document/document.h"
+#include "grid/grid_model.h"
+#include "grid/inspector_model.h"
+#include "model/prompter.h"
+#include "grid/table_columns.h"
+#include "model/unt_strings.h"
+
+namespace {
+
+const QString kNewElementTitle = QStringLiteral("Новый элемент");
+const QString kEditElementTitle = QStringLiteral("Изменить элемент");
+const QString kCreateCaption = QStringLiteral("Создать");
+const QString kApplyCaption = QStringLiteral("Применить");
+
+QString ElementExistsText(const QString& symbol) {
+  return QStringLiteral("Элемент \"%1\" уже существует").arg(symbol);
+}
+
+TZVElementPtr ElementOfRow(const TGridModel& elements, int row) {
+  return elements.CellObjectAs<TZVElement>(ElementsCol::Group, row);
+}
+
+void WriteElementRow(TGridModel& elements, int row, const TZVElement& e) {
+  elements.SetCellText(ElementsCol::Group, row, e.EGroup);
+  elements.SetCellText(ElementsCol::Name, row, e.EName);
+  elements.SetCellText(ElementsCol::Desc, row, e.EDesc);
+  elements.SetCellFloat(ElementsCol::Factor, row, double(e.EFactor));
+}
+
+// First row other than `skipRow` whose symbol equals `symbol` by the key rule.
+int FindSymbolRow(const TGridModel& elements, const QString& symbol, int skipRow = -1) {
+  for (int row = 0; row < elements.RowCount(); ++row) {
+    if (row == skipRow) continue;
+    if (SameKey(elements.CellText(ElementsCol::Name, row), symbol)) return row;
+  }
+  return -1;
+}
+
+// Every record that holds element entries of its own, in the order the
+// edit and the delete visit them.
+template <class F>
+void ForEachSolutionCopy(const TGridModel& stuffs, F&& f) {
+  for (int row = 0; row < stuffs.RowCount(); ++row) {
+    if (auto stuff = stuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, row))
+      for (const auto& c : stuff->SComponents)
+        if (c) f(*c);
+  }
+}
+
+template <class F>
+void ForEachRecord(const TGridModel& grid, F&& f) {
+  for (int row = 0; row < grid.RowCount(); ++row)
+    if (auto rec = grid.CellObjectAs<TZVSoilComponent>(1, row)) f(*rec);
+}
+
+}  // namespace
+
+TZVElementPtr LookupOrAddElement(TGridModel& elements, const QString& symbol, bool* added) {
+  for (int row = 0; row < elements.RowCount(); ++row) {
+    if (elements.CellText(ElementsCol::Name, row) == symbol) {
+      if (auto e = ElementOfRow(elements, row)) {
+        if (added) *added = false;
+        return e;
+      }
+    }
+  }
+  auto e = std::make_shared<TZVElement>();
+  e->EName = symbol;
+  e->EFactor = 0;
+  e->EGroup = DeriveElementGroup(symbol);
+  const int row = elements.AddRow();
+  elements.SetCellObject(ElementsCol::Group, row, e);
+  WriteElementRow(elements, row, *e);
+  if (added) *added = true;
+  return e;
+}
+
+TElementLookup CachedElementLookup(TGridModel& elements) {
+  auto cache = std::make_shared<QHash<QString, TZVElementPtr>>();
+  return [&elements, cache](const QString& symbol) -> TZVElementPtr {
+    const auto it = cache->constFind(symbol);
+    if (it != cache->cend()) return *it;
+    TZVElementPtr e = LookupOrAddElement(elements, symbol);
+    cache->insert(symbol, e);
+    return e;
+  };
+}
+
+bool IsElementsInspectorGroupExists(const TInspectorModel& inspector, const QString& group) {
+  for (int k = 1; k < inspector.Count(); ++k) {
+    if (auto e = std::dynamic_pointer_cast<TZVElement>(inspector.Item(k).Object))
+      if (e->EGroup == group) return true;
+  }
+  return false;
+}
+
+TZVElementPtr TDocument::GetElementByName(const QString& symbol) {
+  bool added = false;
+  TZVElementPtr e = LookupOrAddElement(nxtgrdElements, symbol, &added);
+  if (added) ReloadSystemsAndWaters();
+  return e;
+}
+
+void TDocument::ReloadSystemsAndWaters() {
+  if (m_deferDepth > 0) {
+    m_rebuildPending = true;
+    return;
+  }
+  m_rebuildPending = false;
+  RebuildSystemsAndWatersFromMemory();
+}
+
+void TDocument::BeginDeferRebuild() { ++m_deferDepth; }
+
+void TDocument::EndDeferRebuild() {
+  if (m_deferDepth > 0 && --m_deferDepth == 0 && m_rebuildPending) ReloadSystemsAndWaters();
+}
+
+// ---------------------------------------------------------------- operations
+
+void TDocument::AddNewElement(IElementEditor& editor, IPrompter& prompter) {
+  TElementFields f;  // empty symbol, name and group, factor 0
+  if (!editor.Execute(kNewElementTitle, kCreateCaption, f)) return;
+  if (FindSymbolRow(nxtgrdElements, f.Symbol) >= 0) {
+    prompter.Information(ElementExistsText(f.Symbol));
+    return;
+  }
+  auto e = std::make_shared<TZVElement>();
+  e->EName = f.Symbol;
+  e->EDesc = f.Name;
+  e->EFactor = f.Factor;
+  e->EGroup = f.Group;
+  const int row = nxtgrdElements.AddRow();
+  nxtgrdElements.SetCellObject(ElementsCol::Group, row, e);
+  WriteElementRow(nxtgrdElements, row, *e);
+}
+
+void TDocument::EditSelectedElement(IElementEditor& editor, IPrompter& prompter) {
+  const int row = nxtgrdElements.SelectedRow();
+  if (row < 0) return;
+  const TZVElementPtr e = ElementOfRow(nxtgrdElements, row);
+  if (!e) return;
+  if (IsBaseElement(e->EName)) {
+    prompter.Information(QStringLiteral("Данный элемент является базовым, его нельзя редактировать!"));
+    return;
+  }
+  TElementFields f{e->EName, e->EDesc, e->EGroup, double(e->EFactor)};
+  const QString oldSymbol = e->EName;
+  if (!editor.Execute(kEditElementTitle, kApplyCaption, f)) return;
+  if (const int other = FindSymbolRow(nxtgrdElements, f.Symbol, row); other >= 0) {
+    prompter.Information(ElementExistsText(f.Symbol));
+    nxtgrdElements.SetSelectedRow(other);
+    nxtgrdElements.ScrollToRow(other);
+    return;
+  }
+  // The dialog may have run code that moved rows: find the element again.
+  const int at = nxtgrdElements.FindRowByObject(ElementsCol::Group, e.get());
+  e->EName = f.Symbol;
+  e->EDesc = f.Name;
+  e->EFactor = f.Factor;
+  e->EGroup = f.Group;
+  if (at >= 0) WriteElementRow(nxtgrdElements, at, *e);
+
+  // The copies: the first entry with the old symbol takes the new symbol,
+  // factor and group; its name and amount stay.
+  auto carry = [&](TZVSoilComponent& rec) {
+    const TZVElementPtr entry = rec.GetElementByName(oldSymbol);
+    if (!entry || entry->EName == kNullElementName) return;
+    entry->EName = f.Symbol;
+    entry->EFactor = f.Factor;
+    entry->EGroup = f.Group;
+  };
+  ForEachSolutionCopy(nxtgrdStuffs, carry);
+  ForEachRecord(nxtgrdComponents, carry);
+  ForEachRecord(nxtgrdSystems, carry);
+  ForEachRecord(NextGridWater, carry);
+}
+
+void TDocument::DeleteSelectedElement(IPrompter& prompter) {
+  const int row = nxtgrdElements.SelectedRow();
+  if (row < 0) return;
+  const TZVElementPtr e = ElementOfRow(nxtgrdElements, row);
+  const QString symbol = e ? e->EName : nxtgrdElements.CellText(ElementsCol::Name, row);
+  if (IsBaseElement(symbol)) {
+    prompter.Information(QStringLiteral("Данный элемент является базовым, его нельзя удалять!"));
+    return;
+  }
+  if (!prompter.Confirm(QStringLiteral("Удалить выбранный элемент ?"))) return;
+  auto remove = [&symbol](TZVSoilComponent& rec) { rec.DeleteElementByName(symbol); };
+  ForEachRecord(nxtgrdComponents, remove);
+  ForEachRecord(NextGridWater, remove);
+  ForEachRecord(nxtgrdSystems, remove);
+  ForEachSolutionCopy(nxtgrdStuffs, remove);
+  const int at = e ? nxtgrdElements.FindRowByObject(ElementsCol::Group, e.get()) : row;
+  if (at >= 0) nxtgrdElements.DeleteRow(at);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TDocument::AddElementCommand(IElementEditor& editor, IPrompter& prompter) {
+  AddNewElement(editor, prompter);
+  StoreOverdoseLimits();
+  SaveDatabaseArchive(DatabaseFile);
+  ReloadSystemsAndWaters();
+  FillOverdoseInspector();
+  CompareStuffWithSystem(true);
+  UpdateStuffNitrogenLabel();
+  CompareComponentsWithSystem(true);
+}
+
+namespace {
+
+// What the edit and delete commands do after their operation, whatever its
+// outcome; a failing save ends it there.
+void AfterElementEditOrDelete(TDocument& d) {
+  d.StoreOverdoseLimits();
+  d.SaveDatabaseArchive(d.DatabaseFile);
+  d.FillOverdoseInspector();
+  d.ReloadSystemsAndWaters();
+  d.CompareStuffWithSystem(true);
+  d.UpdateStuffNitrogenLabel();
+  d.CompareComponentsWithSystem(true);
+}
+
+}  // namespace
+
+void TDocument::EditElementCommand(IElementEditor& editor, IPrompter& prompter) {
+  EditSelectedElement(editor, prompter);
+  AfterElementEditOrDelete(*this);
+}
+
+void TDocument::DeleteElementCommand(IPrompter& prompter) {
+  DeleteSelectedElement(prompter);
+  AfterElementEditOrDelete(*this);
+}

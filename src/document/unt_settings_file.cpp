@@ -1,0 +1,184 @@
+// The settings file: LoadSettings and SaveSettings of the document, and the
+// recent-files list.
+#include <QDir>
+
+#include <cmath>
+#include <exception>
+
+#include "model/UnitFloatDecimals.h"
+#include "model/unt_colors.h"
+#include "storage/unt_inifile.h"
+#include "storage/unt_utils_paths.h"
+#include "document/document.h"
+#include "model/prompter.h"
+
+namespace {
+
+const QString kDatabase = QStringLiteral("database");
+const QString kMisc = QStringLiteral("misc");
+const QString kInternet = QStringLiteral("internet");
+const QString kApplication = QStringLiteral("application");
+const QString kMruEmptyFlag = QStringLiteral("mruEmptyFlag");
+const QString kDefaultProxyAddr = QStringLiteral("127.0.0.1");
+constexpr double kDefaultCalcLiters = 2;
+
+// "mru" (Latin letters in any case) followed by a digit and anything else.
+bool IsMruKey(const QString& key) {
+  return key.size() >= 4 && key.left(3).compare(QLatin1String("mru"), Qt::CaseInsensitive) == 0 &&
+         key[3] >= u'0' && key[3] <= u'9';
+}
+
+TColor ReadColor(const TIniFile& ini, const QString& section, const QString& key, TColor def) {
+  TColor c = def;
+  return SettingTextToColor(ini.ReadString(section, key, ColorToSettingText(def)), c) ? (c & 0xFFFFFF) : def;
+}
+
+// A stored selection: beyond the combo's last item selects nothing.
+void ReadComboIndex(const TIniFile& ini, const QString& key, TComboModel& combo) {
+  const int index = ini.ReadInteger(kApplication, key, -1);
+  combo.SetSelectedIndex(index > combo.Count() - 1 ? -1 : index);
+}
+
+}  // namespace
+
+QString TDocument::settingsFile() {
+  if (!SettingsFileName.isEmpty()) return SettingsFileName;
+  const QString file = GetSettingsFileName();
+  if (file.isEmpty() && !m_noFolderReported) {
+    m_noFolderReported = true;
+    m_settingsNotice = QStringLiteral(
+        "Не удалось создать папку для настроек программы. Программа работает с настройками по умолчанию; "
+        "изменения настроек не будут сохранены.");
+  }
+  return file;
+}
+
+QString TDocument::TakeSettingsNotice() {
+  QString notice;
+  notice.swap(m_settingsNotice);
+  return notice;
+}
+
+void TDocument::AddRecentFile(const QString& fileName) {
+  if (fileName.isEmpty()) return;
+  const QString path = QDir::cleanPath(fileName);
+  for (qsizetype i = RecentFiles.size() - 1; i >= 0; --i) {
+    if (QDir::cleanPath(RecentFiles[i]) == path) RecentFiles.removeAt(i);
+  }
+  RecentFiles.prepend(path);
+  while (RecentFiles.size() > kMaxRecentFiles) RecentFiles.removeLast();
+}
+
+void TDocument::LoadSettings(bool openDatabase) {
+  const QString file = settingsFile();
+  TIniFile ini;
+  bool readOk = true;
+  if (!file.isEmpty()) {
+    try {
+      ini.LoadFromFile(file);
+    } catch (const ECommandError& e) {
+      // The defaults apply; the file is not written back over.
+      readOk = false;
+      ini.Clear();
+      m_settingsNotice = e.text() + QStringLiteral("\nПрограмма работает с настройками по умолчанию.");
+    }
+  }
+
+  RecentFiles.clear();
+  if (ini.ReadString(kDatabase, kMruEmptyFlag, QString()).isEmpty()) {
+    for (const auto& [key, value] : ini.ReadSectionValues(kDatabase)) {
+      if (IsMruKey(key) && !value.isEmpty()) RecentFiles << value;
+    }
+    while (RecentFiles.size() > kMaxRecentFiles) RecentFiles.removeLast();
+  }
+
+  // A failed open is reported after the rest of the settings are in place.
+  std::exception_ptr openError;
+  if (openDatabase) {
+    QString database = ini.ReadString(kDatabase, QStringLiteral("mru0"), QString());
+    if (database.isEmpty()) database = GetDefaultDatabaseFileName();
+    try {
+      LoadDatabaseArchive(database);
+    } catch (...) {
+      openError = std::current_exception();
+    }
+  }
+
+  TInspectorModel& items = SettingsItems;
+  const TSettingsItemsIndex& x = SettingsIndex;
+  int diff = ini.ReadInteger(kMisc, QStringLiteral("diffpercent"), kDefaultDiffPercent);
+  if (diff != 0 && diff != 1) diff = kDefaultDiffPercent;
+  items.SetChoiceIndex(x.NxComboBoxItemDiffView, diff);
+  items.SetColor(x.NxColorItemSystem, ReadColor(ini, kMisc, QStringLiteral("syshighlight"), kDefaultSysHighlight));
+  items.SetColor(x.NxColorItemComponents,
+                 ReadColor(ini, kMisc, QStringLiteral("stufhighlight"), kDefaultStufHighlight));
+  ApplyHighlightColors();
+
+  items.SetNumber(x.NxSpinItemIncrement, ini.ReadFloat(kMisc, QStringLiteral("increment"), kDefaultIncrement));
+
+  items.SetChecked(x.NxCheckBoxUseProxy, ini.ReadBool(kInternet, QStringLiteral("useproxy"), false));
+  items.SetText(x.NxTextServer, ini.ReadString(kInternet, QStringLiteral("proxyaddr"), kDefaultProxyAddr));
+  // Only "HTTP" (0) and "SOCKS4" (1) exist; any other value reads as 0.
+  int proxyType = ini.ReadInteger(kInternet, QStringLiteral("proxytype"), 0);
+  if (proxyType != 0 && proxyType != 1) proxyType = 0;
+  items.SetChoiceIndex(x.NxTextServer, proxyType);
+  items.SetNumber(x.NxSpinProxyPort, ini.ReadInteger(kInternet, QStringLiteral("proxyport"), kDefaultProxyPort));
+
+  ReadComboIndex(ini, QStringLiteral("stuffsystem"), cbb1);
+  ReadComboIndex(ini, QStringLiteral("stuffwater"), cbWater1);
+  ReadComboIndex(ini, QStringLiteral("compssystem"), cbb2);
+  ReadComboIndex(ini, QStringLiteral("compswater"), cbWater2);
+
+  // true = expanded, whatever the keys' names say.
+  StuffSystemExpanded = ini.ReadBool(kApplication, QStringLiteral("collapsestuffsystem"), true);
+  StuffWaterExpanded = ini.ReadBool(kApplication, QStringLiteral("collapsestuffwater"), true);
+  CompsSystemExpanded = ini.ReadBool(kApplication, QStringLiteral("collapsecompssystem"), true);
+  CompsWaterExpanded = ini.ReadBool(kApplication, QStringLiteral("collapsecompswater"), true);
+
+  const double liters = ini.ReadFloat(kApplication, QStringLiteral("calcfor"), kDefaultCalcLiters);
+  CalcLiters = (std::isfinite(liters) && liters > 0) ? liters : kDefaultCalcLiters;
+
+  // Written back as read: a first start creates the (empty) file at once.
+  if (!file.isEmpty() && readOk) ini.SaveToFile(file);
+
+  if (openError) std::rethrow_exception(openError);
+}
+
+void TDocument::SaveSettings() {
+  const QString file = settingsFile();
+  if (file.isEmpty()) return;  // no per-user folder: nothing is stored
+  TIniFile ini;
+  ini.LoadFromFile(file);
+
+  ini.EraseSection(kDatabase);
+  if (RecentFiles.isEmpty()) {
+    ini.WriteString(kDatabase, kMruEmptyFlag, QStringLiteral("Empty"));
+  } else {
+    for (int i = 0; i < RecentFiles.size(); ++i)
+      ini.WriteString(kDatabase, QStringLiteral("mru%1").arg(i), RecentFiles[i]);
+  }
+
+  const TInspectorModel& items = SettingsItems;
+  const TSettingsItemsIndex& x = SettingsIndex;
+  ini.WriteInteger(kMisc, QStringLiteral("diffpercent"), items.ChoiceIndex(x.NxComboBoxItemDiffView));
+  ini.WriteString(kMisc, QStringLiteral("syshighlight"), ColorToSettingText(items.Color(x.NxColorItemSystem)));
+  ini.WriteString(kMisc, QStringLiteral("stufhighlight"), ColorToSettingText(items.Color(x.NxColorItemComponents)));
+  ini.WriteString(kMisc, QStringLiteral("increment"), FormatFloatTrim(items.Number(x.NxSpinItemIncrement)));
+
+  ini.WriteBool(kInternet, QStringLiteral("useproxy"), items.Checked(x.NxCheckBoxUseProxy));
+  ini.WriteString(kInternet, QStringLiteral("proxyaddr"), items.Text(x.NxTextServer));
+  ini.WriteInteger(kInternet, QStringLiteral("proxytype"), items.ChoiceIndex(x.NxTextServer));
+  ini.WriteInteger(kInternet, QStringLiteral("proxyport"), int(std::lround(qBound(-2147483648.0, items.Number(x.NxSpinProxyPort), 2147483647.0))));
+
+  ini.WriteInteger(kApplication, QStringLiteral("stuffsystem"), cbb1.SelectedIndex());
+  ini.WriteInteger(kApplication, QStringLiteral("stuffwater"), cbWater1.SelectedIndex());
+  ini.WriteInteger(kApplication, QStringLiteral("compssystem"), cbb2.SelectedIndex());
+  ini.WriteInteger(kApplication, QStringLiteral("compswater"), cbWater2.SelectedIndex());
+  ini.WriteBool(kApplication, QStringLiteral("collapsestuffsystem"), StuffSystemExpanded);
+  ini.WriteBool(kApplication, QStringLiteral("collapsestuffwater"), StuffWaterExpanded);
+  ini.WriteBool(kApplication, QStringLiteral("collapsecompssystem"), CompsSystemExpanded);
+  ini.WriteBool(kApplication, QStringLiteral("collapsecompswater"), CompsWaterExpanded);
+  ini.WriteFloat(kApplication, QStringLiteral("calcfor"), CalcLiters);
+
+  ini.SaveToFile(file);
+}

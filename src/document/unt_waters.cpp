@@ -1,0 +1,218 @@
+#include "document/unt_waters.h"
+
+#include "model/unt_strings.h"
+#include "document/document.h"
+#include "grid/grid_model.h"
+#include "grid/inspector_model.h"
+#include "model/prompter.h"
+#include "grid/table_columns.h"
+#include "document/unt_elements.h"
+
+namespace {
+
+const QString kCreateCaption = QStringLiteral("Создать");
+const QString kApplyCaption = QStringLiteral("Применить");
+
+TZVElementPtr ItemElement(const TInspectorModel& items, int k) {
+  const TInspectorItem& it = items.Item(k);
+  if (it.Kind != TInspectorItemKind::Spin) return nullptr;
+  return std::dynamic_pointer_cast<TZVElement>(it.Object);
+}
+
+double AmountOf(const TZVElement& entry) {
+  Extended v = 0;
+  return TryTextToFloat(entry.EValue, v) ? double(v) : 0.0;
+}
+
+std::vector<TComboModel*> Present(std::initializer_list<TComboModel*> combos) {
+  std::vector<TComboModel*> out;
+  for (TComboModel* c : combos)
+    if (c) out.push_back(c);
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shared flow
+
+void BuildRecordItems(const TGridModel& elements, TInspectorModel& items) {
+  items.BeginUpdate();
+  items.Clear();
+  const int head = items.AddHeading(kRecordItemsHeading);
+  items.SetExpandLocked(head, true);
+  for (int row = 0; row < elements.RowCount(); ++row) {
+    const auto e = elements.CellObjectAs<TZVElement>(ElementsCol::Group, row);
+    if (!e || !IsGroupHead(*e) || IsElementsInspectorGroupExists(items, e->EGroup)) continue;
+    const int k = items.AddSpin(e->EName + QStringLiteral(" - ") + e->EDesc, 0, 0, kRecordItemMax,
+                                kRecordItemStep, head);
+    items.SetSuffix(k, kRecordItemSuffix);
+    items.SetObject(k, e);
+  }
+  items.EndUpdate();
+}
+
+void LoadWaterValuesToInspector(TInspectorModel& items, const TZVSoilComponent& record) {
+  for (int k = 1; k < items.Count(); ++k) {
+    const TZVElementPtr e = ItemElement(items, k);
+    if (!e) continue;
+    const TZVElementPtr entry = record.GetElementByName(e->EName);
+    if (entry && entry->EName != kNullElementName) items.SetValueText(k, entry->EValue);
+  }
+}
+
+TZVSoilComponentPtr MakeRecordFromItems(const QString& name, const TInspectorModel& items,
+                                        const TZVSoilComponent* previous) {
+  auto rec = std::make_shared<TZVSoilComponent>();
+  rec->SName = name;
+  QStringList itemSymbols;
+  for (int k = 1; k < items.Count(); ++k) {
+    const TZVElementPtr e = ItemElement(items, k);
+    if (!e) continue;
+    itemSymbols << e->EName;
+    const QString value = items.ValueText(k);
+    if (value == QLatin1String("0")) continue;
+    auto entry = std::make_shared<TZVElement>();
+    entry->EName = e->EName;
+    entry->EDesc = e->EDesc;
+    entry->EFactor = e->EFactor;
+    entry->EGroup = e->EGroup;
+    entry->EValue = value;
+    rec->SElements.push_back(std::move(entry));
+  }
+  if (previous) {
+    // Entries the dialog had no item for (read from a file, say) stay as they were.
+    for (const auto& old : previous->SElements) {
+      if (!old) continue;
+      bool shown = false;
+      for (const QString& s : itemSymbols)
+        if (SameKey(s, old->EName)) {
+          shown = true;
+          break;
+        }
+      if (!shown) rec->SElements.push_back(CopyElement(*old));
+    }
+  }
+  return rec;
+}
+
+void RebuildGroupColumns(const TGridModel& elements, TGridModel& grid, int firstGroupCol) {
+  for (int col = grid.ColumnCount() - 1; col >= firstGroupCol; --col) grid.RemoveColumn(col);
+  for (int row = 0; row < elements.RowCount(); ++row) {
+    const auto e = elements.CellObjectAs<TZVElement>(ElementsCol::Group, row);
+    if (e && IsGroupHead(*e)) AddGroupNumberColumn(grid, e->EGroup);
+  }
+}
+
+void FillGroupCells(TGridModel& grid, int row, int firstGroupCol, const TZVSoilComponent& record) {
+  for (int col = firstGroupCol; col < grid.ColumnCount(); ++col) {
+    const TZVElementPtr entry = record.GetElementByName(grid.Column(col).Caption);
+    const bool present = entry && entry->EName != kNullElementName;
+    grid.SetCellFloat(col, row, present ? AmountOf(*entry) : 0.0);
+  }
+}
+
+void RefillComboKeepingRecord(TComboModel& combo, std::vector<TComboItem> items, int indexWhenGone) {
+  const int oldIndex = combo.SelectedIndex();
+  const TObjectRef oldData = combo.SelectedData();
+  combo.SetItems(std::move(items), TComboKeep::Data);
+  if (oldData) {
+    if (combo.SelectedIndex() < 0) combo.SetSelectedIndex(indexWhenGone);
+  } else if (oldIndex >= 0 && combo.IsValidIndex(oldIndex) && !combo.Data(oldIndex)) {
+    combo.SetSelectedIndex(oldIndex);  // "(N\A)" stays chosen
+  }
+}
+
+void ReplaceComboData(TComboModel& combo, const TObjectRef& from, const TObjectRef& to) {
+  if (!from) return;
+  for (int k = 0; k < combo.Count(); ++k) {
+    if (combo.Data(k) != from) continue;
+    TComboItem item = combo.Item(k);
+    item.Data = to;
+    combo.SetItem(k, std::move(item));
+  }
+}
+
+// ---------------------------------------------------------------- waters
+
+void TDocument::AddNewWater(IRecordEditor& editor) {
+  TInspectorModel items;
+  BuildRecordItems(nxtgrdElements, items);
+  QString name;
+  if (!editor.Execute(QStringLiteral("Вода"), kCreateCaption, name, items)) return;
+  const TZVSoilComponentPtr rec = MakeRecordFromItems(name, items);
+  const int row = NextGridWater.AddRow();
+  NextGridWater.SetCellObject(WaterCol::Name, row, rec);
+  NextGridWater.SetCellText(WaterCol::Name, row, name);
+  NextGridWater.SetCellInt(WaterCol::Favourite, row, kNormalImage);
+  FillWaterCombos();
+  RebuildWaterGrid();
+}
+
+void TDocument::EditSelectedWater(IRecordEditor& editor) {
+  const int row = NextGridWater.SelectedRow();
+  if (row < 0) return;
+  const auto old = NextGridWater.CellObjectAs<TZVSoilComponent>(WaterCol::Name, row);
+  if (!old) return;
+  TInspectorModel items;
+  BuildRecordItems(nxtgrdElements, items);
+  LoadWaterValuesToInspector(items, *old);
+  QString name = old->SName;
+  if (!editor.Execute(QStringLiteral("Изменить воду"), kApplyCaption, name, items)) return;
+  const int at = NextGridWater.FindRowByObject(WaterCol::Name, old.get());
+  if (at < 0) return;
+  const TZVSoilComponentPtr rec = MakeRecordFromItems(name, items, old.get());
+  NextGridWater.SetCellObject(WaterCol::Name, at, rec);
+  NextGridWater.SetCellText(WaterCol::Name, at, name);
+  for (TComboModel* c : Present({&cbWater1, &cbWater2, cbWater3.data()})) ReplaceComboData(*c, old, rec);
+  FillWaterCombos();
+  RebuildWaterGrid();
+}
+
+void TDocument::DeleteSelectedWater(IPrompter& prompter) {
+  const int row = NextGridWater.SelectedRow();
+  if (row < 0) return;
+  const TObjectRef rec = NextGridWater.CellObject(WaterCol::Name, row);
+  if (!prompter.Confirm(QStringLiteral("Удалить выбранную воду ?"))) return;
+  const int at = rec ? NextGridWater.FindRowByObject(WaterCol::Name, rec.get()) : row;
+  if (at < 0) return;
+  NextGridWater.DeleteRow(at);
+  FillWaterCombos();
+}
+
+void TDocument::RebuildWaterGrid() {
+  NextGridWater.BeginUpdate();
+  RebuildGroupColumns(nxtgrdElements, NextGridWater, WaterCol::FirstGroup);
+  for (int row = 0; row < NextGridWater.RowCount(); ++row) {
+    if (auto rec = NextGridWater.CellObjectAs<TZVSoilComponent>(WaterCol::Name, row))
+      FillGroupCells(NextGridWater, row, WaterCol::FirstGroup, *rec);
+  }
+  NextGridWater.EndUpdate();
+}
+
+void TDocument::FillWaterCombos() {
+  std::vector<TComboItem> items;
+  items.push_back(TComboItem{kNoWaterCaption, -1, nullptr});
+  for (int row = 0; row < NextGridWater.RowCount(); ++row) {
+    const TObjectRef obj = NextGridWater.CellObject(WaterCol::Name, row);
+    const auto rec = std::dynamic_pointer_cast<TZVSoilComponent>(obj);
+    items.push_back(TComboItem{rec ? rec->SName : NextGridWater.CellText(WaterCol::Name, row),
+                               NextGridWater.CellInt(WaterCol::Favourite, row), obj});
+  }
+  for (TComboModel* c : Present({&cbWater1, &cbWater2, cbWater3.data()}))
+    RefillComboKeepingRecord(*c, items, 0);
+}
+
+void TDocument::WaterCellClick(int col, int row) {
+  if (col != WaterCol::Favourite || row < 0 || row >= NextGridWater.RowCount()) return;
+  NextGridWater.ToggleFavourite(WaterCol::Favourite, row);
+  FillWaterCombos();
+}
+
+// Waters and systems after an element was added: columns, values and combos
+// from the records in memory; the rows stay as they are.
+void TDocument::RebuildSystemsAndWatersFromMemory() {
+  RebuildWaterGrid();
+  FillWaterCombos();
+  RebuildSystemGrid();
+  FillSystemCombos();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Waters and the record flow they share with the nutrition systems: the
+// dialog's item list, the record built from it, the element-group columns
+// and the combos that keep their record across refills.
+#include <QString>
+#include <vector>
+
+#include "model/unt_colors.h"
+#include "model/unt_types_consts.h"
+#include "grid/combo_model.h"
+
+class TGridModel;
+class TInspectorModel;
+
+// Runs the water / nutrition-system dialog: window title, OK caption and the
+// name field as given, `items` as the inspector's items (built by the caller).
+// On OK (its checks passed) `name` holds the field's text as typed, the items
+// hold the values entered, and it returns true; otherwise false.
+class IRecordEditor {
+ public:
+  virtual ~IRecordEditor() = default;
+  virtual bool Execute(const QString& title, const QString& okCaption, QString& name, TInspectorModel& items) = 0;
+};
+
+// Texts of the dialog's item list.
+inline const QString kRecordItemsHeading = QStringLiteral("Элементы");
+inline const QString kRecordItemSuffix = QStringLiteral("мг/литр");
+inline constexpr double kRecordItemMax = 100000000;
+inline constexpr double kRecordItemStep = 0.1;
+
+// The item list of the dialog: the heading "Элементы", then one spin item per
+// group head of the element table (in row order, one per group), each
+// referring to its element-table element.
+void BuildRecordItems(const TGridModel& elements, TInspectorModel& items);
+// Puts the record's amounts into the spin items (entry looked up by the item
+// element's symbol, Latin letters without case); items without entry keep 0.
+void LoadWaterValuesToInspector(TInspectorModel& items, const TZVSoilComponent& record);
+inline void LoadSystemValuesToInspector(TInspectorModel& items, const TZVSoilComponent& record) {
+  LoadWaterValuesToInspector(items, record);
+}
+// A new record named `name` with one entry per spin item whose value text is
+// not "0" (fields from the item's element, EValue the value text), in item
+// order. With `previous`, its entries that no spin item stands for follow
+// unchanged (copied), in their order.
+TZVSoilComponentPtr MakeRecordFromItems(const QString& name, const TInspectorModel& items,
+                                        const TZVSoilComponent* previous = nullptr);
+
+// Removes the columns from `firstGroupCol` on and appends one number column
+// per group head of the element table, captioned with the group symbol.
+void RebuildGroupColumns(const TGridModel& elements, TGridModel& grid, int firstGroupCol);
+// Writes the record's amount of each group column's caption into that row
+// (the entry's value as a number, 0 when absent or not a number).
+void FillGroupCells(TGridModel& grid, int row, int firstGroupCol, const TZVSoilComponent& record);
+
+// Background of a cell of the water table and of the wide system table,
+// outside the selected row: striped by the column's index.
+inline TColor ColumnStripeColor(int col) { return (col % 2) ? TColor(0xEAEAEA) : TColor(0xF4F4F4); }
+
+// Caption of item 0 of the water combos: no water.
+inline const QString kNoWaterCaption = QStringLiteral("(N\\A)");
+
+// Refills a combo and keeps the record that was selected (identity). When
+// that record is gone, `indexWhenGone` is selected (-1: none). A selected
+// item without a record (the water combos' "(N\A)") stays selected when the
+// new list still starts with such an item there.
+void RefillComboKeepingRecord(TComboModel& combo, std::vector<TComboItem> items, int indexWhenGone);
+// Items that refer to `from` refer to `to` afterwards (a record replaced by
+// an edit stays selected).
+void ReplaceComboData(TComboModel& combo, const TObjectRef& from, const TObjectRef& to);

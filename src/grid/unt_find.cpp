@@ -1,0 +1,39 @@
+#include "grid/unt_find.h"
+
+#include "model/unt_strings.h"
+#include "grid/grid_model.h"
+
+namespace {
+template <class T, class Match>
+std::int32_t findRow(const TGridModel& grid, Match match) {
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    const auto rec = grid.CellObjectAs<T>(1, row);
+    if (rec && match(*rec)) return row;
+  }
+  return -1;
+}
+}  // namespace
+
+std::int32_t FindComponentRow(const TGridModel& grid, const TZVSoilComponent& c) {
+  return findRow<TZVSoilComponent>(grid, [&](const TZVSoilComponent& r) {
+    return SameKey(r.SName, c.SName) && SameKey(r.SBreeder, c.SBreeder);
+  });
+}
+
+std::int32_t FindElementRow(const TGridModel& grid, const TZVElement& e) {
+  return findRow<TZVElement>(
+      grid, [&](const TZVElement& r) { return SameKey(r.EName, e.EName) && SameKey(r.EGroup, e.EGroup); });
+}
+
+std::int32_t FindSystemRow(const TGridModel& grid, const TZVSoilComponent& s) {
+  return findRow<TZVSoilComponent>(grid, [&](const TZVSoilComponent& r) { return SameKey(r.SName, s.SName); });
+}
+
+std::int32_t FindWaterRow(const TGridModel& grid, const TZVSoilComponent& w) {
+  return findRow<TZVSoilComponent>(grid, [&](const TZVSoilComponent& r) { return SameKey(r.SName, w.SName); });
+}
+
+std::int32_t FindStuffRow(const TGridModel& grid, const TZVStuff& s) {
+  return findRow<TZVStuff>(
+      grid, [&](const TZVStuff& r) { return SameKey(r.SName, s.SName) && SameKey(r.SType, s.SType); });
+}

@@ -1,0 +1,207 @@
+#pragma once
+// What the tests of every floor share: texts and printers, builders of
+// records and of grid rows, a text dump of a whole database, and file
+// helpers (reading and writing a file's bytes, a device that fails like a
+// full disk, a file-size limit for the writes Qt does not make).
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <csignal>
+#include <ostream>
+#include <string>
+#include <sys/resource.h>
+
+#include "grid/grid_model.h"
+#include "grid/table_columns.h"
+#include "model/UnitFloatDecimals.h"
+#include "model/unt_types_consts.h"
+
+// ---- texts and printers ----
+
+inline QString Q(const char* s) { return QString::fromUtf8(s); }
+
+// GoogleTest shows a QString as its text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+
+// ---- records ----
+
+// An element entry, or an element of the element table: symbol, group,
+// value text, factor and description.
+inline TZVElementPtr MakeEntry(const QString& name, const QString& group = {}, const QString& value = {},
+                               Extended factor = 0, const QString& desc = {}) {
+  auto e = std::make_shared<TZVElement>();
+  e->EName = name;
+  e->EGroup = group;
+  e->EValue = value;
+  e->EFactor = factor;
+  e->EDesc = desc;
+  return e;
+}
+
+// A component, a water, a nutrition system or a solution's component copy
+// (the dose is the copy's SValue).
+inline TZVSoilComponentPtr MakeRecord(const QString& name, const QString& brand = {}, AZVElement entries = {},
+                                      const QString& dose = {}) {
+  auto c = std::make_shared<TZVSoilComponent>();
+  c->SName = name;
+  c->SBreeder = brand;
+  c->SValue = dose;
+  c->SElements = std::move(entries);
+  return c;
+}
+
+// A solution.
+inline TZVStuffPtr MakeStuff(const QString& name, const QString& type = {}, AZVSoilComponent components = {}) {
+  auto s = std::make_shared<TZVStuff>();
+  s->SName = name;
+  s->SType = type;
+  s->SComponents = std::move(components);
+  return s;
+}
+
+// ---- grid rows ----
+
+// A row of the element table for a new element (symbol, group, description,
+// factor): the element as the object of the group column, and the group,
+// symbol, description and factor cells. Returns the element.
+inline TZVElementPtr AddElementRow(TGridModel& elements, const QString& symbol, const QString& group,
+                                   const QString& desc = {}, Extended factor = 0) {
+  auto e = MakeEntry(symbol, group, {}, factor, desc);
+  const int r = elements.AddRow();
+  elements.SetCellObject(ElementsCol::Group, r, e);
+  elements.SetCellText(ElementsCol::Group, r, e->EGroup);
+  elements.SetCellText(ElementsCol::Name, r, e->EName);
+  elements.SetCellText(ElementsCol::Desc, r, e->EDesc);
+  elements.SetCellFloat(ElementsCol::Factor, r, double(e->EFactor));
+  return e;
+}
+
+// A row of a record table (components, waters, systems, solutions) holding
+// `rec` as the object of column 1, where each of them keeps its record;
+// with `favCol`, that column gets the favourite image or the normal one.
+inline int AddRecordRow(TGridModel& g, const TObjectRef& rec, int favCol = -1, bool fav = false) {
+  const int r = g.AddRow();
+  g.SetCellObject(1, r, rec);
+  if (favCol >= 0) g.SetCellInt(favCol, r, fav ? kFavouriteImage : kNormalImage);
+  return r;
+}
+
+// ---- a whole database as text ----
+
+// Entries as "symbol=value@group@factor", joined with ";".
+inline QString EntriesText(const AZVElement& list) {
+  QStringList parts;
+  for (const auto& e : list) parts << e->EName + u'=' + e->EValue + u'@' + e->EGroup + u'@' + FloatToStr(e->EFactor);
+  return parts.join(u';');
+}
+
+// What a database holds, as text: every stored field of every row of the
+// element, component, water, system and solution tables, in row order, and
+// the overdose list when there is one.
+inline std::string DumpDatabase(const TGridModel& elements, const TGridModel& components, const TGridModel& waters,
+                                const TGridModel& systems, const TGridModel& stuffs, const AZVElement* overdose) {
+  QStringList out;
+  for (int r = 0; r < elements.RowCount(); ++r) {
+    const auto e = elements.CellObjectAs<TZVElement>(ElementsCol::Group, r);
+    out << Q("E ") + e->EName + u'|' + e->EDesc + u'|' + FloatToStr(e->EFactor) + u'|' + e->EGroup;
+  }
+  for (int r = 0; r < components.RowCount(); ++r) {
+    const auto c = components.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, r);
+    out << Q("C ") + c->SName + u'|' + c->SBreeder + u'|' +
+               QString::number(components.CellInt(ComponentsCol::Favourite, r)) + u'|' + EntriesText(c->SElements);
+  }
+  for (int r = 0; r < waters.RowCount(); ++r) {
+    const auto c = waters.CellObjectAs<TZVSoilComponent>(WaterCol::Name, r);
+    out << Q("W ") + c->SName + u'|' + QString::number(waters.CellInt(WaterCol::Favourite, r)) + u'|' +
+               EntriesText(c->SElements);
+  }
+  for (int r = 0; r < systems.RowCount(); ++r) {
+    const auto c = systems.CellObjectAs<TZVSoilComponent>(SystemsCol::Name, r);
+    out << Q("S ") + c->SName + u'|' + QString::number(systems.CellInt(SystemsCol::Favourite, r)) + u'|' +
+               EntriesText(c->SElements);
+  }
+  for (int r = 0; r < stuffs.RowCount(); ++r) {
+    const auto s = stuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, r);
+    QString line = Q("T ") + s->SName + u'|' + s->SType;
+    for (const auto& c : s->SComponents)
+      line += Q(" [") + c->SName + u'|' + c->SBreeder + u'|' + c->SValue + u'|' + EntriesText(c->SElements) + u']';
+    out << line;
+  }
+  if (overdose) {
+    QStringList limits;
+    for (const auto& e : *overdose) limits << e->EName + u'=' + e->EValue;
+    out << Q("O ") + limits.join(u';');
+  }
+  return out.join(u'\n').toStdString();
+}
+
+// ---- files ----
+
+// The file's bytes; "<unreadable>" when it cannot be opened.
+inline QByteArray ReadBytes(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+inline void WriteBytes(const QString& file, const QByteArray& bytes) {
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A device that takes `capacity` bytes and then fails every write, as a
+// full disk does; `Written()` holds what it took.
+class TFailDevice : public QIODevice {
+ public:
+  explicit TFailDevice(qint64 capacity) : m_capacity(capacity) {}
+  const QByteArray& Written() const { return m_written; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    const qint64 taken = std::min(size, m_capacity - qint64(m_written.size()));
+    if (taken < size) setErrorString(QStringLiteral("No space left on device"));
+    if (taken <= 0) return -1;
+    m_written.append(data, qsizetype(taken));
+    return taken;
+  }
+
+ private:
+  qint64 m_capacity;
+  QByteArray m_written;
+};
+
+// While it lives, no file this process writes grows beyond `bytes` bytes, as
+// on a full disk: a write past the limit fails (SIGXFSZ is ignored meanwhile).
+// For the writes that libzip makes itself and for a whole command's writes;
+// a device of Qt's own is tested with TFailDevice.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    if (getrlimit(RLIMIT_FSIZE, &m_saved) != 0) return;
+    m_previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = m_saved;
+    limited.rlim_cur = bytes;
+    m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+  }
+  ~TFileSizeLimit() {
+    if (m_previous == SIG_ERR) return;
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_previous);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+  // False when the limit could not be set.
+  bool Active() const { return m_active; }
+
+ private:
+  rlimit m_saved{};
+  void (*m_previous)(int) = SIG_ERR;  // SIG_ERR: nothing was changed
+  bool m_active = false;
+};
