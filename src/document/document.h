@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "calc/unt_search_results.h"
@@ -23,6 +24,7 @@ class IRecordEditor;
 class IComponentEditor;
 class IStuffEditor;
 class IFastStuffEditor;
+class TElementIndex;
 enum class TBrandFileStatus;
 
 // Which edit, delete and save-as-solution buttons are enabled.
@@ -141,6 +143,8 @@ class TDocument : public QObject {
   // path (compared exactly after QDir::cleanPath) moves up, a new one is
   // inserted; the list is cut to kMaxRecentFiles.
   void AddRecentFile(const QString& fileName);
+  // The list `files` after AddRecentFile(fileName).
+  static QStringList RecentFilesWith(QStringList files, const QString& fileName);
 
   // A message for the user about the settings file (no per-user folder,
   // unreadable file) left by LoadSettings; returned once, then empty. The
@@ -358,6 +362,8 @@ class TDocument : public QObject {
 
  private:
   std::vector<QPointer<TGridModel>> m_extraCompareTrees;
+  // The symbols of nxtgrdElements for GetElementByName; built on first use.
+  std::unique_ptr<TElementIndex> m_elementIndex;
   int m_deferDepth = 0;
   bool m_rebuildPending = false;
   // The settings file to use; empty when there is none.

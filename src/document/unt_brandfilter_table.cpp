@@ -1,5 +1,10 @@
 #include "document/unt_brandfilter_table.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
 #include "model/unt_strings.h"
 #include "storage/unt_brandfilter.h"
 #include "grid/checked_combo_model.h"
@@ -26,78 +31,78 @@ void StoreBrandChecks(const TCheckedComboModel& combo, TBrands& brands) {
 }
 
 void PruneBrands(const TGridModel& grid, TBrands& brands) {
-  const QStringList present = DistinctBrands(grid);
-  for (int i = int(brands.size()) - 1; i >= 0; --i) {
-    const QString& name = brands[size_t(i)].Name;
-    if (IsPseudoBrand(name)) continue;
-    bool used = false;
-    for (const QString& b : present) {
-      if (SameKey(name, b)) {
-        used = true;
-        break;
-      }
-    }
-    if (!used) brands.erase(brands.begin() + i);
-  }
+  QSet<QString> present;
+  for (const QString& b : DistinctBrands(grid)) present.insert(LowerLatin(b));
+  brands.erase(std::remove_if(brands.begin(), brands.end(),
+                              [&](const TBrand& b) {
+                                return !IsPseudoBrand(b.Name) && !present.contains(LowerLatin(b.Name));
+                              }),
+               brands.end());
 }
 
 QStringList DistinctBrands(const TGridModel& grid) {
   QStringList result;
+  QSet<QString> seen;
   for (int row = 0; row < grid.RowCount(); ++row) {
     const TZVSoilComponentPtr c = RowRecord(grid, row);
     if (!c || c->SBreeder.isEmpty()) continue;
-    bool known = false;
-    for (const QString& b : result) {
-      if (SameKey(b, c->SBreeder)) {
-        known = true;
-        break;
-      }
-    }
-    if (!known) result << c->SBreeder;
+    const QString key = LowerLatin(c->SBreeder);
+    if (seen.contains(key)) continue;
+    seen.insert(key);
+    result << c->SBreeder;
   }
   return result;
 }
 
 void RefillBrandCombo(const TGridModel& grid, TCheckedComboModel& combo, TBrands& brands) {
   PruneBrands(grid, brands);
+  // The mark of an entry is that of the first brand of its key.
+  QHash<QString, bool> marks;
+  for (const TBrand& b : brands) {
+    const QString key = LowerLatin(b.Name);
+    if (!marks.contains(key)) marks.insert(key, b.Visible);
+  }
   QStringList entries{kBrandFavourites, kBrandNone};
   entries << DistinctBrands(grid);
   std::vector<TCheckedComboItem> items;
   items.reserve(size_t(entries.size()));
-  for (const QString& entry : entries) {
-    bool checked = true;  // a brand the array does not know starts checked
-    for (const TBrand& b : brands) {
-      if (SameKey(b.Name, entry)) {
-        checked = b.Visible;
-        break;
-      }
-    }
-    items.push_back({entry, checked});
-  }
+  for (const QString& entry : entries)
+    items.push_back({entry, marks.value(LowerLatin(entry), true)});  // a brand the array does not know starts checked
   combo.SetItems(std::move(items));
 }
 
-bool IsBrandChecked(const TCheckedComboModel& combo, const QString& brand, int imageIndex) {
-  if (brand.isEmpty()) return combo.Checked(kBrandNoneIndex);
+TBrandChecks::TBrandChecks(const TCheckedComboModel& combo)
+    : m_filled(combo.Count() >= kFirstBrandIndex),
+      m_favourites(combo.Checked(kBrandFavouritesIndex)),
+      m_noBrand(combo.Checked(kBrandNoneIndex)) {
+  for (int i = kFirstBrandIndex; i < combo.Count(); ++i) {
+    const QString key = LowerLatin(combo.Caption(i));
+    if (!m_brands.contains(key)) m_brands.insert(key, combo.Checked(i));
+  }
+}
+
+bool TBrandChecks::IsChecked(const QString& brand, int imageIndex) const {
+  if (brand.isEmpty()) return m_noBrand;
   // A brand the list does not hold (the table changed since the last refill)
   // could not have been unticked, so it counts as checked.
-  bool result = true;
-  for (int i = kFirstBrandIndex; i < combo.Count(); ++i) {
-    if (SameKey(combo.Caption(i), brand)) {
-      result = combo.Checked(i);
-      break;
-    }
-  }
-  if (!result && imageIndex == kFavouriteImage) result = combo.Checked(kBrandFavouritesIndex);
-  return result;
+  const bool result = m_brands.value(LowerLatin(brand), true);
+  return result || (imageIndex == kFavouriteImage && m_favourites);
+}
+
+bool TBrandChecks::IsShown(const QString& brand, int imageIndex) const {
+  return !m_filled || IsChecked(brand, imageIndex);
+}
+
+bool IsBrandChecked(const TCheckedComboModel& combo, const QString& brand, int imageIndex) {
+  return TBrandChecks(combo).IsChecked(brand, imageIndex);
 }
 
 void ApplyBrandFilter(TGridModel& grid, const TCheckedComboModel& combo) {
-  const bool filled = combo.Count() >= kFirstBrandIndex;
+  const TBrandChecks checks(combo);
   grid.BeginUpdate();
   for (int row = 0; row < grid.RowCount(); ++row) {
-    const bool shown = !filled || IsBrandChecked(combo, grid.CellText(ComponentsCol::Brand, row),
-                                                 grid.CellInt(ComponentsCol::Favourite, row));
+    const bool shown =
+        checks.IsShown(grid.CellText(ComponentsCol::Brand, row), grid.CellInt(ComponentsCol::Favourite, row));
     grid.SetRowHidden(row, !shown);
   }
   grid.EndUpdate();

@@ -18,11 +18,15 @@
 #include <cstdint>
 
 #include "model/unt_types_consts.h"
+#include "storage/unt_limits.h"
 
 inline constexpr std::uint32_t kBrandElementSize = 8;
 inline constexpr std::uint8_t kBrandElementKind = 14;  // record
 // The largest count the array accepts (N x 8 + 8 must stay within 0x20000000).
 inline constexpr std::uint32_t kMaxBrandCount = 67108863;
+// The largest count the program reads: the two pseudo-brands and one brand
+// per record (storage/unt_limits.h).
+inline constexpr std::uint32_t kMaxReadBrandCount = std::uint32_t(kMaxReadRecords) + 2;
 
 // Sum checksum over little-endian 32-bit words; "abc" gives 0x62026261 and
 // no data gives 0.
@@ -43,7 +47,7 @@ enum class TBrandFileStatus {
   ChecksumMismatch,  // entries decoded and stored all the same
   BadElementSize,    // first field is not 8
   BadKind,           // second field is not 14
-  BadCount,          // more entries than the bytes can hold, or above kMaxBrandCount
+  BadCount,          // more entries than the bytes can hold, or above kMaxReadBrandCount
   Truncated,         // the bytes end inside a field
 };
 
