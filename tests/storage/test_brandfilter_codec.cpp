@@ -191,6 +191,21 @@ TEST(BrandFilterCodec, BadHeaderAndCountsLeaveBrandsUnchanged) {
   }
 }
 
+TEST(BrandFilterCodec, NoMoreEntriesThanTheProgramReads) {
+  // The two pseudo-brands and a brand per record at most; beyond that the
+  // file is refused as a whole, before its entries are decoded.
+  auto file = [](std::uint32_t count) {
+    TBrands brands;
+    for (std::uint32_t i = 0; i < count; ++i) brands.push_back({QString::number(i % 2 ? i : 0), i % 2 == 0});
+    return SaveBrandsToBytes(brands);
+  };
+  TBrands brands = Sentinel();
+  EXPECT_EQ(LoadBrandsFromBytes(file(kMaxReadBrandCount + 1), brands), TBrandFileStatus::BadCount);
+  EXPECT_EQ(brands, Sentinel());
+  EXPECT_EQ(LoadBrandsFromBytes(file(kMaxReadBrandCount), brands), TBrandFileStatus::Ok);
+  EXPECT_EQ(brands.size(), size_t(kMaxReadBrandCount));
+}
+
 TEST(BrandFilterCodec, ChecksumMismatchKeepsTheDecodedEntries) {
   const TBrands sample = SampleBrands();
   QByteArray file = SaveBrandsToBytes(sample);
