@@ -14,6 +14,7 @@
 #include "storage/unt_brandfilter.h"
 #include "storage/unt_database.h"
 #include "storage/unt_limits.h"
+#include "support/document_state.h"
 #include "support/test_support.h"
 
 namespace {
@@ -31,40 +32,6 @@ QByteArray GroupHeads(int count) {
   for (int i = 0; i < count; ++i)
     xml += "<Element Name=\"G" + QByteArray::number(i) + "\" Factor=\"0\" Group=\"G" + QByteArray::number(i) + "\"/>";
   return xml + "</Elements>";
-}
-
-QString Items(const TComboModel& c) {
-  QStringList out;
-  for (int i = 0; i < c.Count(); ++i) out << c.Caption(i);
-  return out.join(u',') + Q(" @%1").arg(c.SelectedIndex());
-}
-
-// Everything a load may change: the stored tables, what is built beside
-// them (group columns, hidden rows), the combos with their selections, the
-// overdose inspector, the brand filter, the current and the recent files.
-std::string State(const TDocument& d) {
-  QStringList out;
-  out << QString::fromStdString(DumpDatabase(d.nxtgrdElements, d.nxtgrdComponents, d.NextGridWater, d.nxtgrdSystems,
-                                             d.nxtgrdStuffs, &d.ElementsOverdose->SElements));
-  for (const TGridModel* g : {&d.NextGridWater, &d.nxtgrdSystems2}) {
-    QStringList cells;
-    for (int c = 0; c < g->ColumnCount(); ++c) cells << g->Column(c).Caption;
-    for (int r = 0; r < g->RowCount(); ++r)
-      for (int c = 1; c < g->ColumnCount(); ++c) cells << g->CellText(c, r);
-    out << cells.join(u'|');
-  }
-  QString hidden;
-  for (int r = 0; r < d.nxtgrdComponents.RowCount(); ++r) hidden += d.nxtgrdComponents.RowHidden(r) ? u'h' : u'.';
-  out << hidden;
-  for (const TComboModel* c : {&d.cbb1, &d.cbb2, &d.cbWater1, &d.cbWater2, &d.cbbBreeders}) out << Items(*c);
-  for (int i = 0; i < d.JvCheckedComboBoxBreeders.Count(); ++i)
-    out << d.JvCheckedComboBoxBreeders.Caption(i) + (d.JvCheckedComboBoxBreeders.Checked(i) ? Q("+") : Q("-"));
-  for (int i = 0; i < d.nxtnspctrOverdoseElements.Count(); ++i)
-    out << d.nxtnspctrOverdoseElements.Item(i).Caption + u'=' + QString::number(d.nxtnspctrOverdoseElements.Number(i));
-  for (const TBrand& b : d.Brands) out << b.Name + (b.Visible ? Q("+") : Q("-"));
-  out << d.DatabaseFile << d.RecentFiles.join(u';');
-  out << QString::number(d.nxtgrdCompareElements1.RowCount()) << QString::number(d.nxtgrdCompareElements2.RowCount());
-  return out.join(u'\n').toStdString();
 }
 
 class HostileArchives : public ::testing::Test {
@@ -115,7 +82,7 @@ class HostileArchives : public ::testing::Test {
   // Opens `file`, which must be refused with a message naming `member` and
   // holding `limitText`; nothing of the open database may change.
   void ExpectRefused(const QString& file, const char* member, const QString& limitText) {
-    const std::string before = State(d);
+    const std::string before = DumpDocumentState(d);
     const QByteArray bytes = ReadBytes(file);
     try {
       d.LoadDatabaseArchive(file);
@@ -124,7 +91,7 @@ class HostileArchives : public ::testing::Test {
       EXPECT_TRUE(e.text().contains(Q("\"%1\"").arg(Q(member)))) << e.text().toStdString();
       EXPECT_TRUE(e.text().contains(limitText)) << e.text().toStdString();
     }
-    EXPECT_EQ(State(d), before);
+    EXPECT_EQ(DumpDocumentState(d), before);
     EXPECT_EQ(ReadBytes(file), bytes);
   }
 
@@ -230,8 +197,8 @@ TEST_F(HostileArchives, ALoadBuildsOnTheNewTablesAndKeepsWhatTheViewSet) {
   QStringList groups;
   for (int c = WaterCol::FirstGroup; c < d.NextGridWater.ColumnCount(); ++c) groups << d.NextGridWater.Column(c).Caption;
   EXPECT_EQ(groups, (QStringList{Q("G0"), Q("G1"), Q("G2")}));
-  EXPECT_EQ(Items(dialogWaters), Q("(N\\A),a,b @-1"));
-  EXPECT_EQ(Items(dialogSystems), Q("s @-1"));
+  EXPECT_EQ(ComboItemsText(dialogWaters), Q("(N\\A),a,b @-1"));
+  EXPECT_EQ(ComboItemsText(dialogSystems), Q("s @-1"));
   // Look-ups see the new element table, not the old one.
   EXPECT_EQ(d.GetElementByName(Q("G1"))->EGroup, Q("G1"));
   const int rows = d.nxtgrdElements.RowCount();
