@@ -128,6 +128,7 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
   ConnectCompareViews();
   ConnectComponentsTab();
   ConnectStuffsTab();
+  ConnectDatabaseDialogs();
 
   // Every edit and delete button starts disabled; the save-as-solution button enabled.
   for (QToolButton* b : {btnEditStuff, btnDeleteStuff, btnEditComponent, btnDeleteComponent, btnEditWater,
@@ -147,7 +148,7 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
   };
 }
 
-TNutrivex::~TNutrivex() = default;
+TNutrivex::~TNutrivex() { m_doc.AskSaveDatabaseFileName = nullptr; }
 
 QList<TNextGrid*> TNutrivex::ZebraGrids() const {
   return {nxtgrdElements,          nxtgrdStuffs,  nxtgrdViewComponents, nxtgrdViewElements,

@@ -1,5 +1,6 @@
 // The database commands of the "Файл" menu: "Новая база данных ...",
-// "Выбрать файл ..." and the recent-files entries.
+// "Выбрать файл ..." and the recent-files entries, and the dialog in which
+// the document asks where to save a database that has no file.
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -32,6 +33,15 @@ std::unique_ptr<QFileDialog> MakeNewDatabaseDialog(QWidget* parent, const QStrin
   return dlg;
 }
 
+std::unique_ptr<QFileDialog> MakeSaveDatabaseDialog(QWidget* parent, const QString& folder) {
+  auto dlg = MakeDialog(parent, QStringLiteral("SaveDatabaseDialog"), QStringLiteral("Сохранить базу данных"), folder,
+                        {QStringLiteral("*.zip (*.zip)")});
+  dlg->setAcceptMode(QFileDialog::AcceptSave);
+  dlg->setOption(QFileDialog::DontConfirmOverwrite, false);
+  dlg->selectFile(QStringLiteral("database.zip"));
+  return dlg;
+}
+
 std::unique_ptr<QFileDialog> MakeOpenDatabaseDialog(QWidget* parent, const QString& folder) {
   auto dlg = MakeDialog(parent, QStringLiteral("OpenDialog2"), QStringLiteral("Открыть базу данных"), folder,
                         {QStringLiteral("*.zip (*.zip)"), QStringLiteral("*.all (*)")});
@@ -49,6 +59,16 @@ QString DatabaseFolder(const QString& databaseFile) {
   return QFileInfo(databaseFile).absolutePath();
 }
 
+void TNutrivex::ConnectDatabaseDialogs() {
+  m_doc.AskSaveDatabaseFileName = [this](const QString& folder) {
+    return AskSaveDatabaseFileName ? AskSaveDatabaseFileName(folder)
+                                   : RunFileDialog(*MakeSaveDatabaseDialog(this, folder));
+  };
+}
+
+// The recent files may change also when a command fails halfway (the
+// current database saved into a newly chosen file, then the other one not
+// read): the menu follows in any case.
 void TNutrivex::dxBarButton8Click() {
   Guard([this] {
     const QString folder = DatabaseFolder(m_doc.DatabaseFile);
@@ -56,8 +76,8 @@ void TNutrivex::dxBarButton8Click() {
                                                 : RunFileDialog(*MakeNewDatabaseDialog(this, folder));
     if (file.isEmpty()) return;
     m_doc.NewDatabaseCommand(*m_prompter, file);
-    UpdateRecentFilesMenu();
   });
+  UpdateRecentFilesMenu();
 }
 
 void TNutrivex::dxBarButton9Click() {
@@ -67,13 +87,11 @@ void TNutrivex::dxBarButton9Click() {
                                                  : RunFileDialog(*MakeOpenDatabaseDialog(this, folder));
     if (file.isEmpty()) return;
     m_doc.OpenDatabaseCommand(*m_prompter, file);
-    UpdateRecentFilesMenu();
   });
+  UpdateRecentFilesMenu();
 }
 
 void TNutrivex::dxBarMRUListItem1Click(const QString& fileName) {
-  Guard([this, fileName] {
-    m_doc.OpenDatabaseCommand(*m_prompter, fileName);
-    UpdateRecentFilesMenu();
-  });
+  Guard([this, fileName] { m_doc.OpenDatabaseCommand(*m_prompter, fileName); });
+  UpdateRecentFilesMenu();
 }

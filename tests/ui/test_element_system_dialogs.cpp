@@ -198,6 +198,7 @@ struct Window {
     Forms().frmStuffDlg = &stuffDlg;
     AddElementRow(doc.nxtgrdElements, "N", "N");
     AddElementRow(doc.nxtgrdElements, "K", "K");
+    doc.DatabaseFile = Q("database.zip");  // saves are only counted
   }
   ~Window() { Forms() = TForms(); }
 };
