@@ -22,24 +22,26 @@ std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, const QString& name, co
   return dlg;
 }
 
-}  // namespace
-
-std::unique_ptr<QFileDialog> MakeNewDatabaseDialog(QWidget* parent, const QString& folder) {
-  auto dlg = MakeDialog(parent, QStringLiteral("SaveDialog1"), QStringLiteral("Сохранить новую базу данных"), folder,
-                        {QStringLiteral("*.zip (*.zip)")});
+// A dialog for a new archive: proposes `proposed`, asks before replacing a file.
+std::unique_ptr<QFileDialog> MakeSaveAsDialog(QWidget* parent, const QString& name, const QString& title,
+                                              const QString& folder, const QString& proposed) {
+  auto dlg = MakeDialog(parent, name, title, folder, {QStringLiteral("*.zip (*.zip)")});
   dlg->setAcceptMode(QFileDialog::AcceptSave);
   dlg->setOption(QFileDialog::DontConfirmOverwrite, false);
-  dlg->selectFile(QStringLiteral("NewDataBase.zip"));
+  dlg->selectFile(proposed);
   return dlg;
 }
 
+}  // namespace
+
+std::unique_ptr<QFileDialog> MakeNewDatabaseDialog(QWidget* parent, const QString& folder) {
+  return MakeSaveAsDialog(parent, QStringLiteral("SaveDialog1"), QStringLiteral("Сохранить новую базу данных"), folder,
+                          QStringLiteral("NewDataBase.zip"));
+}
+
 std::unique_ptr<QFileDialog> MakeSaveDatabaseDialog(QWidget* parent, const QString& folder) {
-  auto dlg = MakeDialog(parent, QStringLiteral("SaveDatabaseDialog"), QStringLiteral("Сохранить базу данных"), folder,
-                        {QStringLiteral("*.zip (*.zip)")});
-  dlg->setAcceptMode(QFileDialog::AcceptSave);
-  dlg->setOption(QFileDialog::DontConfirmOverwrite, false);
-  dlg->selectFile(QStringLiteral("database.zip"));
-  return dlg;
+  return MakeSaveAsDialog(parent, QStringLiteral("SaveDatabaseDialog"), QStringLiteral("Сохранить базу данных"),
+                          folder, QStringLiteral("database.zip"));
 }
 
 std::unique_ptr<QFileDialog> MakeOpenDatabaseDialog(QWidget* parent, const QString& folder) {

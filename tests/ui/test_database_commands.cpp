@@ -184,22 +184,20 @@ TEST(DatabaseCommands, StartUpOpensTheMostRecentDatabase) {
 }
 
 TEST(DatabaseCommands, DialogsAsTheMenuShowsThem) {
-  const auto save = MakeNewDatabaseDialog(nullptr, Q("/tmp"));
-  EXPECT_EQ(save->objectName(), Q("SaveDialog1"));
-  EXPECT_EQ(save->windowTitle(), Q("Сохранить новую базу данных"));
-  EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
-  EXPECT_EQ(save->nameFilters(), QStringList{Q("*.zip (*.zip)")});
-  EXPECT_EQ(save->defaultSuffix(), Q("zip"));
-  EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
-  EXPECT_EQ(save->directory().absolutePath(), Q("/tmp"));
-
-  const auto saveAs = MakeSaveDatabaseDialog(nullptr, Q("/tmp"));
-  EXPECT_EQ(saveAs->windowTitle(), Q("Сохранить базу данных"));
-  EXPECT_EQ(saveAs->acceptMode(), QFileDialog::AcceptSave);
-  EXPECT_EQ(saveAs->nameFilters(), QStringList{Q("*.zip (*.zip)")});
-  EXPECT_EQ(saveAs->defaultSuffix(), Q("zip"));
-  EXPECT_FALSE(saveAs->testOption(QFileDialog::DontConfirmOverwrite));
-  EXPECT_EQ(saveAs->directory().absolutePath(), Q("/tmp"));
+  // The new database's dialog and the one that asks where a database without a file goes.
+  const std::pair<std::unique_ptr<QFileDialog>, const char*> saves[] = {
+      {MakeNewDatabaseDialog(nullptr, Q("/tmp")), "Сохранить новую базу данных"},
+      {MakeSaveDatabaseDialog(nullptr, Q("/tmp")), "Сохранить базу данных"}};
+  for (const auto& [save, title] : saves) {
+    SCOPED_TRACE(title);
+    EXPECT_EQ(save->windowTitle(), Q(title));
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save->nameFilters(), QStringList{Q("*.zip (*.zip)")});
+    EXPECT_EQ(save->defaultSuffix(), Q("zip"));
+    EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(save->directory().absolutePath(), Q("/tmp"));
+  }
+  EXPECT_EQ(saves[0].first->objectName(), Q("SaveDialog1"));
 
   const auto open = MakeOpenDatabaseDialog(nullptr, Q("/tmp"));
   EXPECT_EQ(open->objectName(), Q("OpenDialog2"));
