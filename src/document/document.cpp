@@ -53,14 +53,18 @@ void TDocument::SaveOnClose(IPrompter& prompter) {
   // never written over. The user's work goes where the user says, or
   // nowhere when the user says so.
   while (save && DatabaseFile.isEmpty()) {
-    const QString file = AskDatabaseFile(prompter);
-    if (!file.isEmpty())
+    if (!AskSaveDatabaseFileName) {
+      // Nobody to ask for a file: the user hears that nothing was saved.
+      prompter.Information(QStringLiteral("Не выбран файл базы данных: база данных не сохранена."));
+      save = false;
+    } else if (const QString file = AskDatabaseFile(prompter); !file.isEmpty()) {
       AdoptDatabaseFile(file);  // before the settings, so that the next start opens it
-    else
+    } else {
       save = !prompter.Confirm(
           QStringLiteral("База данных не сохранена: файл для неё не выбран.\n\n"
                          "Закрыть программу без сохранения? Изменения будут потеряны. "
                          "Отмена: выбрать файл."));
+    }
   }
   RunGuarded(prompter, [this] { SaveSettings(); });
   if (!save) return;

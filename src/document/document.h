@@ -120,9 +120,10 @@ class TDocument : public QObject {
   // reported and the database is still saved; a failed database save asks
   // whether to try again or to close without saving. Nothing is written when
   // there is nothing to save (HasDatabaseToSave). Without a database file
-  // the user is asked for one; declining leads to the question whether to
-  // close without saving (Cancel asks for the file again). The chosen file
-  // becomes the current database and heads the recent files.
+  // the user is asked for one (AskSaveDatabaseFileName; unset, the user is
+  // told that nothing was saved); declining leads to the question whether
+  // to close without saving (Cancel asks for the file again). The chosen
+  // file becomes the current database and heads the recent files.
   void SaveOnClose(IPrompter& prompter);
 
   // Asks the user for a file to save the database in: a save dialog that

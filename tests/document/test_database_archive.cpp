@@ -619,6 +619,15 @@ TEST_F(DatabaseArchive, CloseWithoutADatabaseFileAsksWhereToSave) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{Q("settings.ini")});
   }
   {
+    SCOPED_TRACE("nobody to ask for a file: told, nothing written");
+    Unfiled x(dir.path());
+    x.d.AskSaveDatabaseFileName = nullptr;
+    x.d.SaveOnClose(x.prompter);
+    ASSERT_EQ(x.prompter.informations.size(), 1);
+    EXPECT_TRUE(x.prompter.informations[0].contains(Q("база данных не сохранена")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{Q("settings.ini")});
+  }
+  {
     SCOPED_TRACE("declined, then closed without saving");
     Unfiled x(dir.path());
     x.prompter.confirmAnswers = {true};
