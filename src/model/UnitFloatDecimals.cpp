@@ -228,6 +228,11 @@ bool TryTextToFloat(const QString& text, Extended& out, QChar sep) {
   return true;
 }
 
+void TypedDecimalSeparators(QString& typed, QChar sep) {
+  for (QChar& ch : typed)
+    if (ch == u'.' || ch == u',') ch = sep;
+}
+
 Extended TextToFloatDef(const QString& text, Extended def, QChar sep) {
   Extended v;
   return TryTextToFloat(text, v, sep) ? v : def;

@@ -77,8 +77,7 @@ double TNumberSpinBox::valueFromText(const QString& text) const {
 
 QValidator::State TNumberSpinBox::validate(QString& input, int& pos) const {
   Q_UNUSED(pos);
-  // The keypad's point types the program's separator.
-  if (kDecimalSeparator != u'.') input.replace(u'.', kDecimalSeparator);
+  TypedDecimalSeparators(input);
   const QString core = stripAffixes(input);
   if (core.isEmpty()) return QValidator::Intermediate;
   Extended v = 0;
