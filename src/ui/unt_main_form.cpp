@@ -595,8 +595,10 @@ void TNutrivex::dxBarButton2Click() {
       m_doc.ApplyHighlightColors();
       m_doc.RefreshCompareTrees();
     } else {
-      // The stored values come back; the archive is not reopened.
-      m_doc.LoadSettings(false);
+      // The stored values come back, with what shows them; the archive is
+      // not reopened.
+      PullSettingsFromWindow();
+      m_doc.RestoreStoredSettings();
       PushSettingsToWindow();
       if (const QString notice = m_doc.TakeSettingsNotice(); !notice.isEmpty()) m_prompter->Information(notice);
     }
