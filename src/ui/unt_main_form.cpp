@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -657,7 +658,11 @@ void TNutrivex::dxBarButton3Click() {
 void TNutrivex::dxBarButton4Click() {
   Guard([this] {
     if (m_doc.DatabaseFile.isEmpty()) return;
-    ShowFileInFileManager(QFileInfo(m_doc.DatabaseFile).absoluteFilePath());
+    const QFileInfo file(m_doc.DatabaseFile);
+    if (!ShowFileInFileManager(file.absoluteFilePath()))
+      m_prompter->Error(QStringLiteral("Не удалось открыть каталог с базой данных \"%1\": файловый менеджер "
+                                       "недоступен.")
+                            .arg(QDir::toNativeSeparators(file.absolutePath())));
   });
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include "tables/table_columns.h"
 #include "ui/grid_view.h"
 #include "ui/unt_main_form.h"
+#include "ui/unt_shell.h"
 
 namespace {
 
@@ -191,6 +193,41 @@ TEST(MainWindow, WindowPictureIsAJpegOfTheWindow) {
     for (int tab : {0, 1, 2, 3, 4}) {
       x.w.PageControl->setCurrentIndex(tab);
       x.w.grab().save(QDir(QString::fromLocal8Bit(shotDir)).filePath(QStringLiteral("main-tab%1.png").arg(tab)));
+    }
+  }
+}
+
+TEST(MainWindow, DatabaseFolderThatCannotBeShownIsNamedInOneMessage) {
+  struct TCase {
+    const char* what;
+    bool showItems, openFolder;
+    int messages;
+  };
+  const TCase cases[] = {{"file manager", true, false, 0},
+                         {"folder opened instead", false, true, 0},
+                         {"no file manager at all", false, false, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window x;
+    x.doc.DatabaseFile = Q("/tmp/мои базы/database.zip");
+    struct TRestore {
+      TShowItemsCall show;
+      TOpenUrlCall open;
+      ~TRestore() {
+        SetShowItemsCall(show);
+        SetOpenUrlCall(open);
+      }
+    } restore{SetShowItemsCall([&c](const QStringList&, const QString&) { return c.showItems; }),
+              SetOpenUrlCall([&c](const QUrl&) { return c.openFolder; })};
+    auto* action = x.w.findChild<QAction*>(Q("dxBarButton4"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), Q("Открыть каталог c базой данных"));
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    ASSERT_EQ(x.prompter.errors.size(), c.messages);
+    if (c.messages) {
+      EXPECT_EQ(x.prompter.errors[0],
+                Q("Не удалось открыть каталог с базой данных \"/tmp/мои базы\": файловый менеджер недоступен."));
     }
   }
 }
