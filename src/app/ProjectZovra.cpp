@@ -17,10 +17,12 @@
 #include "ui/unt_stuff_dialog.h"
 #include "ui/unt_style.h"
 #include "ui/unt_system_dialog.h"
+#include "ui/unt_translations.h"
 
 int RunProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Nutrivex"));
+  InstallQtTranslations(app);
   InitUiResources();
   ApplyTurquoiseGrayStyle(app);
 

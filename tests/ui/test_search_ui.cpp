@@ -22,6 +22,7 @@
 #include "support/search_document.h"
 #include "support/signal_log.h"
 #include "tables/table_columns.h"
+#include "ui/grid_paint.h"
 #include "ui/inspector_view.h"
 #include "ui/search_results_grid.h"
 #include "ui/unt_calcsettings_dialog.h"
@@ -287,7 +288,7 @@ TEST(SearchResultsGridView, LooksLikeTheOtherGridsAndSortsOnHeaderClicks) {
   EXPECT_EQ(m->headerData(TempStuffsCol::Components, Qt::Horizontal).toString(), Q("Компоненты"));
   EXPECT_TRUE(grid->isColumnHidden(TempStuffsCol::ScoreKey));
   EXPECT_FALSE(grid->isColumnHidden(TempStuffsCol::Score));
-  EXPECT_EQ(grid->columnWidth(TempStuffsCol::Score), 120);
+  EXPECT_EQ(grid->columnWidth(TempStuffsCol::Score), ScaledGridWidth(120, grid->font()));
   EXPECT_EQ(grid->rowHeight(0), 18);
   EXPECT_EQ(m->data(m->index(0, TempStuffsCol::Components), Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter,
             int(Qt::AlignHCenter));
