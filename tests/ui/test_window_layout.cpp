@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 // Mouse events go through the window, as the platform delivers them.
@@ -17,37 +16,17 @@
 
 #include <memory>
 
+#include "support/program_look.h"
 #include "support/realistic_database.h"
 #include "support/scripted_prompter.h"
 #include "tables/table_columns.h"
 #include "ui/grid_paint.h"
 #include "ui/grid_view.h"
 #include "ui/unt_main_form.h"
-#include "ui/unt_style.h"
 
 namespace {
 
 QString Q(const char* s) { return QString::fromUtf8(s); }
-
-// The program's style, font and style sheet for one test; the test
-// program's own come back afterwards.
-class TProgramLook {
- public:
-  TProgramLook()
-      : m_style(QApplication::style()->name()), m_font(QApplication::font()), m_sheet(qApp->styleSheet()) {
-    ApplyTurquoiseGrayStyle(*qApp);
-  }
-  ~TProgramLook() {
-    qApp->setStyleSheet(m_sheet);
-    QApplication::setFont(m_font);
-    QApplication::setStyle(m_style);
-  }
-
- private:
-  QString m_style;
-  QFont m_font;
-  QString m_sheet;
-};
 
 // The main window as a user first sees it: the realistic database opened
 // from the settings, a system and a water chosen on both tabs, the first
