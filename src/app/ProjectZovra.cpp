@@ -1,6 +1,8 @@
 // Start-up: the windows in their order, the splash wait, then the message loop.
 #include <QApplication>
 
+#include <cstdio>
+
 #include "tables/document.h"
 #include "ui/unt_about_dialog.h"
 #include "ui/unt_calcsettings_dialog.h"
@@ -19,7 +21,23 @@
 #include "ui/unt_system_dialog.h"
 #include "ui/unt_translations.h"
 
+// The program is a desktop window: without a display Qt could only abort.
+bool HasDisplay() {
+#if defined(Q_OS_LINUX)
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+  return true;
+#endif
+}
+
 int RunProgram(int argc, char** argv) {
+  if (!HasDisplay()) {
+    std::fputs("nutrivex: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are empty); run it in a "
+               "desktop session, set DISPLAY, or use a virtual one: xvfb-run -a nutrivex\n",
+               stderr);
+    return 1;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Nutrivex"));
   InstallQtTranslations(app);

@@ -139,7 +139,7 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
   btnCreateStuff->setEnabled(true);
 
   AskPictureFileName = [this](const QString& proposed) {
-    QFileDialog dlg(this, QString(), proposed, QStringLiteral("JPEG (*.jpeg)"));
+    QFileDialog dlg(this, QString(), PicturesFolder(), QStringLiteral("JPEG (*.jpeg)"));
     dlg.setObjectName(QStringLiteral("SavePictureDialog1"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);  // asked by the command itself

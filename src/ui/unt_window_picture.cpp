@@ -1,9 +1,11 @@
 #include "unt_window_picture.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QList>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <csetjmp>
@@ -145,4 +147,9 @@ bool WriteJpegFile(const QImage& image, const QString& path, int quality, QStrin
     return false;
   }
   return true;
+}
+
+QString PicturesFolder() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
 }

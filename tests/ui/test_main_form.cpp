@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include "support/scripted_prompter.h"
@@ -195,6 +197,47 @@ TEST(MainWindow, WindowPictureIsAJpegOfTheWindow) {
       x.w.grab().save(QDir(QString::fromLocal8Bit(shotDir)).filePath(QStringLiteral("main-tab%1.png").arg(tab)));
     }
   }
+}
+
+TEST(MainWindow, PictureDialogStartsInThePicturesFolder) {
+  QTemporaryDir home, work;
+  ASSERT_TRUE(QDir(home.path()).mkpath(Q("Картинки")));
+  ASSERT_TRUE(QDir(home.path()).mkpath(Q(".config")));
+  {
+    QFile dirs(home.filePath(Q(".config/user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_PICTURES_DIR=\"$HOME/Картинки\"\n");
+  }
+  struct TEnvironment {
+    QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    QString cwd = QDir::currentPath();
+    ~TEnvironment() {
+      qputenv("HOME", home);
+      if (config.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", config);
+      QDir::setCurrent(cwd);
+    }
+  } restore;
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qunsetenv("XDG_CONFIG_HOME");
+  QDir::setCurrent(work.path());  // the working folder is not where pictures go
+
+  Window x;
+  QString shownFolder, shownFile;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), Q("SavePictureDialog1"));
+    shownFolder = dialog->directory().absolutePath();
+    shownFile = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+    dialog->reject();
+  });
+  auto* action = x.w.findChild<QAction*>(Q("dxBarButton5"));
+  ASSERT_NE(action, nullptr);
+  ASSERT_TRUE(action->isEnabled());
+  action->trigger();
+  EXPECT_EQ(shownFolder, QDir(home.filePath(Q("Картинки"))).absolutePath());
+  EXPECT_EQ(shownFile, Q("ScreenShot.jpg"));
+  EXPECT_TRUE(x.prompter.errors.isEmpty());
 }
 
 TEST(MainWindow, DatabaseFolderThatCannotBeShownIsNamedInOneMessage) {
