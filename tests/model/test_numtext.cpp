@@ -128,6 +128,10 @@ TEST(NumberText, ParserAcceptsTheProgramsFormatOnly) {
       {"-infinity", false, 0}, {"0x10", false, 0},         {"1e", false, 0},
       {"1e+", false, 0},       {"abc", false, 0},          {"1e99999", false, 0},
       {"12\t", false, 0},      {"٣", false, 0},
+      // Beyond the range: too small reads as zero, too large is no number.
+      {"1e-5000", true, 0},        {"-1e-5000", true, 0},  {"0,0000001e-4945", true, 0},
+      {"1000e-4960", true, 0},     {"0,01e4935", false, 0}, {"1e99999999999", false, 0},
+      {"0e99999", true, 0},        {"1,18e4932", true, 1.18e4932L},
   };
   for (const auto& c : cases) {
     Extended v = -77;
@@ -214,24 +218,7 @@ TEST(NumberText, ConversionsIgnoreTheProcessLocale) {
   }
 }
 
-TEST(NumberText, OutOfRangeTextsAndExtremes) {
-  struct R {
-    const char* text;
-    bool ok;
-    Extended value;
-  };
-  const R cases[] = {
-      {"1e-5000", true, 0},        {"-1e-5000", true, 0},  {"0,0000001e-4945", true, 0},
-      {"1000e-4960", true, 0},     {"1e5000", false, 0},   {"0,01e4935", false, 0},
-      {"1e99999999999", false, 0}, {"0e99999", true, 0},   {"1,18e4932", true, 1.18e4932L},
-  };
-  for (const auto& c : cases) {
-    Extended v = -7;
-    EXPECT_EQ(TryTextToFloat(Q(c.text), v), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(v, c.value) << c.text;
-    }
-  }
+TEST(NumberText, UnderflowKeepsItsSignAndTheExtremesPrint) {
   Extended v = 0;
   ASSERT_TRUE(TryTextToFloat(Q("-1e-5000"), v));
   EXPECT_TRUE(std::signbit(v));
