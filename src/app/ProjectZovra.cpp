@@ -21,6 +21,8 @@
 #include "ui/unt_system_dialog.h"
 #include "ui/unt_translations.h"
 
+namespace {
+
 // The program is a desktop window: without a display Qt could only abort.
 bool HasDisplay() {
 #if defined(Q_OS_LINUX)
@@ -30,6 +32,8 @@ bool HasDisplay() {
   return true;
 #endif
 }
+
+}  // namespace
 
 int RunProgram(int argc, char** argv) {
   if (!HasDisplay()) {

@@ -326,10 +326,10 @@ int TNextGrid::contentWidth(int col) const {
 int TNextGrid::columnFitWidth(int col) const {
   if (!m_grid || col < 0 || col >= m_grid->ColumnCount()) return 0;
   const TGridColumn& column = m_grid->Column(col);
+  if (const auto user = m_userWidths.constFind(col); user != m_userWidths.cend()) return *user;
   const int design = ScaledGridWidth(column.Width, font());
   bool shownRows = false;
   for (int row = 0; row < m_grid->RowCount() && !shownRows; ++row) shownRows = !m_grid->RowHidden(row);
-  if (const auto user = m_userWidths.constFind(col); user != m_userWidths.cend()) return *user;
   if (!shownRows) return HeaderFitWidth(header(), col, design);
   // A very long text does not take the whole table: beyond the limit it is cut.
   const int limit = std::max(design, 64 * fontMetrics().averageCharWidth());

@@ -561,8 +561,9 @@ int PaneWidthFor(QWidget* pane, TNextGrid* grid) {
 
 // Sizes the panes of `split` within `space` pixels when a pane is narrower
 // than its need: a pane with a need gets that width, the others share the
-// rest in their present proportions (with no pane below a fifth of its even
-// share); when the space is short, the needs shrink alike. Returns the sizes.
+// rest in their present proportions, each keeping at least a fifth of an
+// even share; when the space is short, the needs shrink alike. Returns the
+// sizes.
 QList<int> GivePanesTheirWidth(QSplitter* split, int space, const QList<int>& needs) {
   const int n = split->count();
   QList<int> sizes = split->sizes();
