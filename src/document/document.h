@@ -152,6 +152,10 @@ class TDocument : public QObject {
   // the four combo selections, the panels and CalcLiters, then writes the
   // file back; with `openDatabase` it first opens the archive of "mru0".
   virtual void LoadSettings(bool openDatabase);
+  // A cancelled settings window: LoadSettings without the database, then
+  // for each restored value that differs from the one shown (the litres,
+  // the four combo selections) the same updates as the user's change.
+  void RestoreStoredSettings();
   // Writes every setting from the document into the settings file.
   virtual void SaveSettings();
   // The database archive (unt_database_document.cpp). A load reads every

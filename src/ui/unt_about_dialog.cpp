@@ -70,10 +70,13 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
 
   Button2 = new QPushButton(QStringLiteral("Проверить обновления ..."), this);
   Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setFixedSize(171, 25);
+  // The given sizes, wider where the font needs it.
+  Button2->setMinimumWidth(171);
+  Button2->setFixedHeight(25);
   Button3 = new QPushButton(QStringLiteral("Тема на форуме ") + kForumShortName, this);
   Button3->setObjectName(QStringLiteral("Button3"));
-  Button3->setFixedSize(171, 25);
+  Button3->setMinimumWidth(171);
+  Button3->setFixedHeight(25);
   auto* linkRow = new QHBoxLayout;
   linkRow->addWidget(Button2);
   linkRow->addStretch(1);
@@ -88,7 +91,8 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
 
   Button1 = new QPushButton(QStringLiteral("Ok"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setFixedSize(106, 25);
+  Button1->setMinimumWidth(106);
+  Button1->setFixedHeight(25);
   Button1->setDefault(true);
   auto* okRow = new QHBoxLayout;
   okRow->addStretch(1);

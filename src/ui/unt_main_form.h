@@ -212,8 +212,19 @@ class TNutrivex : public QMainWindow {
   QMenu* MakeContextMenu(const QString& name,
                          const QList<std::pair<QString, void (TNutrivex::*)()>>& entries);
 
+  // Gives the comparison trees, the components table and the components of
+  // the selected solution the width their columns need, as far as the
+  // window allows, taken from the other panes. Runs again whenever those
+  // tables are fitted, until the user drags that splitter.
+  void FitPanesToTables();
+  void ConnectPaneFitting();
+
   TDocument& m_doc;
   TMessagePrompter m_messagePrompter;
+  QSplitter* m_stuffsSplit = nullptr;       // solutions | comparison
+  QSplitter* m_stuffsLowerSplit = nullptr;  // components of the solution | their elements
+  QSplitter* m_componentsSplit = nullptr;   // results and elements | components | comparison
+  QList<QSplitter*> m_userSplitters;        // the splitters the user has dragged
   IPrompter* m_prompter;
   bool m_shown = false;
   // The results grid of the search and its running state (unt_main_form_search.cpp).

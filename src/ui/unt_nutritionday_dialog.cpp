@@ -54,6 +54,8 @@ TFormNutritionDay::TFormNutritionDay(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons.Row);
 
   connect(Button1, &QPushButton::clicked, this, &TFormNutritionDay::Button1Click);
+
+  SetFixedDialogFrame(this, QSize());
 }
 
 void TFormNutritionDay::Button1Click() { accept(); }

@@ -15,9 +15,10 @@ using TOpenUrlCall = std::function<bool(const QUrl& url)>;
 
 // Shows `filePath` selected in its folder through the freedesktop file
 // manager interface (org.freedesktop.FileManager1.ShowItems on the session
-// bus); where that is not available or fails, opens the folder itself. An
-// empty path does nothing. Nothing is reported; no command line is built.
-void ShowFileInFileManager(const QString& filePath);
+// bus); where that is not available or fails, opens the folder itself.
+// Returns false when neither worked (the caller tells the user); an empty
+// path does nothing and returns true. No command line is built.
+bool ShowFileInFileManager(const QString& filePath);
 
 // The D-Bus request ShowFileInFileManager makes, with a short timeout.
 bool FileManagerShowItemsDBus(const QStringList& uris, const QString& startupId);
