@@ -35,3 +35,13 @@ QString UpdateStatusText(const THttpResult& result) {
   }
   return kUpdateCheckingText;
 }
+
+bool CheckForUpdates(THttpClient& client, const THttpRequest& request,
+                     const std::function<void(const QString&)>& status) {
+  if (client.IsBusy()) return false;
+  status(kUpdateCheckingText);
+  const THttpResult result = client.Get(request);
+  if (result.Outcome == THttpOutcome::Busy) return false;
+  status(UpdateStatusText(result));
+  return true;
+}

@@ -53,3 +53,5 @@ void ShowFileInFileManager(const QString& filePath) {
   if (ShowItemsCall()({uri}, QString())) return;
   OpenUrlCall()(QUrl::fromLocalFile(info.absolutePath()));
 }
+
+void OpenUrl(const QString& address) { OpenUrlCall()(QUrl(address, QUrl::StrictMode)); }

@@ -1,5 +1,6 @@
 #pragma once
-// Showing a file in the desktop's file manager.
+// Showing a file in the desktop's file manager, and an address in the
+// user's web browser.
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,10 @@ using TOpenUrlCall = std::function<bool(const QUrl& url)>;
 // bus); where that is not available or fails, opens the folder itself. An
 // empty path does nothing. Nothing is reported; no command line is built.
 void ShowFileInFileManager(const QString& filePath);
+
+// Opens a web address with the desktop's handler (the default browser). A
+// failure is not reported.
+void OpenUrl(const QString& address);
 
 // The D-Bus request ShowFileInFileManager makes, with a short timeout.
 bool FileManagerShowItemsDBus(const QStringList& uris, const QString& startupId);
