@@ -40,8 +40,6 @@ bool CheckForUpdates(THttpClient& client, const THttpRequest& request,
                      const std::function<void(const QString&)>& status) {
   if (client.IsBusy()) return false;
   status(kUpdateCheckingText);
-  const THttpResult result = client.Get(request);
-  if (result.Outcome == THttpOutcome::Busy) return false;
-  status(UpdateStatusText(result));
+  status(UpdateStatusText(client.Get(request)));
   return true;
 }

@@ -32,10 +32,12 @@ std::pair<QDate, QDate> DayRange(const TNutritionChart& chart) {
   return {first, last};
 }
 
-double LargestValue(const TNutritionChart& chart) {
+// The largest value of the points inside the days shown.
+double LargestValue(const TNutritionChart& chart, const QDate& first, const QDate& last) {
   double largest = 0;
   for (const TChartSeries& s : chart.Series)
-    for (const TChartPoint& p : s.Points) largest = std::max(largest, p.Value);
+    for (const TChartPoint& p : s.Points)
+      if (p.Day >= first && p.Day <= last) largest = std::max(largest, p.Value);
   return largest;
 }
 
@@ -71,7 +73,7 @@ void TNutritionChartView::ShowChart(const TNutritionChart& data) {
     if (data.MajorUnitDays > 0) days->setTickCount(std::clamp(int(first.daysTo(last) / data.MajorUnitDays) + 1, 2, 50));
     auto* values = new QValueAxis(pane);
     values->setLineVisible(true);
-    values->setRange(0, std::max(LargestValue(data), 1.0));
+    values->setRange(0, std::max(LargestValue(data, first, last), 1.0));
     values->applyNiceNumbers();
     pane->addAxis(days, Qt::AlignBottom);
     pane->addAxis(values, Qt::AlignLeft);

@@ -518,6 +518,9 @@ QWidget* TNutrivex::BuildScheduleTab() {
   AdvGDIPChartView1 = new TNutritionChartView(split);
   AdvGDIPChartView1->setObjectName(QStringLiteral("AdvGDIPChartView1"));
   split->addWidget(AdvGDIPChartView1);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 2);
+  split->setSizes({150, 300});
   v->addWidget(split, 1);
   ConnectScheduleTab();
   return page;
