@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <tuple>
 #include <vector>
 
 #include "document/document.h"
