@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "calc/Unt_Calcstuff.h"
 #include "calc/unt_search_results.h"
 #include "model/unt_colors.h"
 #include "model/unt_types_consts.h"
@@ -16,6 +17,7 @@
 #include "grid/grid_model.h"
 #include "grid/inspector_model.h"
 #include "document/settings_inspector.h"
+#include "document/unt_chart.h"
 
 class IPrompter;
 class IElementEditor;
@@ -215,6 +217,8 @@ class TDocument : public QObject {
 
  signals:
   void labelsChanged();
+  // NutritionChart was rebuilt.
+  void nutritionChartChanged();
 
  public:
   // ---- solutions (unt_stuffs.cpp) ----
@@ -347,6 +351,36 @@ class TDocument : public QObject {
   // 1); with the focus flag the other table's rows of that UID follow.
   void SystemsCellClick(int col, int row, bool listHasFocus);
   void Systems2CellClick(int col, int row, bool wideHasFocus);
+
+  // ---- nutrition schedule (unt_chart.cpp) ----
+  // The chart pane the window shows; empty until first built.
+  TNutritionChart NutritionChart;
+  // Where the chart's random colours and demonstration values come from.
+  TChartRandom NutritionChartRandom = DefaultChartRandom;
+  // The nutrition-day dialog's lists: one item per solution row, in row
+  // order, referring to the row's record; "(N\A)", then one item per water
+  // row with its favourite image.
+  void FillDayStuffCombo(TComboModel& combo) const;
+  void FillDayWaterCombo(TComboModel& combo) const;
+  // The items of the schedule's solution column: the solution names in row order.
+  void FillStuffListColumn();
+  // The first solution row whose id (column 5) is exactly `id`; -1 when none.
+  int FindStuffRowById(const QString& id) const;
+  // The dialog; on "Создать" with a solution chosen, a new schedule row:
+  // checked, the solution's record, the day, the solution's row index and
+  // its id. Returns the row, or -1 when none was added.
+  int AddNutritionDay(INutritionDayEditor& editor);
+  // The chart of the schedule: the element groups of the scheduled solutions
+  // in order of first appearance (rows, then components, then elements),
+  // one series each in its colour, with one point per row whose id finds a
+  // solution, at the row's day: that solution's mg per litre of the group
+  // from its doses. `result` receives the groups with their percentages
+  // summed. Rows whose id finds no solution are skipped.
+  TNutritionChart BuildNutritionChart(TAElementList& result) const;
+  // NutritionChart rebuilt; then nutritionChartChanged.
+  void RefreshNutritionChart();
+  // The test button: the rebuilt chart with the fixed demonstration points.
+  void ShowNutritionChartDemonstration();
 
   // ---- overdose limits (unt_overdose.cpp) ----
   // Rebuilds nxtnspctrOverdoseElements from the element table and

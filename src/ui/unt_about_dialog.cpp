@@ -6,13 +6,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include "net/unt_net_config.h"
+#include "net/unt_update_check.h"
 #include "ui/unt_images.h"
+#include "ui/unt_shell.h"
 #include "ui/unt_style.h"
 
 namespace {
@@ -73,7 +77,7 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
   // The given sizes, wider where the font needs it.
   Button2->setMinimumWidth(171);
   Button2->setFixedHeight(25);
-  Button3 = new QPushButton(QStringLiteral("Тема на форуме ") + kForumShortName, this);
+  Button3 = new QPushButton(QStringLiteral("Тема на форуме ") + NetConfig().ForumShortName, this);
   Button3->setObjectName(QStringLiteral("Button3"));
   Button3->setMinimumWidth(171);
   Button3->setFixedHeight(25);
@@ -111,6 +115,10 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
   layout->addLayout(lower);
 
   connect(Button1, &QPushButton::clicked, this, &TfrmAboutDlg::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TfrmAboutDlg::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, &TfrmAboutDlg::Button3Click);
+  connect(&m_updateClient, &THttpClient::BusyChanged, Button2, [this](bool busy) { Button2->setEnabled(!busy); });
+  UpdateRequest = UpdateCheckRequest;
 
   resize(541, 472);
   // In the centre of the desktop rather than of the main window.
@@ -119,4 +127,22 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
   }
 }
 
+void TfrmAboutDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+// The status line keeps the last check's text from one showing to the next.
+void TfrmAboutDlg::FormShow() { AboutLabel1->setText(kAboutVersionText); }
+
 void TfrmAboutDlg::Button1Click() { accept(); }
+
+void TfrmAboutDlg::Button2Click() {
+  // The box may be gone when the wait ends (the program closing).
+  QPointer<QLabel> status(Panel1);
+  CheckForUpdates(m_updateClient, UpdateRequest(), [status](const QString& text) {
+    if (status) status->setText(text);
+  });
+}
+
+void TfrmAboutDlg::Button3Click() { OpenUrl(ForumTopicUrl()); }

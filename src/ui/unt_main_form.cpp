@@ -30,6 +30,7 @@
 #include "ui/search_results_grid.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_about_dialog.h"
+#include "ui/unt_chart.h"
 #include "ui/unt_forms.h"
 #include "ui/unt_images.h"
 #include "ui/unt_overdose_dialog.h"
@@ -508,8 +509,26 @@ QWidget* TNutrivex::BuildScheduleTab() {
   auto* page = new QWidget(this);
   auto* v = new QVBoxLayout(page);
   v->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QToolBar(page);
+  bar->setObjectName(QStringLiteral("ToolBarNutritionChart"));
+  ToolButton7 = MakeToolButton(bar, QStringLiteral("ToolButton7"), tlAdd, QStringLiteral("Добавить период питания"),
+                               &TNutrivex::ToolButton7Click);
+  v->addWidget(bar);
+  auto* split = MakeSplitter(Qt::Vertical, page);
   NextGridNutritionChart = MakeGrid(m_doc.NextGridNutritionChart, QStringLiteral("NextGridNutritionChart"));
-  v->addWidget(NextGridNutritionChart, 1);
+  Button2 = new QPushButton(QStringLiteral("Button2"), page);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  auto* buttonRow = Box(split, QBoxLayout::LeftToRight, {Button2});
+  qobject_cast<QBoxLayout*>(buttonRow->layout())->addStretch(1);
+  split->addWidget(Box(split, QBoxLayout::TopToBottom, {NextGridNutritionChart, buttonRow}));
+  AdvGDIPChartView1 = new TNutritionChartView(split);
+  AdvGDIPChartView1->setObjectName(QStringLiteral("AdvGDIPChartView1"));
+  split->addWidget(AdvGDIPChartView1);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 2);
+  split->setSizes({150, 300});
+  v->addWidget(split, 1);
+  ConnectScheduleTab();
   return page;
 }
 

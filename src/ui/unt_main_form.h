@@ -27,6 +27,7 @@ class TComboBinding;
 class TNextGrid;
 class TNumberSpinBox;
 class TSearchResultsGrid;
+class TNutritionChartView;
 
 class TNutrivex : public QMainWindow {
   Q_OBJECT
@@ -83,8 +84,11 @@ class TNutrivex : public QMainWindow {
   // tab 4
   QToolButton *btnAddElement, *btnEditElement, *btnDeleteElement;
   TNextGrid* nxtgrdElements;
-  // tab 5 (never shown)
+  // tab 5, the nutrition schedule (never shown; unt_main_form_chart.cpp)
+  QToolButton* ToolButton7;  // adds a day: the dialog "Период питания"
   TNextGrid* NextGridNutritionChart;
+  QPushButton* Button2;      // "Button2": the chart's fixed demonstration
+  TNutritionChartView* AdvGDIPChartView1;
 
   // menus
   QMenu *pmStuffs, *pmComponents, *pmSystems, *pmWaters, *pmElements;
@@ -141,6 +145,8 @@ class TNutrivex : public QMainWindow {
   void btnAddElementClick();
   void btnEditElementClick();
   void btnDeleteElementClick();
+  void ToolButton7Click();
+  void Button2Click();
 
   void nxtgrdElementsSelectCell(int col, int row);
   // choosing a result of the best-solution search (unt_main_form_search.cpp)
@@ -190,6 +196,8 @@ class TNutrivex : public QMainWindow {
   void ConnectComponentsTab();
   // The solutions tab's handlers (unt_main_form_stuffs.cpp).
   void ConnectStuffsTab();
+  // The schedule's handlers and its chart (unt_main_form_chart.cpp).
+  void ConnectScheduleTab();
   void ShowCompareLabels();
   // Handlers and colouring of the element, water and system tables, and the
   // dialogs those commands use (unt_main_form_tables.cpp).

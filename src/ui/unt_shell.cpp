@@ -53,3 +53,5 @@ bool ShowFileInFileManager(const QString& filePath) {
   if (ShowItemsCall()({uri}, QString())) return true;
   return OpenUrlCall()(QUrl::fromLocalFile(info.absolutePath()));
 }
+
+void OpenUrl(const QString& address) { OpenUrlCall()(QUrl(address, QUrl::StrictMode)); }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "grid/table_columns.h"
+#include "net/unt_net_config.h"
 #include "support/program_look.h"
 #include "support/search_data.h"
 #include "ui/collapsible_panel.h"
@@ -173,7 +174,7 @@ std::vector<DialogCase> Cases() {
       {"About", maker<TfrmAboutDlg>(), QStringLiteral("О программе"),
        {{"AboutLabel1", "text", QStringLiteral("Nutrivex - 0.4 beta (Build 18)")},
         {"Button2", "text", QStringLiteral("Проверить обновления ...")},
-        {"Button3", "text", QStringLiteral("Тема на форуме ") + kForumShortName},
+        {"Button3", "text", QStringLiteral("Тема на форуме ") + NetConfig().ForumShortName},
         {"Panel1", "text", QString()},
         {"Button1", "text", QStringLiteral("Ok")}},
        {},
