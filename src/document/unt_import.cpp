@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cmath>
 #include <exception>
@@ -75,15 +76,28 @@ void ReadWholeFile(const QString& fileName, Read&& read) {
 // once the whole file has been read, in the merge.
 TZVElementPtr NoLookup(const QString&) { return nullptr; }
 
-// Each entry takes the group and the factor of its symbol's element, which
-// GetElementByName adds to the element table when it is not there.
-void ResolveEntries(TDocument& d, const AZVElement& entries) {
-  for (const TZVElementPtr& e : entries) {
-    const TZVElementPtr known = d.GetElementByName(e->EName);
-    e->EFactor = known->EFactor;
-    e->EGroup = known->EGroup;
+// The element of a symbol through GetElementByName, which adds a symbol the
+// element table lacks, remembered for the rest of one import: while records
+// are merged the element table only grows, so the first row of a symbol
+// stays the same.
+class TElementResolver {
+ public:
+  explicit TElementResolver(TDocument& d) : m_d(d) {}
+  // The entry takes the group and the factor of its symbol's element.
+  void Resolve(TZVElement& e) {
+    auto it = m_known.constFind(e.EName);
+    if (it == m_known.cend()) it = m_known.insert(e.EName, m_d.GetElementByName(e.EName));
+    e.EFactor = (*it)->EFactor;
+    e.EGroup = (*it)->EGroup;
   }
-}
+  void Resolve(const AZVElement& entries) {
+    for (const TZVElementPtr& e : entries) Resolve(*e);
+  }
+
+ private:
+  TDocument& m_d;
+  QHash<QString, TZVElementPtr> m_known;
+};
 
 // Whether an existing row gives way to the imported record. Rows with a
 // favourite mark keep it against mode 3 unless the mark is exactly "normal".
@@ -109,6 +123,36 @@ TZVSoilComponentPtr ImportedCopy(const TZVSoilComponent& c) {
     copy->SElements.push_back(std::move(ne));
   }
   return copy;
+}
+
+// The component merge; `record` makes the record a new or replaced row gets,
+// called only then.
+template <class MakeRecord>
+quint16 MergeComponent(TDocument& d, const TZVSoilComponent& imported, int mode, TComponentRowIndex& index,
+                       MakeRecord&& record) {
+  TGridModel& g = d.nxtgrdComponents;
+  const int row = index.Find(imported);
+  if (row < 0) {
+    const TZVSoilComponentPtr rec = record();
+    index.Appended(AppendComponentRow(g, rec), *rec);
+    return mrAdded;
+  }
+  if (!Replaces(mode, g.CellInt(ComponentsCol::Favourite, row))) return mrKept;
+  // The row keeps its favourite mark, use check and dose.
+  const TZVSoilComponentPtr rec = record();
+  g.SetCellObject(ComponentsCol::Use, row, rec);
+  WriteComponentRow(g, row, rec);
+  return mrReplaced;
+}
+
+// The merge of a component that an import has just built and nothing else
+// holds: the table takes the record itself, as it would take its copy.
+quint16 MergeFreshComponent(TDocument& d, TZVSoilComponentPtr fresh, int mode, TComponentRowIndex& index) {
+  return MergeComponent(d, *fresh, mode, index, [&fresh] {
+    fresh->SValue.clear();
+    for (const TZVElementPtr& e : fresh->SElements) e->EDesc.clear();
+    return fresh;
+  });
 }
 
 // A component of an imported solution: added as the component merge adds
@@ -137,9 +181,10 @@ void MergeSolutionComponent(TDocument& d, const TZVSoilComponent& c, int mode, T
 void MergeNamedRecords(TDocument& d, TGridModel& table, const TGridModel& read, int favouriteCol, int mode) {
   const TGridModel::TUpdateScope update(table);
   TRowKeyIndex<TZVSoilComponent> index(table, NameKey);
+  TElementResolver elements(d);
   for (int i = 0; i < read.RowCount(); ++i) {
     const auto rec = read.CellObjectAs<TZVSoilComponent>(1, i);
-    ResolveEntries(d, rec->SElements);
+    elements.Resolve(rec->SElements);
     int row = index.Find(*rec);
     if (row < 0) {
       row = table.AddRow();
@@ -212,11 +257,12 @@ void TDocument::ImportStuffs(const QString& fileName, int mode) {
   const TGridModel::TUpdateScope updateStuffs(nxtgrdStuffs);
   TComponentRowIndex components(nxtgrdComponents, ComponentKey);
   TRowKeyIndex<TZVStuff> stuffs(nxtgrdStuffs, StuffKey);
+  TElementResolver elements(*this);
   for (int i = 0; i < read.RowCount(); ++i) {
     const auto stuff = read.CellObjectAs<TZVStuff>(StuffsCol::Name, i);
     // Every component reaches the component table, whatever then becomes of its solution.
     for (const TZVSoilComponentPtr& c : stuff->SComponents) {
-      ResolveEntries(*this, c->SElements);
+      elements.Resolve(c->SElements);
       MergeSolutionComponent(*this, *c, mode, components);
     }
     const int row = stuffs.Find(*stuff);
@@ -235,10 +281,11 @@ void TDocument::ImportComponents(const QString& fileName, int mode) {
   const TDeferRebuild defer(*this);
   const TGridModel::TUpdateScope update(nxtgrdComponents);
   TComponentRowIndex index(nxtgrdComponents, ComponentKey);
+  TElementResolver elements(*this);
   for (int i = 0; i < read.RowCount(); ++i) {
-    const auto c = read.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, i);
-    ResolveEntries(*this, c->SElements);
-    MergeImportedComponent(*c, mode, index);
+    TZVSoilComponentPtr c = read.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, i);
+    elements.Resolve(c->SElements);
+    MergeFreshComponent(*this, std::move(c), mode, index);
   }
 }
 
@@ -304,18 +351,7 @@ quint16 TDocument::MergeImportedComponent(const TZVSoilComponent& imported, int 
 }
 
 quint16 TDocument::MergeImportedComponent(const TZVSoilComponent& imported, int mode, TComponentRowIndex& index) {
-  const int row = index.Find(imported);
-  if (row < 0) {
-    const TZVSoilComponentPtr copy = ImportedCopy(imported);
-    index.Appended(AppendComponentRow(nxtgrdComponents, copy), *copy);
-    return mrAdded;
-  }
-  if (!Replaces(mode, nxtgrdComponents.CellInt(ComponentsCol::Favourite, row))) return mrKept;
-  // The row keeps its favourite mark, use check and dose.
-  const TZVSoilComponentPtr copy = ImportedCopy(imported);
-  nxtgrdComponents.SetCellObject(ComponentsCol::Use, row, copy);
-  WriteComponentRow(nxtgrdComponents, row, copy);
-  return mrReplaced;
+  return MergeComponent(*this, imported, mode, index, [&imported] { return ImportedCopy(imported); });
 }
 
 // ---------------------------------------------------------------- web import
@@ -391,18 +427,15 @@ void TDocument::ParseNutrientsText(const QString& cutText, int mode, TWebImportC
     const TDeferRebuild defer(*this);
     const TGridModel::TUpdateScope update(nxtgrdComponents);
     TComponentRowIndex index(nxtgrdComponents, ComponentKey);
+    TElementResolver elements(*this);
     TNutrientsParseHooks hooks;
-    hooks.OnElement = [this](TZVElement& e) {
-      const TZVElementPtr known = GetElementByName(e.EName);
-      e.EFactor = known->EFactor;
-      e.EGroup = known->EGroup;
-    };
+    hooks.OnElement = [&elements](TZVElement& e) { elements.Resolve(e); };
     hooks.OnProgress = [progress](int position) {
       if (progress) progress->SetPosition(position);
     };
     hooks.OnRecord = [&](const TZVSoilComponentPtr& c, bool accepted) {
       if (!accepted) return;
-      const quint16 result = MergeImportedComponent(*c, mode, index);
+      const quint16 result = MergeFreshComponent(*this, c, mode, index);
       if (result == mrAdded) ++counts.Added;
       else if (result == mrReplaced) ++counts.Replaced;
     };

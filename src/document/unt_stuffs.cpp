@@ -176,12 +176,13 @@ bool TDocument::DeleteSelectedStuff(IPrompter& prompter) {
 }
 
 void TDocument::SyncStuffComponentsWithDatabase() {
+  const TComponentRowIndex index(nxtgrdComponents, ComponentKey);
   for (int row = 0; row < nxtgrdStuffs.RowCount(); ++row) {
     const auto stuff = nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, row);
     if (!stuff) continue;
     for (const TZVSoilComponentPtr& copy : stuff->SComponents) {
       if (!copy) continue;
-      const int found = FindComponentRow(nxtgrdComponents, *copy);
+      const int found = index.Find(*copy);
       if (found < 0) continue;
       const auto c = nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, found);
       if (!c) continue;
