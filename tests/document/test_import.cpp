@@ -64,6 +64,20 @@ struct Kind {
 
 QByteArray Xml(const QString& s) { return s.toUtf8(); }
 
+// Waters and systems: records by name alone, with a favourite column.
+Kind NamedKind(TGridModel TDocument::*table, int favCol, const char* root, const char* record, const char* existing,
+               const char* existingImported, const char* favourite, const char* favouriteImported,
+               const char* fresh) {
+  return {[table](TDocument& d) -> TGridModel& { return d.*table; }, favCol,
+          [root, record](const QStringList& k) {
+            return Xml(Q("<%1><%2 Name=\"%3\" fav=\"1\"><Element Name=\"NO3\" Value=\"9\"/></%2></%1>")
+                           .arg(Q(root), Q(record), k[0]));
+          },
+          [favCol](const TGridModel& g, int r) { return NamedRow(g, r, favCol); },
+          [](const QStringList& k, const QString& fav) { return k[0] + Q("|NO3=9@N@0,23|") + fav + u'|' + k[0]; },
+          existing, existingImported, favourite, favouriteImported, fresh};
+}
+
 const Kind& KindOf(const std::string& name) {
   static const std::map<std::string, Kind> kinds = {
       {"components",
@@ -91,24 +105,10 @@ const Kind& KindOf(const std::string& name) {
           return k[0] + u'/' + k[1] + Q("|Импорт||2|") + k[1] + u'/' + k[0] + Q("/Импорт/2");
         },
         "Mg/Mg", "mg/MG", nullptr, nullptr, "Si/Si"}},  // Mg is a base element
-      {"systems",
-       {[](TDocument& d) -> TGridModel& { return d.nxtgrdSystems; }, SystemsCol::Favourite,
-        [](const QStringList& k) {
-          return Xml(Q("<Systems><System Name=\"%1\" fav=\"1\"><Element Name=\"NO3\" Value=\"9\"/></System></Systems>")
-                         .arg(k[0]));
-        },
-        [](const TGridModel& g, int r) { return NamedRow(g, r, SystemsCol::Favourite); },
-        [](const QStringList& k, const QString& fav) { return k[0] + Q("|NO3=9@N@0,23|") + fav + u'|' + k[0]; },
-        "Hoagland", "HOAGLAND", "Flora", "FLORA", "Новая"}},
-      {"waters",
-       {[](TDocument& d) -> TGridModel& { return d.NextGridWater; }, WaterCol::Favourite,
-        [](const QStringList& k) {
-          return Xml(Q("<Waters><Water Name=\"%1\" fav=\"1\"><Element Name=\"NO3\" Value=\"9\"/></Water></Waters>")
-                         .arg(k[0]));
-        },
-        [](const TGridModel& g, int r) { return NamedRow(g, r, WaterCol::Favourite); },
-        [](const QStringList& k, const QString& fav) { return k[0] + Q("|NO3=9@N@0,23|") + fav + u'|' + k[0]; },
-        "Tap", "TAP", "Osmos", "OSMOS", "Родник"}},
+      {"systems", NamedKind(&TDocument::nxtgrdSystems, SystemsCol::Favourite, "Systems", "System", "Hoagland",
+                            "HOAGLAND", "Flora", "FLORA", "Новая")},
+      {"waters", NamedKind(&TDocument::NextGridWater, WaterCol::Favourite, "Waters", "Water", "Tap", "TAP", "Osmos",
+                           "OSMOS", "Родник")},
       {"stuffs",
        {[](TDocument& d) -> TGridModel& { return d.nxtgrdStuffs; }, -1,
         [](const QStringList& k) {
@@ -179,12 +179,16 @@ TEST_P(MergeRules, EachKindModeAndRow) {
   if (outcome == "added") expected << k.imported(Key(key), k.favCol < 0 ? QString() : QString::number(kNormalImage));
   if (outcome == "replaced") expected[row] = k.imported(Key(key), fav);
   EXPECT_EQ(Rows(k, f.d), expected);
-  if (outcome == "kept") EXPECT_EQ(g.CellObject(1, row), storedRecord);
+  if (outcome == "kept") {
+    EXPECT_EQ(g.CellObject(1, row), storedRecord);
+  }
   if (std::string(c.kind) == "stuffs") {
     // Every solution row has its id; a replaced one keeps it.
     const int at = outcome == "added" ? g.RowCount() - 1 : row;
     EXPECT_EQ(g.CellText(StuffsCol::Id, at).size(), 38);
-    if (outcome != "added") EXPECT_EQ(g.CellText(StuffsCol::Id, at), solutionId);
+    if (outcome != "added") {
+      EXPECT_EQ(g.CellText(StuffsCol::Id, at), solutionId);
+    }
   }
 }
 
@@ -346,6 +350,24 @@ TEST(FileImport, UnknownSymbolsReachTheElementTableEvenFromDroppedRecordsWithOne
     EXPECT_EQ(f.d.NextGridWater.Column(f.d.NextGridWater.ColumnCount() - 1).Caption, Q("Se"));
     EXPECT_EQ(f.d.nxtgrdSystems2.RowCount(), 2);
   }
+  // A new water and a new system with a symbol of their own stay in their
+  // tables through the rebuild, the new group's column holding their value.
+  TImportFixture f;
+  f.Import(Xml(Q("<Waters><Water Name=\"Родник\"><Element Name=\"Si\" Value=\"7\"/></Water></Waters>")), mmOverwrite);
+  f.Import(Xml(Q("<Systems><System Name=\"Новая\"><Element Name=\"Se\" Value=\"3\"/></System></Systems>")),
+           mmOverwrite);
+  EXPECT_EQ(f.d.rebuilds, 2);
+  const TGridModel& w = f.d.NextGridWater;
+  ASSERT_EQ(w.RowCount(), 3);
+  EXPECT_EQ(w.CellText(WaterCol::Name, 2), Q("Родник"));
+  EXPECT_EQ(w.Column(w.ColumnCount() - 2).Caption, Q("Si"));
+  EXPECT_EQ(w.CellFloat(w.ColumnCount() - 2, 2), 7);
+  const TGridModel& s2 = f.d.nxtgrdSystems2;
+  ASSERT_EQ(s2.RowCount(), 3);
+  EXPECT_EQ(s2.CellText(Systems2Col::Name, 2), Q("Новая"));
+  EXPECT_EQ(s2.CellFloat(s2.ColumnCount() - 1, 2), 3);
+  EXPECT_EQ(f.d.cbb1.Count(), 3);
+  EXPECT_EQ(f.d.cbWater1.Count(), 4);
 }
 
 TEST(FileImport, ElementsAreKeyedBySymbolAndGroupAndTheirFactorsReachTheComponents) {

@@ -28,19 +28,28 @@ QByteArray FixturePage() {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The main window over an empty document, with a scripted prompter.
+struct Window {
+  Window() {
+    doc.SettingsFileName = dir.filePath(Q("settings.ini"));
+    w.SetPrompter(&prompter);
+  }
+  QTemporaryDir dir;
+  TDocument doc;
+  TScriptedPrompter prompter;
+  TNutrivex w{doc};
+};
+
 TEST(ImportCommands, WebImportFromTheMenuUpToTheCounts) {
   TNetConfigGuard restore;
   TLocalHttpServer server;
   // The answer comes a little late, so that the window can be seen waiting.
   server.OnRequest([](const QByteArray&) { QThread::msleep(300); });
   server.Serve("/calc", TLocalHttpServer::Page(FixturePage()));
-  NetConfig().CalculatorHost = server.Host();
-  QTemporaryDir dir;
-  TDocument doc;
-  doc.SettingsFileName = dir.filePath(Q("settings.ini"));
-  TScriptedPrompter prompter;
-  TNutrivex w(doc);
-  w.SetPrompter(&prompter);
+  NetConfig().CalculatorHost = server.Host();  // the menu's caption names it
+  Window x;
+  TNutrivex& w = x.w;
+  TScriptedPrompter& prompter = x.prompter;
 
   QAction* action = w.findChild<QAction*>(Q("dxBarButton10"));
   ASSERT_TRUE(action);
@@ -64,18 +73,39 @@ TEST(ImportCommands, WebImportFromTheMenuUpToTheCounts) {
   EXPECT_TRUE(action->isEnabled());
   EXPECT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(Q("\n")).toStdString();
   EXPECT_EQ(prompter.informations, QStringList{Q("Добавлено компонентов - 22\r\nОбновлено компонентов - 0")});
-  EXPECT_EQ(doc.nxtgrdComponents.RowCount(), 22);
+  EXPECT_EQ(x.doc.nxtgrdComponents.RowCount(), 22);
   for (QProgressDialog* p : w.findChildren<QProgressDialog*>()) EXPECT_FALSE(p->isVisible());
 }
 
+TEST(ImportCommands, CancelOfTheProgressDialogEndsTheDownload) {
+  TNetConfigGuard restore;
+  TLocalHttpServer server;
+  server.Serve("/calc", TLocalHttpServer::Stalled());
+  NetConfig().CalculatorHost = server.Host();
+  Window x;
+  bool clicked = false;
+  QTimer::singleShot(100, &x.w, [&] {
+    for (QProgressDialog* p : x.w.findChildren<QProgressDialog*>(Q("JvProgressDialog1"))) {
+      auto* cancel = p->findChild<QPushButton*>(Q("btnCancel"));
+      if (!p->isVisible() || !cancel || !cancel->isEnabled()) continue;
+      QTest::mouseClick(cancel, Qt::LeftButton);
+      clicked = true;
+    }
+  });
+  x.prompter.mergeModeAnswers = {mmOverwrite};
+  x.w.dxBarButton10->trigger();
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(x.prompter.errors, QStringList{Q("Failed : 0 Request cancelled")});
+  EXPECT_EQ(x.prompter.informations, QStringList{Q("Добавлено компонентов - 0\r\nОбновлено компонентов - 0")});
+  EXPECT_TRUE(x.w.dxBarButton10->isEnabled());
+}
+
 TEST(ImportCommands, FileImportFromTheMenu) {
-  QTemporaryDir dir;
-  TDocument doc;
-  doc.SettingsFileName = dir.filePath(Q("settings.ini"));
-  TScriptedPrompter prompter;
-  TNutrivex w(doc);
-  w.SetPrompter(&prompter);
-  const QString file = dir.filePath(Q("components.xml"));
+  Window x;
+  TNutrivex& w = x.w;
+  TDocument& doc = x.doc;
+  TScriptedPrompter& prompter = x.prompter;
+  const QString file = x.dir.filePath(Q("components.xml"));
   {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
