@@ -16,6 +16,8 @@
 #include "grid/combo_model.h"
 #include "grid/grid_model.h"
 #include "grid/inspector_model.h"
+#include "grid/unt_find.h"
+#include "net/unt_http_client.h"
 #include "document/settings_inspector.h"
 #include "document/unt_chart.h"
 
@@ -25,6 +27,8 @@ class IRecordEditor;
 class IComponentEditor;
 class IStuffEditor;
 class IFastStuffEditor;
+class IWebImportProgress;
+struct TWebImportCounts;
 enum class TBrandFileStatus;
 
 // Which edit, delete and save-as-solution buttons are enabled.
@@ -389,6 +393,66 @@ class TDocument : public QObject {
   // Copies the inspector's limits (symbol, whole percent) into
   // ElementsOverdose, replacing its entries; done before every save.
   void StoreOverdoseLimits();
+
+  // ---- imports (unt_import.cpp) ----
+  // Merge modes (1 overwrite, 2 only new records, 3 overwrite except
+  // favourites) and the question that chooses one: unt_import.h.
+  //
+  // "Импортировать из файла ...": the merge-mode question (Cancel ends the
+  // command), then ImportDatabaseFile. A successful import says nothing.
+  void ImportFileCommand(IPrompter& prompter, const QString& fileName);
+  // Merges the file into the table its root names ("stuffs", "components",
+  // "elements", "systems" or "waters", Latin letters in any case), refreshes
+  // what depends on that table, then the brand filter (whatever the root).
+  // Water and system tables are rebuilt once at the end when an element was
+  // added. Failures throw ECommandError naming the file (see ImportStuffs);
+  // a root of no kind throws ECommandNotice after the brand filter's refresh.
+  void ImportDatabaseFile(const QString& fileName, int mode);
+  // Each reads the whole file with the readers of the archive's members (the
+  // same rules and limits) before it changes anything: a file that is
+  // missing, too large or not readable as XML, or an elements file with a
+  // "Factor" that is no number, throws ECommandError naming the file (and
+  // for the factor the record and the text) and leaves every table as it
+  // was. Then the records of its kind are merged in file order: new keys
+  // appended, existing rows replaced or kept by the mode; each element
+  // symbol of a record is resolved through GetElementByName first.
+  // ImportStuffs does nothing when the root is not "stuffs".
+  void ImportStuffs(const QString& fileName, int mode);
+  void ImportComponents(const QString& fileName, int mode);
+  void ImportElements(const QString& fileName, int mode);
+  void ImportSystems(const QString& fileName, int mode);
+  void ImportWaters(const QString& fileName, int mode);
+  // Merges one imported component into nxtgrdComponents: a copy is appended
+  // (1), replaces the row of the same name and brand (2), or nothing changes
+  // (0: mode 2, a favourite in mode 3, any other mode). The form with an
+  // index serves a merge of many components: the index must have been built
+  // over nxtgrdComponents and is kept in step.
+  quint16 MergeImportedComponent(const TZVSoilComponent& imported, int mode);
+  quint16 MergeImportedComponent(const TZVSoilComponent& imported, int mode, TComponentRowIndex& index);
+
+  // "Импортировать базу данных <host>": the merge-mode question, the
+  // download and merge, the brand filter's refresh, the solutions' copies
+  // resynchronised, then the counts as information. Nothing happens while
+  // WebImportClient still waits for an earlier request.
+  void WebImportCommand(IPrompter& prompter, IWebImportProgress& progress);
+  // Downloads the calculator page through the proxy of the settings items,
+  // cuts the fertiliser list out and merges it. A failed request (a status
+  // of 400 or more, no answer, a time-out, a body too large, a cancel from
+  // the progress dialog) is shown as an error "Failed : <code> <reason>" and
+  // merges nothing; `counts` is then 0 and 0. The progress dialog is hidden
+  // on every way out.
+  void ImportComponentsFromWeb(int mode, TWebImportCounts& counts, IPrompter& prompter,
+                               IWebImportProgress& progress);
+  // Reads the cut fertiliser list and merges every accepted fertiliser
+  // through MergeImportedComponent, counting the added and replaced ones;
+  // with a progress dialog, sets its text and position and hides it.
+  void ParseNutrientsText(const QString& cutText, int mode, TWebImportCounts& counts,
+                          IWebImportProgress* progress = nullptr);
+  // The proxy of the settings items as they stand.
+  TProxySettings ProxySettings() const;
+  // The web import's client; BusyChanged tells the window when to disable
+  // the command.
+  THttpClient WebImportClient;
 
  protected:
   // The rebuild itself (waters, systems, their group columns, combos).

@@ -239,7 +239,8 @@ Extended TextToFloatDef(const QString& text, Extended def, QChar sep) {
 }
 
 ENumberConvertError::ENumberConvertError(QString text)
-    : m_message(QStringLiteral("'%1' is not a valid floating point value").arg(text)),
+    : m_text(text),
+      m_message(QStringLiteral("'%1' is not a valid floating point value").arg(text)),
       m_what(m_message.toUtf8()) {}
 
 Extended TextToFloat(const QString& text, QChar sep) {

@@ -54,8 +54,10 @@ class ENumberConvertError : public std::exception {
   explicit ENumberConvertError(QString text);
   const char* what() const noexcept override { return m_what.constData(); }
   const QString& message() const { return m_message; }
+  const QString& text() const { return m_text; }  // the text that did not convert
 
  private:
+  QString m_text;
   QString m_message;
   QByteArray m_what;
 };

@@ -203,10 +203,14 @@ void TNutrivex::BuildMenus() {
   file->addSeparator();
   dxBarButton1 = act(file, QStringLiteral("dxBarButton1"), QStringLiteral("Импортировать из файла ..."),
                      &TNutrivex::dxBarButton1Click, small.value(siDatabaseImport));
+  dxBarButton1->setToolTip(QStringLiteral("Импортировать из файла "));
   const QString webCaption = QStringLiteral("Импортировать базу данных ") + NetConfig().CalculatorHost;
   dxBarButton10 = act(file, QStringLiteral("dxBarButton10"), webCaption, &TNutrivex::dxBarButton10Click,
                       ToolImage(tlWebImport));
   dxBarButton10->setToolTip(webCaption);
+  // One download at a time: the command is off while its request waits.
+  connect(&m_doc.WebImportClient, &THttpClient::BusyChanged, dxBarButton10,
+          [this](bool busy) { dxBarButton10->setEnabled(!busy); });
 
   QMenu* tools = bar->addMenu(QStringLiteral("Инструменты"));
   tools->setObjectName(QStringLiteral("dxBarSubItemTools"));
@@ -798,6 +802,3 @@ void TNutrivex::dxBarButton6Click() {
 
 void TNutrivex::dxBarButton7Click() {}
 
-// Commands whose behaviour arrives with the tables and files they work on.
-void TNutrivex::dxBarButton1Click() {}
-void TNutrivex::dxBarButton10Click() {}

@@ -47,6 +47,9 @@ class TNutrivex : public QMainWindow {
   // unt_main_form_database.cpp.
   std::function<QString(const QString& folder)> AskNewDatabaseFileName;
   std::function<QString(const QString& folder)> AskOpenDatabaseFileName;
+  // Asks for the file of "Импортировать из файла ...", starting in `folder`;
+  // empty when cancelled. Unset: the dialog OpenDialog1.
+  std::function<QString(const QString& folder)> AskImportFileName;
 
   // ---- controls (object names as in the window's layout) ----
   QTabWidget* PageControl = nullptr;
@@ -93,8 +96,16 @@ class TNutrivex : public QMainWindow {
   // menus
   QMenu *pmStuffs, *pmComponents, *pmSystems, *pmWaters, *pmElements;
   QMenu* dxBarMRUListItem1 = nullptr;  // "Открыть базу данных"
-  QAction *dxBarButton1, *dxBarButton2, *dxBarButton3, *dxBarButton4, *dxBarButton5, *dxBarButton6,
-      *dxBarButton7, *dxBarButton8, *dxBarButton9, *dxBarButton10;
+  QAction* dxBarButton1;   // "Импортировать из файла ..."
+  QAction* dxBarButton2;   // "Настройки"
+  QAction* dxBarButton3;   // "О программе"
+  QAction* dxBarButton4;   // "Открыть каталог c базой данных"
+  QAction* dxBarButton5;   // "Сохранить как ..." (window picture)
+  QAction* dxBarButton6;   // "Допустимые передозировки"
+  QAction* dxBarButton7;   // "Скопировать картинку в буфер"
+  QAction* dxBarButton8;   // "Новая база данных ..."
+  QAction* dxBarButton9;   // "Выбрать файл ..."
+  QAction* dxBarButton10;  // "Импортировать базу данных <host>"
 
   // The tables painted with the zebra rule.
   QList<TNextGrid*> ZebraGrids() const;
@@ -112,7 +123,7 @@ class TNutrivex : public QMainWindow {
   void SetButtonsState();
 
   // menu commands
-  void dxBarButton1Click();
+  void dxBarButton1Click();   // the file import (unt_main_form_database.cpp)
   void dxBarButton2Click();
   void dxBarButton3Click();
   void dxBarButton4Click();
@@ -121,7 +132,7 @@ class TNutrivex : public QMainWindow {
   void dxBarButton7Click();
   void dxBarButton8Click();
   void dxBarButton9Click();
-  void dxBarButton10Click();
+  void dxBarButton10Click();  // the web import (unt_main_form_database.cpp)
   void dxBarMRUListItem1Click(const QString& fileName);
 
   // tool bars
