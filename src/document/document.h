@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "calc/Unt_Calcstuff.h"
 #include "calc/unt_search_results.h"
 #include "model/unt_colors.h"
 #include "model/unt_types_consts.h"
@@ -17,7 +18,10 @@
 #include "grid/combo_model.h"
 #include "grid/grid_model.h"
 #include "grid/inspector_model.h"
+#include "grid/unt_find.h"
+#include "net/unt_http_client.h"
 #include "document/settings_inspector.h"
+#include "document/unt_chart.h"
 
 class IPrompter;
 class IElementEditor;
@@ -25,6 +29,8 @@ class IRecordEditor;
 class IComponentEditor;
 class IStuffEditor;
 class IFastStuffEditor;
+class IWebImportProgress;
+struct TWebImportCounts;
 enum class TBrandFileStatus;
 
 // Which edit, delete and save-as-solution buttons are enabled.
@@ -168,6 +174,10 @@ class TDocument : public QObject {
   // the four combo selections, the panels and CalcLiters, then writes the
   // file back; with `openDatabase` it first opens the archive of "mru0".
   virtual void LoadSettings(bool openDatabase);
+  // A cancelled settings window: LoadSettings without the database, then
+  // for each restored value that differs from the one shown (the litres,
+  // the four combo selections) the same updates as the user's change.
+  void RestoreStoredSettings();
   // Writes every setting from the document into the settings file.
   virtual void SaveSettings();
   // The database archive (unt_database_document.cpp). A load reads every
@@ -229,6 +239,8 @@ class TDocument : public QObject {
 
  signals:
   void labelsChanged();
+  // NutritionChart was rebuilt.
+  void nutritionChartChanged();
 
  public:
   // ---- solutions (unt_stuffs.cpp) ----
@@ -369,6 +381,36 @@ class TDocument : public QObject {
   void SystemsCellClick(int col, int row, bool listHasFocus);
   void Systems2CellClick(int col, int row, bool wideHasFocus);
 
+  // ---- nutrition schedule (unt_chart.cpp) ----
+  // The chart pane the window shows; empty until first built.
+  TNutritionChart NutritionChart;
+  // Where the chart's random colours and demonstration values come from.
+  TChartRandom NutritionChartRandom = DefaultChartRandom;
+  // The nutrition-day dialog's lists: one item per solution row, in row
+  // order, referring to the row's record; "(N\A)", then one item per water
+  // row with its favourite image.
+  void FillDayStuffCombo(TComboModel& combo) const;
+  void FillDayWaterCombo(TComboModel& combo) const;
+  // The items of the schedule's solution column: the solution names in row order.
+  void FillStuffListColumn();
+  // The first solution row whose id (column 5) is exactly `id`; -1 when none.
+  int FindStuffRowById(const QString& id) const;
+  // The dialog; on "Создать" with a solution chosen, a new schedule row:
+  // checked, the solution's record, the day, the solution's row index and
+  // its id. Returns the row, or -1 when none was added.
+  int AddNutritionDay(INutritionDayEditor& editor);
+  // The chart of the schedule: the element groups of the scheduled solutions
+  // in order of first appearance (rows, then components, then elements),
+  // one series each in its colour, with one point per row whose id finds a
+  // solution, at the row's day: that solution's mg per litre of the group
+  // from its doses. `result` receives the groups with their percentages
+  // summed. Rows whose id finds no solution are skipped.
+  TNutritionChart BuildNutritionChart(TAElementList& result) const;
+  // NutritionChart rebuilt; then nutritionChartChanged.
+  void RefreshNutritionChart();
+  // The test button: the rebuilt chart with the fixed demonstration points.
+  void ShowNutritionChartDemonstration();
+
   // ---- overdose limits (unt_overdose.cpp) ----
   // Rebuilds nxtnspctrOverdoseElements from the element table and
   // ElementsOverdose: one spin item per group head.
@@ -376,6 +418,66 @@ class TDocument : public QObject {
   // Copies the inspector's limits (symbol, whole percent) into
   // ElementsOverdose, replacing its entries; done before every save.
   void StoreOverdoseLimits();
+
+  // ---- imports (unt_import.cpp) ----
+  // Merge modes (1 overwrite, 2 only new records, 3 overwrite except
+  // favourites) and the question that chooses one: unt_import.h.
+  //
+  // "Импортировать из файла ...": the merge-mode question (Cancel ends the
+  // command), then ImportDatabaseFile. A successful import says nothing.
+  void ImportFileCommand(IPrompter& prompter, const QString& fileName);
+  // Merges the file into the table its root names ("stuffs", "components",
+  // "elements", "systems" or "waters", Latin letters in any case), refreshes
+  // what depends on that table, then the brand filter (whatever the root).
+  // Water and system tables are rebuilt once at the end when an element was
+  // added. Failures throw ECommandError naming the file (see ImportStuffs);
+  // a root of no kind throws ECommandNotice after the brand filter's refresh.
+  void ImportDatabaseFile(const QString& fileName, int mode);
+  // Each reads the whole file with the readers of the archive's members (the
+  // same rules and limits) before it changes anything: a file that is
+  // missing, too large or not readable as XML, or an elements file with a
+  // "Factor" that is no number, throws ECommandError naming the file (and
+  // for the factor the record and the text) and leaves every table as it
+  // was. Then the records of its kind are merged in file order: new keys
+  // appended, existing rows replaced or kept by the mode; each element
+  // symbol of a record is resolved through GetElementByName first.
+  // ImportStuffs does nothing when the root is not "stuffs".
+  void ImportStuffs(const QString& fileName, int mode);
+  void ImportComponents(const QString& fileName, int mode);
+  void ImportElements(const QString& fileName, int mode);
+  void ImportSystems(const QString& fileName, int mode);
+  void ImportWaters(const QString& fileName, int mode);
+  // Merges one imported component into nxtgrdComponents: a copy is appended
+  // (1), replaces the row of the same name and brand (2), or nothing changes
+  // (0: mode 2, a favourite in mode 3, any other mode). The form with an
+  // index serves a merge of many components: the index must have been built
+  // over nxtgrdComponents and is kept in step.
+  quint16 MergeImportedComponent(const TZVSoilComponent& imported, int mode);
+  quint16 MergeImportedComponent(const TZVSoilComponent& imported, int mode, TComponentRowIndex& index);
+
+  // "Импортировать базу данных <host>": the merge-mode question, the
+  // download and merge, the brand filter's refresh, the solutions' copies
+  // resynchronised, then the counts as information. Nothing happens while
+  // WebImportClient still waits for an earlier request.
+  void WebImportCommand(IPrompter& prompter, IWebImportProgress& progress);
+  // Downloads the calculator page through the proxy of the settings items,
+  // cuts the fertiliser list out and merges it. A failed request (a status
+  // of 400 or more, no answer, a time-out, a body too large, a cancel from
+  // the progress dialog) is shown as an error "Failed : <code> <reason>" and
+  // merges nothing; `counts` is then 0 and 0. The progress dialog is hidden
+  // on every way out.
+  void ImportComponentsFromWeb(int mode, TWebImportCounts& counts, IPrompter& prompter,
+                               IWebImportProgress& progress);
+  // Reads the cut fertiliser list and merges every accepted fertiliser
+  // through MergeImportedComponent, counting the added and replaced ones;
+  // with a progress dialog, sets its text and position and hides it.
+  void ParseNutrientsText(const QString& cutText, int mode, TWebImportCounts& counts,
+                          IWebImportProgress* progress = nullptr);
+  // The proxy of the settings items as they stand.
+  TProxySettings ProxySettings() const;
+  // The web import's client; BusyChanged tells the window when to disable
+  // the command.
+  THttpClient WebImportClient;
 
  protected:
   // The rebuild itself (waters, systems, their group columns, combos).

@@ -1,5 +1,8 @@
 #include "document/unt_brandfilter_table.h"
 
+#include <QHash>
+#include <QSet>
+
 #include "model/unt_strings.h"
 #include "storage/unt_brandfilter.h"
 #include "grid/checked_combo_model.h"
@@ -26,34 +29,26 @@ void StoreBrandChecks(const TCheckedComboModel& combo, TBrands& brands) {
 }
 
 void PruneBrands(const TGridModel& grid, TBrands& brands) {
-  const QStringList present = DistinctBrands(grid);
+  QSet<QString> present;
+  for (const QString& b : DistinctBrands(grid)) present.insert(LowerLatin(b));
   for (int i = int(brands.size()) - 1; i >= 0; --i) {
     const QString& name = brands[size_t(i)].Name;
-    if (IsPseudoBrand(name)) continue;
-    bool used = false;
-    for (const QString& b : present) {
-      if (SameKey(name, b)) {
-        used = true;
-        break;
-      }
-    }
-    if (!used) brands.erase(brands.begin() + i);
+    if (!IsPseudoBrand(name) && !present.contains(LowerLatin(name))) brands.erase(brands.begin() + i);
   }
 }
 
+// Brands are compared by the key rule: equal once their Latin letters are
+// lower-cased.
 QStringList DistinctBrands(const TGridModel& grid) {
   QStringList result;
+  QSet<QString> known;
   for (int row = 0; row < grid.RowCount(); ++row) {
     const TZVSoilComponentPtr c = RowRecord(grid, row);
     if (!c || c->SBreeder.isEmpty()) continue;
-    bool known = false;
-    for (const QString& b : result) {
-      if (SameKey(b, c->SBreeder)) {
-        known = true;
-        break;
-      }
-    }
-    if (!known) result << c->SBreeder;
+    const QString key = LowerLatin(c->SBreeder);
+    if (known.contains(key)) continue;
+    known.insert(key);
+    result << c->SBreeder;
   }
   return result;
 }
@@ -77,27 +72,44 @@ void RefillBrandCombo(const TGridModel& grid, TCheckedComboModel& combo, TBrands
   combo.SetItems(std::move(items));
 }
 
-bool IsBrandChecked(const TCheckedComboModel& combo, const QString& brand, int imageIndex) {
-  if (brand.isEmpty()) return combo.Checked(kBrandNoneIndex);
-  // A brand the list does not hold (the table changed since the last refill)
-  // could not have been unticked, so it counts as checked.
-  bool result = true;
-  for (int i = kFirstBrandIndex; i < combo.Count(); ++i) {
-    if (SameKey(combo.Caption(i), brand)) {
-      result = combo.Checked(i);
-      break;
+namespace {
+
+// The marks of a filled combo by brand, for deciding many rows.
+class TBrandChecks {
+ public:
+  explicit TBrandChecks(const TCheckedComboModel& combo)
+      : m_none(combo.Checked(kBrandNoneIndex)), m_favourites(combo.Checked(kBrandFavouritesIndex)) {
+    for (int i = kFirstBrandIndex; i < combo.Count(); ++i) {
+      const QString key = LowerLatin(combo.Caption(i));
+      if (!m_checked.contains(key)) m_checked.insert(key, combo.Checked(i));
     }
   }
-  if (!result && imageIndex == kFavouriteImage) result = combo.Checked(kBrandFavouritesIndex);
-  return result;
+  bool Shown(const QString& brand, int imageIndex) const {
+    if (brand.isEmpty()) return m_none;
+    // A brand the list does not hold (the table changed since the last
+    // refill) could not have been unticked, so it counts as checked.
+    const bool checked = m_checked.value(LowerLatin(brand), true);
+    return checked || (imageIndex == kFavouriteImage && m_favourites);
+  }
+
+ private:
+  bool m_none, m_favourites;
+  QHash<QString, bool> m_checked;
+};
+
+}  // namespace
+
+bool IsBrandChecked(const TCheckedComboModel& combo, const QString& brand, int imageIndex) {
+  return TBrandChecks(combo).Shown(brand, imageIndex);
 }
 
 void ApplyBrandFilter(TGridModel& grid, const TCheckedComboModel& combo) {
   const bool filled = combo.Count() >= kFirstBrandIndex;
+  const TBrandChecks checks(combo);
   grid.BeginUpdate();
   for (int row = 0; row < grid.RowCount(); ++row) {
-    const bool shown = !filled || IsBrandChecked(combo, grid.CellText(ComponentsCol::Brand, row),
-                                                 grid.CellInt(ComponentsCol::Favourite, row));
+    const bool shown = !filled || checks.Shown(grid.CellText(ComponentsCol::Brand, row),
+                                                grid.CellInt(ComponentsCol::Favourite, row));
     grid.SetRowHidden(row, !shown);
   }
   grid.EndUpdate();

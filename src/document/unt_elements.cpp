@@ -24,13 +24,6 @@ TZVElementPtr ElementOfRow(const TGridModel& elements, int row) {
   return elements.CellObjectAs<TZVElement>(ElementsCol::Group, row);
 }
 
-void WriteElementRow(TGridModel& elements, int row, const TZVElement& e) {
-  elements.SetCellText(ElementsCol::Group, row, e.EGroup);
-  elements.SetCellText(ElementsCol::Name, row, e.EName);
-  elements.SetCellText(ElementsCol::Desc, row, e.EDesc);
-  elements.SetCellFloat(ElementsCol::Factor, row, double(e.EFactor));
-}
-
 // First row other than `skipRow` whose symbol equals `symbol` by the key rule.
 int FindSymbolRow(const TGridModel& elements, const QString& symbol, int skipRow = -1) {
   for (int row = 0; row < elements.RowCount(); ++row) {
@@ -58,6 +51,13 @@ void ForEachRecord(const TGridModel& grid, F&& f) {
 }
 
 }  // namespace
+
+void WriteElementRow(TGridModel& elements, int row, const TZVElement& e) {
+  elements.SetCellText(ElementsCol::Group, row, e.EGroup);
+  elements.SetCellText(ElementsCol::Name, row, e.EName);
+  elements.SetCellText(ElementsCol::Desc, row, e.EDesc);
+  elements.SetCellFloat(ElementsCol::Factor, row, double(e.EFactor));
+}
 
 TZVElementPtr LookupOrAddElement(TGridModel& elements, const QString& symbol, bool* added) {
   for (int row = 0; row < elements.RowCount(); ++row) {

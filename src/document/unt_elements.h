@@ -9,6 +9,10 @@
 class TGridModel;
 class TInspectorModel;
 
+// The cells of an element-table row from its element: group, symbol,
+// description and factor.
+void WriteElementRow(TGridModel& elements, int row, const TZVElement& e);
+
 // The element of the first row whose symbol cell (column 2) equals `symbol`
 // exactly. When there is none, a row is appended with a new element: that
 // symbol, empty name, factor 0 and the group derived from the symbol.

@@ -76,7 +76,8 @@ int FreeRowFor(const TGridModel& grid, const TZVSoilComponent& copy, const std::
   return -1;
 }
 
-// Columns 1 to 4 of a solution row; column 4 holds `elements`.
+}  // namespace
+
 void WriteStuffRow(TGridModel& grid, int row, const TZVStuffPtr& stuff, int elements) {
   grid.SetCellObject(StuffsCol::Name, row, stuff);
   grid.SetCellText(StuffsCol::Name, row, stuff->SName);
@@ -91,6 +92,8 @@ int AppendStuffRow(TGridModel& grid, const TZVStuffPtr& stuff, int elements) {
   grid.SetCellText(StuffsCol::Id, row, CreateGuidString());
   return row;
 }
+
+namespace {
 
 // Fills the solution dialog for one opening; `stuff` is the solution being
 // edited, nullptr in create mode. Returns the records of the rows that stand
@@ -230,12 +233,13 @@ bool TDocument::DeleteSelectedStuff(IPrompter& prompter) {
 }
 
 void TDocument::SyncStuffComponentsWithDatabase() {
+  const TComponentRowIndex index(nxtgrdComponents, ComponentKey);
   for (int row = 0; row < nxtgrdStuffs.RowCount(); ++row) {
     const auto stuff = nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, row);
     if (!stuff) continue;
     for (const TZVSoilComponentPtr& copy : stuff->SComponents) {
       if (!copy) continue;
-      const int found = FindComponentRow(nxtgrdComponents, *copy);
+      const int found = index.Find(*copy);
       if (found < 0) continue;
       const auto c = nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, found);
       if (!c) continue;

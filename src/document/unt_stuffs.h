@@ -74,5 +74,11 @@ QString StuffDoseText(Extended dose);
 // group counting as one) over all components of the solution.
 int CountStuffElementGroups(const TZVStuff& stuff);
 
+// Columns 1 to 4 of a solution row (the record, name, type, number of
+// components); column 4 holds `elements`.
+void WriteStuffRow(TGridModel& grid, int row, const TZVStuffPtr& stuff, int elements);
+// A new row at the end with those cells and a new id; returns its index.
+int AppendStuffRow(TGridModel& grid, const TZVStuffPtr& stuff, int elements);
+
 // Caption of the per-litres dose column: "г. мл./" + litres + " литр.".
 QString CalcLitersCaption(double litres);

@@ -203,15 +203,20 @@ void TDocument::RebuildWaterGrid() {
   NextGridWater.EndUpdate();
 }
 
-void TDocument::FillWaterCombos() {
+std::vector<TComboItem> WaterComboItems(const TGridModel& waters) {
   std::vector<TComboItem> items;
   items.push_back(TComboItem{kNoWaterCaption, -1, nullptr});
-  for (int row = 0; row < NextGridWater.RowCount(); ++row) {
-    const TObjectRef obj = NextGridWater.CellObject(WaterCol::Name, row);
+  for (int row = 0; row < waters.RowCount(); ++row) {
+    const TObjectRef obj = waters.CellObject(WaterCol::Name, row);
     const auto rec = std::dynamic_pointer_cast<TZVSoilComponent>(obj);
-    items.push_back(TComboItem{rec ? rec->SName : NextGridWater.CellText(WaterCol::Name, row),
-                               NextGridWater.CellInt(WaterCol::Favourite, row), obj});
+    items.push_back(TComboItem{rec ? rec->SName : waters.CellText(WaterCol::Name, row),
+                               waters.CellInt(WaterCol::Favourite, row), obj});
   }
+  return items;
+}
+
+void TDocument::FillWaterCombos() {
+  const std::vector<TComboItem> items = WaterComboItems(NextGridWater);
   for (TComboModel* c : Present({&cbWater1, &cbWater2, cbWater3.data()}))
     RefillComboKeepingRecord(*c, items, 0);
 }

@@ -57,6 +57,10 @@ inline TColor ColumnStripeColor(int col) { return (col % 2) ? TColor(0xEAEAEA) :
 // Caption of item 0 of the water combos: no water.
 inline const QString kNoWaterCaption = QStringLiteral("(N\\A)");
 
+// The items of a water combo: "(N\A)" without a record, then one item per
+// row of the water table: its name, its favourite image, its record.
+std::vector<TComboItem> WaterComboItems(const TGridModel& waters);
+
 // Refills a combo and keeps the record that was selected (identity). When
 // that record is gone, `indexWhenGone` is selected (-1: none). A selected
 // item without a record (the water combos' "(N\A)") stays selected when the

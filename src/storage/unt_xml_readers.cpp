@@ -60,6 +60,7 @@ class TMemberReader {
     ThrowIfError();
     return false;
   }
+  QString Name() const { return m_r.qualifiedName().toString(); }
   bool NameIs(QLatin1String lower) const { return SameAsciiLower(m_r.qualifiedName(), lower); }
 
   // The attribute of the current element named `lower` in any letter case;
@@ -123,16 +124,7 @@ void ReadRecords(const QByteArray& data, QLatin1String record, Read&& read) {
 }
 
 // Brackets the filling of a table so that a view hears of it once.
-class TUpdateScope {
- public:
-  explicit TUpdateScope(TGridModel& g) : m_g(g) { m_g.BeginUpdate(); }
-  ~TUpdateScope() { m_g.EndUpdate(); }
-  TUpdateScope(const TUpdateScope&) = delete;
-  TUpdateScope& operator=(const TUpdateScope&) = delete;
-
- private:
-  TGridModel& m_g;
-};
+using TUpdateScope = TGridModel::TUpdateScope;
 
 const QLatin1String kElement("element");
 const QLatin1String kComponent("component");
@@ -251,6 +243,12 @@ void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElemen
     stuffs.SetCellText(StuffsCol::Elements, row, QString::number(CountStuffElements(*s)));
     stuffs.SetCellText(StuffsCol::Id, row, CreateGuidString());
   });
+}
+
+QString ReadXmlRootName(const QByteArray& data) {
+  if (data.isEmpty()) return QString();
+  TMemberReader x(data);
+  return x.OpenRoot() ? x.Name() : QString();
 }
 
 void LoadOverdoseFromXml(const QByteArray& data, AZVElement& overdose) {

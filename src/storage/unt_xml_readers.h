@@ -35,6 +35,12 @@ void LoadWatersFromXml(const QByteArray& data, TGridModel& waters, const TElemen
 void LoadSystemsFromXml(const QByteArray& data, TGridModel& systems, TGridModel& systems2,
                         const TElementLookup& lookup);
 void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElementLookup& lookup);
+// The name of the document's root element as written; empty when the data
+// has none. Reads no further than the root's start tag, with the readers'
+// rules up to there (no document type declaration, ECommandError for a
+// damaged start).
+QString ReadXmlRootName(const QByteArray& data);
+
 // Entries of the overdose list (ElementsOverdose.SElements): symbol and value
 // as text, nothing looked up.
 void LoadOverdoseFromXml(const QByteArray& data, AZVElement& overdose);

@@ -1,11 +1,13 @@
 // The database commands of the "Файл" menu: "Новая база данных ...",
-// "Выбрать файл ..." and the recent-files entries, and the dialog in which
-// the document asks where to save a database that has no file.
+// "Выбрать файл ...", the recent-files entries and the two imports, and the
+// dialog in which the document asks where to save a database that has no file.
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 
 #include "document/document.h"
 #include "ui/unt_database_dialogs.h"
+#include "ui/unt_import_progress.h"
 #include "ui/unt_main_form.h"
 
 namespace {
@@ -48,6 +50,15 @@ std::unique_ptr<QFileDialog> MakeOpenDatabaseDialog(QWidget* parent, const QStri
   auto dlg = MakeDialog(parent, QStringLiteral("OpenDialog2"), QStringLiteral("Открыть базу данных"), folder,
                         {QStringLiteral("*.zip (*.zip)"), QStringLiteral("*.all (*)")});
   dlg->setAcceptMode(QFileDialog::AcceptOpen);
+  return dlg;
+}
+
+std::unique_ptr<QFileDialog> MakeImportFileDialog(QWidget* parent, const QString& folder) {
+  auto dlg = MakeDialog(parent, QStringLiteral("OpenDialog1"), QStringLiteral("Импортировать из файла"), folder,
+                        {QStringLiteral("XML (*.xml)"), QStringLiteral("All (*)")});
+  dlg->setDefaultSuffix(QStringLiteral("xml"));
+  dlg->setAcceptMode(QFileDialog::AcceptOpen);
+  dlg->setFileMode(QFileDialog::ExistingFile);
   return dlg;
 }
 
@@ -96,4 +107,20 @@ void TNutrivex::dxBarButton9Click() {
 void TNutrivex::dxBarMRUListItem1Click(const QString& fileName) {
   Guard([this, fileName] { m_doc.OpenDatabaseCommand(*m_prompter, fileName); });
   UpdateRecentFilesMenu();
+}
+
+void TNutrivex::dxBarButton1Click() {
+  Guard([this] {
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString file =
+        AskImportFileName ? AskImportFileName(folder) : RunFileDialog(*MakeImportFileDialog(this, folder));
+    m_doc.ImportFileCommand(*m_prompter, file);
+  });
+}
+
+void TNutrivex::dxBarButton10Click() {
+  Guard([this] {
+    TWebImportProgress progress(this);
+    m_doc.WebImportCommand(*m_prompter, progress);
+  });
 }
