@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <exception>
+#include <functional>
 #include <vector>
 
 #include "calc/Unt_Calcstuff.h"
@@ -122,8 +124,22 @@ class TDocument : public QObject {
 
   // Closing: the settings, then the database. A failed settings save is
   // reported and the database is still saved; a failed database save asks
-  // whether to try again or to close without saving.
+  // whether to try again or to close without saving. Nothing is written when
+  // there is nothing to save (HasDatabaseToSave). Without a database file
+  // the user is asked for one (AskSaveDatabaseFileName; unset, the user is
+  // told that nothing was saved); declining leads to the question whether
+  // to close without saving (Cancel asks for the file again). The chosen
+  // file becomes the current database and heads the recent files.
   void SaveOnClose(IPrompter& prompter);
+
+  // Asks the user for a file to save the database in: a save dialog that
+  // starts in `folder`; empty when declined. The window sets it; unset,
+  // every such question counts as declined.
+  std::function<QString(const QString& folder)> AskSaveDatabaseFileName;
+  // False when the tables are empty and no file of the current database
+  // exists (a first start, or one whose database could not be read, before
+  // any work): there is nothing of the user's to write.
+  bool HasDatabaseToSave() const;
 
   // ---- settings ----
   // The settings window's items (difference view, colours, increment, proxy).
@@ -170,10 +186,12 @@ class TDocument : public QObject {
   virtual void LoadDatabaseArchive(const QString& fileName);
   virtual void SaveDatabaseArchive(const QString& fileName);
   // Saves the current database (DatabaseFile) before another replaces it, as
-  // closing saves it; when the save fails the user may retry. False when the
-  // user gave up: the switch must not go on. True when there is no current
-  // database file.
-  bool SaveDatabaseBeforeSwitch(IPrompter& prompter);
+  // closing saves it; when the save fails the user may retry. Without a
+  // database file the user is asked for one (never `replacedBy`, the file
+  // the switch is about to overwrite); declining asks whether to go on
+  // without saving. False when the user gave up: the switch must not go on.
+  // True at once when there is nothing to save (HasDatabaseToSave).
+  bool SaveDatabaseBeforeSwitch(IPrompter& prompter, const QString& replacedBy = QString());
   // "Новая база данных ...": saves the current database, writes the template
   // to `fileName` and opens it. An empty name does nothing (cancelled dialog).
   void NewDatabaseCommand(IPrompter& prompter, const QString& fileName);
@@ -231,13 +249,18 @@ class TDocument : public QObject {
   // the row, or -1 when the dialog was cancelled.
   int AddNewStuff(IStuffEditor& editor);
   // The solution dialog in edit mode for the selected row; on OK the row's
-  // record is replaced and its cells rewritten, its id kept. Returns the row,
-  // or -1 when no row is selected or the dialog was cancelled. A stored dose
-  // that does not convert throws before the dialog is shown.
+  // record is replaced and its cells rewritten, its id kept. Each component
+  // is matched to one row of the same name and brand (exactly, else by the
+  // key rule) and each row to one component; the components that stay
+  // ticked keep their order, newly ticked ones follow in row order, so OK
+  // without a change gives the same components with the same doses. Returns
+  // the row, or -1 when no row is selected or the dialog was cancelled. A
+  // stored dose that does not convert throws before the dialog is shown.
   int EditSelectedStuff(IStuffEditor& editor);
   // Asks "Удалить выбранный раствор ?"; on OK deletes the selected row with its
-  // record and empties the component and element lists under the table. True
-  // when a row was deleted.
+  // record, empties the component and element lists under the table and
+  // shows the comparison and its labels as for no selection. True when a row
+  // was deleted.
   bool DeleteSelectedStuff(IPrompter& prompter);
   // Recopies the elements of every solution's component copies from the first
   // component table row of the same name and brand (Latin letters without
@@ -312,7 +335,9 @@ class TDocument : public QObject {
   // user through `prompter`. The *Command forms are what the tool buttons
   // run: the operation, then (whatever its outcome) the save of the archive,
   // the overdose inspector, the in-memory rebuild of waters and systems and
-  // both comparison trees. A failing save ends the command there.
+  // both comparison trees. Without a database file the save asks for one
+  // and is skipped when the user declines. A failing save is reported (the
+  // exception) after the other steps have run.
   void AddNewElement(IElementEditor& editor, IPrompter& prompter);
   void EditSelectedElement(IElementEditor& editor, IPrompter& prompter);
   void DeleteSelectedElement(IPrompter& prompter);
@@ -459,6 +484,15 @@ class TDocument : public QObject {
   virtual void RebuildSystemsAndWatersFromMemory();
 
  private:
+  // No file holds the tables: the file the user chooses for them (never
+  // `replacedBy`), empty when declined.
+  QString AskDatabaseFile(IPrompter& prompter, const QString& replacedBy = QString());
+  // After a save into a file the user chose: it is the current database.
+  void AdoptDatabaseFile(const QString& fileName);
+  // The save step of the element commands (the overdose limits stored
+  // first); the failure, if any, for the end of the command.
+  std::exception_ptr SaveAfterElementChange(IPrompter& prompter);
+
   std::vector<QPointer<TGridModel>> m_extraCompareTrees;
   int m_deferDepth = 0;
   bool m_rebuildPending = false;

@@ -203,37 +203,36 @@ void TDocument::DeleteSelectedElement(IPrompter& prompter) {
 
 void TDocument::AddElementCommand(IElementEditor& editor, IPrompter& prompter) {
   AddNewElement(editor, prompter);
-  StoreOverdoseLimits();
-  SaveDatabaseArchive(DatabaseFile);
+  const std::exception_ptr saveError = SaveAfterElementChange(prompter);
   ReloadSystemsAndWaters();
   FillOverdoseInspector();
   CompareStuffWithSystem(true);
   UpdateStuffNitrogenLabel();
   CompareComponentsWithSystem(true);
+  if (saveError) std::rethrow_exception(saveError);
 }
 
 namespace {
 
-// What the edit and delete commands do after their operation, whatever its
-// outcome; a failing save ends it there.
-void AfterElementEditOrDelete(TDocument& d) {
-  d.StoreOverdoseLimits();
-  d.SaveDatabaseArchive(d.DatabaseFile);
+// What the edit and delete commands rebuild after their operation and the
+// save, whatever their outcome; then the save's failure, if any.
+void RebuildAfterElementEditOrDelete(TDocument& d, const std::exception_ptr& saveError) {
   d.FillOverdoseInspector();
   d.ReloadSystemsAndWaters();
   d.CompareStuffWithSystem(true);
   d.UpdateStuffNitrogenLabel();
   d.CompareComponentsWithSystem(true);
+  if (saveError) std::rethrow_exception(saveError);
 }
 
 }  // namespace
 
 void TDocument::EditElementCommand(IElementEditor& editor, IPrompter& prompter) {
   EditSelectedElement(editor, prompter);
-  AfterElementEditOrDelete(*this);
+  RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
 }
 
 void TDocument::DeleteElementCommand(IPrompter& prompter) {
   DeleteSelectedElement(prompter);
-  AfterElementEditOrDelete(*this);
+  RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
 }

@@ -30,20 +30,18 @@ inline constexpr double kRecordItemStep = 0.1;
 
 // The item list of the dialog: the heading "Элементы", then one spin item per
 // group head of the element table (in row order, one per group), each
-// referring to its element-table element.
-void BuildRecordItems(const TGridModel& elements, TInspectorModel& items);
-// Puts the record's amounts into the spin items (entry looked up by the item
-// element's symbol, Latin letters without case); items without entry keep 0.
-void LoadWaterValuesToInspector(TInspectorModel& items, const TZVSoilComponent& record);
-inline void LoadSystemValuesToInspector(TInspectorModel& items, const TZVSoilComponent& record) {
-  LoadWaterValuesToInspector(items, record);
-}
+// referring to its element-table element. With a record, every entry it
+// holds is shown and holds its amount: the first entry of a head's symbol
+// (Latin letters without case) in the head's item, each other entry in an
+// item of its own captioned with its symbol, under its group's head item or,
+// when its group has no head, under the heading. Such an item refers to the
+// element-table element of the entry's symbol (the entry itself when there
+// is none).
+void BuildRecordItems(const TGridModel& elements, TInspectorModel& items, const TZVSoilComponent* record = nullptr);
 // A new record named `name` with one entry per spin item whose value text is
 // not "0" (fields from the item's element, EValue the value text), in item
-// order. With `previous`, its entries that no spin item stands for follow
-// unchanged (copied), in their order.
-TZVSoilComponentPtr MakeRecordFromItems(const QString& name, const TInspectorModel& items,
-                                        const TZVSoilComponent* previous = nullptr);
+// order.
+TZVSoilComponentPtr MakeRecordFromItems(const QString& name, const TInspectorModel& items);
 
 // Removes the columns from `firstGroupCol` on and appends one number column
 // per group head of the element table, captioned with the group symbol.

@@ -12,6 +12,9 @@ std::unique_ptr<QFileDialog> MakeNewDatabaseDialog(QWidget* parent, const QStrin
 // OpenDialog2 of "Выбрать файл ...": "*.zip" or every file; the file need
 // not exist (a new name becomes the database the next save creates).
 std::unique_ptr<QFileDialog> MakeOpenDatabaseDialog(QWidget* parent, const QString& folder);
+// The dialog that asks where to save a database that has no file yet:
+// proposes "database.zip" in `folder`, asks before replacing an existing file.
+std::unique_ptr<QFileDialog> MakeSaveDatabaseDialog(QWidget* parent, const QString& folder);
 // OpenDialog1 of "Импортировать из файла ...": an existing "*.xml" or any
 // file.
 std::unique_ptr<QFileDialog> MakeImportFileDialog(QWidget* parent, const QString& folder);

@@ -131,6 +131,7 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
   ConnectCompareViews();
   ConnectComponentsTab();
   ConnectStuffsTab();
+  ConnectDatabaseDialogs();
   ConnectPaneFitting();
 
   // Every edit and delete button starts disabled; the save-as-solution button enabled.
@@ -151,7 +152,7 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
   };
 }
 
-TNutrivex::~TNutrivex() = default;
+TNutrivex::~TNutrivex() { m_doc.AskSaveDatabaseFileName = nullptr; }
 
 QList<TNextGrid*> TNutrivex::ZebraGrids() const {
   return {nxtgrdElements,          nxtgrdStuffs,  nxtgrdViewComponents, nxtgrdViewElements,

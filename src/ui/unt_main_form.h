@@ -47,6 +47,10 @@ class TNutrivex : public QMainWindow {
   // unt_main_form_database.cpp.
   std::function<QString(const QString& folder)> AskNewDatabaseFileName;
   std::function<QString(const QString& folder)> AskOpenDatabaseFileName;
+  // Asks where to save a database that has no file (the document asks when
+  // it must save); empty when declined. Unset: the save dialog of
+  // unt_main_form_database.cpp.
+  std::function<QString(const QString& folder)> AskSaveDatabaseFileName;
   // Asks for the file of "Импортировать из файла ...", starting in `folder`;
   // empty when cancelled. Unset: the dialog OpenDialog1.
   std::function<QString(const QString& folder)> AskImportFileName;
@@ -215,6 +219,8 @@ class TNutrivex : public QMainWindow {
   void ConnectTableHandlers();
   void AttachTableDialogs();
   void BuildMenus();
+  // The document asks for a database file through AskSaveDatabaseFileName.
+  void ConnectDatabaseDialogs();
   QWidget* BuildStuffsTab();
   QWidget* BuildComponentsTab();
   QWidget* BuildSystemsTab();

@@ -279,6 +279,7 @@ TEST(MainWindow, CloseSavesSettingsThenDatabase) {
   x.w.show();
   x.doc.calls.clear();
   x.doc.DatabaseFile = Q("/tmp/nv/database.zip");
+  AddElementRow(x.doc.nxtgrdElements, Q("N"), Q("N"));  // something to save
   x.doc.settingsFail = true;
   x.doc.databaseFailures = 1;
   x.prompter.retryAnswers = {true};
