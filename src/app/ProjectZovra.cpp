@@ -1,6 +1,8 @@
 // Start-up: the windows in their order, the splash wait, then the message loop.
 #include <QApplication>
 
+#include <cstdio>
+
 #include "document/document.h"
 #include "ui/unt_about_dialog.h"
 #include "ui/unt_calcsettings_dialog.h"
@@ -17,10 +19,32 @@
 #include "ui/unt_stuff_dialog.h"
 #include "ui/unt_style.h"
 #include "ui/unt_system_dialog.h"
+#include "ui/unt_translations.h"
+
+namespace {
+
+// The program is a desktop window: without a display Qt could only abort.
+bool HasDisplay() {
+#if defined(Q_OS_LINUX)
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+  return true;
+#endif
+}
+
+}  // namespace
 
 int RunProgram(int argc, char** argv) {
+  if (!HasDisplay()) {
+    std::fputs("nutrivex: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are empty); run it in a "
+               "desktop session, set DISPLAY, or use a virtual one: xvfb-run -a nutrivex\n",
+               stderr);
+    return 1;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Nutrivex"));
+  InstallQtTranslations(app);
   InitUiResources();
   ApplyTurquoiseGrayStyle(app);
 

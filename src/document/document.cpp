@@ -49,13 +49,26 @@ TButtonsState TDocument::ButtonsState() const {
 }
 
 void TDocument::SaveOnClose(IPrompter& prompter) {
-  RunGuarded(prompter, [this] { SaveSettings(); });
+  bool save = HasDatabaseToSave();
   // No database file: the one named at start could not be read, and it is
-  // never written over; the user hears that nothing was saved.
-  if (DatabaseFile.isEmpty()) {
-    prompter.Information(QStringLiteral("Не выбран файл базы данных: база данных не сохранена."));
-    return;
+  // never written over. The user's work goes where the user says, or
+  // nowhere when the user says so.
+  while (save && DatabaseFile.isEmpty()) {
+    if (!AskSaveDatabaseFileName) {
+      // Nobody to ask for a file: the user hears that nothing was saved.
+      prompter.Information(QStringLiteral("Не выбран файл базы данных: база данных не сохранена."));
+      save = false;
+    } else if (const QString file = AskDatabaseFile(prompter); !file.isEmpty()) {
+      AdoptDatabaseFile(file);  // before the settings, so that the next start opens it
+    } else {
+      save = !prompter.Confirm(
+          QStringLiteral("База данных не сохранена: файл для неё не выбран.\n\n"
+                         "Закрыть программу без сохранения? Изменения будут потеряны. "
+                         "Отмена: выбрать файл."));
+    }
   }
+  RunGuarded(prompter, [this] { SaveSettings(); });
+  if (!save) return;
   for (;;) {
     try {
       SaveDatabaseArchive(DatabaseFile);

@@ -6,9 +6,12 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "calc/Unt_Calcstuff.h"
 #include "calc/unt_search_results.h"
 #include "model/unt_colors.h"
 #include "model/unt_types_consts.h"
@@ -16,7 +19,10 @@
 #include "grid/combo_model.h"
 #include "grid/grid_model.h"
 #include "grid/inspector_model.h"
+#include "grid/unt_find.h"
+#include "net/unt_http_client.h"
 #include "document/settings_inspector.h"
+#include "document/unt_chart.h"
 
 class IPrompter;
 class IElementEditor;
@@ -25,6 +31,8 @@ class IComponentEditor;
 class IStuffEditor;
 class IFastStuffEditor;
 class TElementIndex;
+class IWebImportProgress;
+struct TWebImportCounts;
 enum class TBrandFileStatus;
 
 // Which edit, delete and save-as-solution buttons are enabled.
@@ -118,8 +126,22 @@ class TDocument : public QObject {
 
   // Closing: the settings, then the database. A failed settings save is
   // reported and the database is still saved; a failed database save asks
-  // whether to try again or to close without saving.
+  // whether to try again or to close without saving. Nothing is written when
+  // there is nothing to save (HasDatabaseToSave). Without a database file
+  // the user is asked for one (AskSaveDatabaseFileName; unset, the user is
+  // told that nothing was saved); declining leads to the question whether
+  // to close without saving (Cancel asks for the file again). The chosen
+  // file becomes the current database and heads the recent files.
   void SaveOnClose(IPrompter& prompter);
+
+  // Asks the user for a file to save the database in: a save dialog that
+  // starts in `folder`; empty when declined. The window sets it; unset,
+  // every such question counts as declined.
+  std::function<QString(const QString& folder)> AskSaveDatabaseFileName;
+  // False when the tables are empty and no file of the current database
+  // exists (a first start, or one whose database could not be read, before
+  // any work): there is nothing of the user's to write.
+  bool HasDatabaseToSave() const;
 
   // ---- settings ----
   // The settings window's items (difference view, colours, increment, proxy).
@@ -156,6 +178,10 @@ class TDocument : public QObject {
   // the four combo selections, the panels and CalcLiters, then writes the
   // file back; with `openDatabase` it first opens the archive of "mru0".
   virtual void LoadSettings(bool openDatabase);
+  // A cancelled settings window: LoadSettings without the database, then
+  // for each restored value that differs from the one shown (the litres,
+  // the four combo selections) the same updates as the user's change.
+  void RestoreStoredSettings();
   // Writes every setting from the document into the settings file.
   virtual void SaveSettings();
   // The database archive (unt_database_document.cpp). A load reads every
@@ -164,10 +190,12 @@ class TDocument : public QObject {
   virtual void LoadDatabaseArchive(const QString& fileName);
   virtual void SaveDatabaseArchive(const QString& fileName);
   // Saves the current database (DatabaseFile) before another replaces it, as
-  // closing saves it; when the save fails the user may retry. False when the
-  // user gave up: the switch must not go on. True when there is no current
-  // database file.
-  bool SaveDatabaseBeforeSwitch(IPrompter& prompter);
+  // closing saves it; when the save fails the user may retry. Without a
+  // database file the user is asked for one (never `replacedBy`, the file
+  // the switch is about to overwrite); declining asks whether to go on
+  // without saving. False when the user gave up: the switch must not go on.
+  // True at once when there is nothing to save (HasDatabaseToSave).
+  bool SaveDatabaseBeforeSwitch(IPrompter& prompter, const QString& replacedBy = QString());
   // "Новая база данных ...": saves the current database, writes the template
   // to `fileName` and opens it. An empty name does nothing (cancelled dialog).
   void NewDatabaseCommand(IPrompter& prompter, const QString& fileName);
@@ -215,6 +243,8 @@ class TDocument : public QObject {
 
  signals:
   void labelsChanged();
+  // NutritionChart was rebuilt.
+  void nutritionChartChanged();
 
  public:
   // ---- solutions (unt_stuffs.cpp) ----
@@ -223,13 +253,18 @@ class TDocument : public QObject {
   // the row, or -1 when the dialog was cancelled.
   int AddNewStuff(IStuffEditor& editor);
   // The solution dialog in edit mode for the selected row; on OK the row's
-  // record is replaced and its cells rewritten, its id kept. Returns the row,
-  // or -1 when no row is selected or the dialog was cancelled. A stored dose
-  // that does not convert throws before the dialog is shown.
+  // record is replaced and its cells rewritten, its id kept. Each component
+  // is matched to one row of the same name and brand (exactly, else by the
+  // key rule) and each row to one component; the components that stay
+  // ticked keep their order, newly ticked ones follow in row order, so OK
+  // without a change gives the same components with the same doses. Returns
+  // the row, or -1 when no row is selected or the dialog was cancelled. A
+  // stored dose that does not convert throws before the dialog is shown.
   int EditSelectedStuff(IStuffEditor& editor);
   // Asks "Удалить выбранный раствор ?"; on OK deletes the selected row with its
-  // record and empties the component and element lists under the table. True
-  // when a row was deleted.
+  // record, empties the component and element lists under the table and
+  // shows the comparison and its labels as for no selection. True when a row
+  // was deleted.
   bool DeleteSelectedStuff(IPrompter& prompter);
   // Recopies the elements of every solution's component copies from the first
   // component table row of the same name and brand (Latin letters without
@@ -304,7 +339,9 @@ class TDocument : public QObject {
   // user through `prompter`. The *Command forms are what the tool buttons
   // run: the operation, then (whatever its outcome) the save of the archive,
   // the overdose inspector, the in-memory rebuild of waters and systems and
-  // both comparison trees. A failing save ends the command there.
+  // both comparison trees. Without a database file the save asks for one
+  // and is skipped when the user declines. A failing save is reported (the
+  // exception) after the other steps have run.
   void AddNewElement(IElementEditor& editor, IPrompter& prompter);
   void EditSelectedElement(IElementEditor& editor, IPrompter& prompter);
   void DeleteSelectedElement(IPrompter& prompter);
@@ -348,6 +385,36 @@ class TDocument : public QObject {
   void SystemsCellClick(int col, int row, bool listHasFocus);
   void Systems2CellClick(int col, int row, bool wideHasFocus);
 
+  // ---- nutrition schedule (unt_chart.cpp) ----
+  // The chart pane the window shows; empty until first built.
+  TNutritionChart NutritionChart;
+  // Where the chart's random colours and demonstration values come from.
+  TChartRandom NutritionChartRandom = DefaultChartRandom;
+  // The nutrition-day dialog's lists: one item per solution row, in row
+  // order, referring to the row's record; "(N\A)", then one item per water
+  // row with its favourite image.
+  void FillDayStuffCombo(TComboModel& combo) const;
+  void FillDayWaterCombo(TComboModel& combo) const;
+  // The items of the schedule's solution column: the solution names in row order.
+  void FillStuffListColumn();
+  // The first solution row whose id (column 5) is exactly `id`; -1 when none.
+  int FindStuffRowById(const QString& id) const;
+  // The dialog; on "Создать" with a solution chosen, a new schedule row:
+  // checked, the solution's record, the day, the solution's row index and
+  // its id. Returns the row, or -1 when none was added.
+  int AddNutritionDay(INutritionDayEditor& editor);
+  // The chart of the schedule: the element groups of the scheduled solutions
+  // in order of first appearance (rows, then components, then elements),
+  // one series each in its colour, with one point per row whose id finds a
+  // solution, at the row's day: that solution's mg per litre of the group
+  // from its doses. `result` receives the groups with their percentages
+  // summed. Rows whose id finds no solution are skipped.
+  TNutritionChart BuildNutritionChart(TAElementList& result) const;
+  // NutritionChart rebuilt; then nutritionChartChanged.
+  void RefreshNutritionChart();
+  // The test button: the rebuilt chart with the fixed demonstration points.
+  void ShowNutritionChartDemonstration();
+
   // ---- overdose limits (unt_overdose.cpp) ----
   // Rebuilds nxtnspctrOverdoseElements from the element table and
   // ElementsOverdose: one spin item per group head.
@@ -356,11 +423,80 @@ class TDocument : public QObject {
   // ElementsOverdose, replacing its entries; done before every save.
   void StoreOverdoseLimits();
 
+  // ---- imports (unt_import.cpp) ----
+  // Merge modes (1 overwrite, 2 only new records, 3 overwrite except
+  // favourites) and the question that chooses one: unt_import.h.
+  //
+  // "Импортировать из файла ...": the merge-mode question (Cancel ends the
+  // command), then ImportDatabaseFile. A successful import says nothing.
+  void ImportFileCommand(IPrompter& prompter, const QString& fileName);
+  // Merges the file into the table its root names ("stuffs", "components",
+  // "elements", "systems" or "waters", Latin letters in any case), refreshes
+  // what depends on that table, then the brand filter (whatever the root).
+  // Water and system tables are rebuilt once at the end when an element was
+  // added. Failures throw ECommandError naming the file (see ImportStuffs);
+  // a root of no kind throws ECommandNotice after the brand filter's refresh.
+  void ImportDatabaseFile(const QString& fileName, int mode);
+  // Each reads the whole file with the readers of the archive's members (the
+  // same rules and limits) before it changes anything: a file that is
+  // missing, too large or not readable as XML, or an elements file with a
+  // "Factor" that is no number, throws ECommandError naming the file (and
+  // for the factor the record and the text) and leaves every table as it
+  // was. Then the records of its kind are merged in file order: new keys
+  // appended, existing rows replaced or kept by the mode; each element
+  // symbol of a record is resolved through GetElementByName first.
+  // ImportStuffs does nothing when the root is not "stuffs".
+  void ImportStuffs(const QString& fileName, int mode);
+  void ImportComponents(const QString& fileName, int mode);
+  void ImportElements(const QString& fileName, int mode);
+  void ImportSystems(const QString& fileName, int mode);
+  void ImportWaters(const QString& fileName, int mode);
+  // Merges one imported component into nxtgrdComponents: a copy is appended
+  // (1), replaces the row of the same name and brand (2), or nothing changes
+  // (0: mode 2, a favourite in mode 3, any other mode). The form with an
+  // index serves a merge of many components: the index must have been built
+  // over nxtgrdComponents and is kept in step.
+  quint16 MergeImportedComponent(const TZVSoilComponent& imported, int mode);
+  quint16 MergeImportedComponent(const TZVSoilComponent& imported, int mode, TComponentRowIndex& index);
+
+  // "Импортировать базу данных <host>": the merge-mode question, the
+  // download and merge, the brand filter's refresh, the solutions' copies
+  // resynchronised, then the counts as information. Nothing happens while
+  // WebImportClient still waits for an earlier request.
+  void WebImportCommand(IPrompter& prompter, IWebImportProgress& progress);
+  // Downloads the calculator page through the proxy of the settings items,
+  // cuts the fertiliser list out and merges it. A failed request (a status
+  // of 400 or more, no answer, a time-out, a body too large, a cancel from
+  // the progress dialog) is shown as an error "Failed : <code> <reason>" and
+  // merges nothing; `counts` is then 0 and 0. The progress dialog is hidden
+  // on every way out.
+  void ImportComponentsFromWeb(int mode, TWebImportCounts& counts, IPrompter& prompter,
+                               IWebImportProgress& progress);
+  // Reads the cut fertiliser list and merges every accepted fertiliser
+  // through MergeImportedComponent, counting the added and replaced ones;
+  // with a progress dialog, sets its text and position and hides it.
+  void ParseNutrientsText(const QString& cutText, int mode, TWebImportCounts& counts,
+                          IWebImportProgress* progress = nullptr);
+  // The proxy of the settings items as they stand.
+  TProxySettings ProxySettings() const;
+  // The web import's client; BusyChanged tells the window when to disable
+  // the command.
+  THttpClient WebImportClient;
+
  protected:
   // The rebuild itself (waters, systems, their group columns, combos).
   virtual void RebuildSystemsAndWatersFromMemory();
 
  private:
+  // No file holds the tables: the file the user chooses for them (never
+  // `replacedBy`), empty when declined.
+  QString AskDatabaseFile(IPrompter& prompter, const QString& replacedBy = QString());
+  // After a save into a file the user chose: it is the current database.
+  void AdoptDatabaseFile(const QString& fileName);
+  // The save step of the element commands (the overdose limits stored
+  // first); the failure, if any, for the end of the command.
+  std::exception_ptr SaveAfterElementChange(IPrompter& prompter);
+
   std::vector<QPointer<TGridModel>> m_extraCompareTrees;
   // The symbols of nxtgrdElements for GetElementByName; built on first use.
   std::unique_ptr<TElementIndex> m_elementIndex;

@@ -40,15 +40,17 @@ void PruneBrands(const TGridModel& grid, TBrands& brands) {
                brands.end());
 }
 
+// Brands are compared by the key rule: equal once their Latin letters are
+// lower-cased.
 QStringList DistinctBrands(const TGridModel& grid) {
   QStringList result;
-  QSet<QString> seen;
+  QSet<QString> known;
   for (int row = 0; row < grid.RowCount(); ++row) {
     const TZVSoilComponentPtr c = RowRecord(grid, row);
     if (!c || c->SBreeder.isEmpty()) continue;
     const QString key = LowerLatin(c->SBreeder);
-    if (seen.contains(key)) continue;
-    seen.insert(key);
+    if (known.contains(key)) continue;
+    known.insert(key);
     result << c->SBreeder;
   }
   return result;
@@ -66,43 +68,49 @@ void RefillBrandCombo(const TGridModel& grid, TCheckedComboModel& combo, TBrands
   entries << DistinctBrands(grid);
   std::vector<TCheckedComboItem> items;
   items.reserve(size_t(entries.size()));
-  for (const QString& entry : entries)
-    items.push_back({entry, marks.value(LowerLatin(entry), true)});  // a brand the array does not know starts checked
+  // A brand the array does not know starts checked.
+  for (const QString& entry : entries) items.push_back({entry, marks.value(LowerLatin(entry), true)});
   combo.SetItems(std::move(items));
 }
 
-TBrandChecks::TBrandChecks(const TCheckedComboModel& combo)
-    : m_filled(combo.Count() >= kFirstBrandIndex),
-      m_favourites(combo.Checked(kBrandFavouritesIndex)),
-      m_noBrand(combo.Checked(kBrandNoneIndex)) {
-  for (int i = kFirstBrandIndex; i < combo.Count(); ++i) {
-    const QString key = LowerLatin(combo.Caption(i));
-    if (!m_brands.contains(key)) m_brands.insert(key, combo.Checked(i));
+namespace {
+
+// The marks of a filled combo by brand, for deciding many rows.
+class TBrandChecks {
+ public:
+  explicit TBrandChecks(const TCheckedComboModel& combo)
+      : m_none(combo.Checked(kBrandNoneIndex)), m_favourites(combo.Checked(kBrandFavouritesIndex)) {
+    for (int i = kFirstBrandIndex; i < combo.Count(); ++i) {
+      const QString key = LowerLatin(combo.Caption(i));
+      if (!m_checked.contains(key)) m_checked.insert(key, combo.Checked(i));
+    }
   }
-}
+  bool Shown(const QString& brand, int imageIndex) const {
+    if (brand.isEmpty()) return m_none;
+    // A brand the list does not hold (the table changed since the last
+    // refill) could not have been unticked, so it counts as checked.
+    const bool checked = m_checked.value(LowerLatin(brand), true);
+    return checked || (imageIndex == kFavouriteImage && m_favourites);
+  }
 
-bool TBrandChecks::IsChecked(const QString& brand, int imageIndex) const {
-  if (brand.isEmpty()) return m_noBrand;
-  // A brand the list does not hold (the table changed since the last refill)
-  // could not have been unticked, so it counts as checked.
-  const bool result = m_brands.value(LowerLatin(brand), true);
-  return result || (imageIndex == kFavouriteImage && m_favourites);
-}
+ private:
+  bool m_none, m_favourites;
+  QHash<QString, bool> m_checked;
+};
 
-bool TBrandChecks::IsShown(const QString& brand, int imageIndex) const {
-  return !m_filled || IsChecked(brand, imageIndex);
-}
+}  // namespace
 
 bool IsBrandChecked(const TCheckedComboModel& combo, const QString& brand, int imageIndex) {
-  return TBrandChecks(combo).IsChecked(brand, imageIndex);
+  return TBrandChecks(combo).Shown(brand, imageIndex);
 }
 
 void ApplyBrandFilter(TGridModel& grid, const TCheckedComboModel& combo) {
+  const bool filled = combo.Count() >= kFirstBrandIndex;
   const TBrandChecks checks(combo);
   grid.BeginUpdate();
   for (int row = 0; row < grid.RowCount(); ++row) {
-    const bool shown =
-        checks.IsShown(grid.CellText(ComponentsCol::Brand, row), grid.CellInt(ComponentsCol::Favourite, row));
+    const bool shown = !filled || checks.Shown(grid.CellText(ComponentsCol::Brand, row),
+                                                grid.CellInt(ComponentsCol::Favourite, row));
     grid.SetRowHidden(row, !shown);
   }
   grid.EndUpdate();

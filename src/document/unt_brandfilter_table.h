@@ -7,7 +7,6 @@
 // One comparison decides which entry a brand belongs to everywhere (the
 // de-duplication of the list, the pruning of the array, the restoring of the
 // marks and the visibility of a row): the key rule, SameKey.
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -40,22 +39,6 @@ void RefillBrandCombo(const TGridModel& grid, TCheckedComboModel& combo, TBrands
 
 // Whether a row with this brand text and favourite image is shown.
 bool IsBrandChecked(const TCheckedComboModel& combo, const QString& brand, int imageIndex);
-
-// The marks of a filled combo by brand, for many rows: IsBrandChecked
-// without a pass over the combo for each.
-class TBrandChecks {
- public:
-  explicit TBrandChecks(const TCheckedComboModel& combo);
-  bool IsChecked(const QString& brand, int imageIndex) const;
-  // IsChecked, and every row of a combo that was never filled.
-  bool IsShown(const QString& brand, int imageIndex) const;
-
- private:
-  bool m_filled;
-  bool m_favourites;
-  bool m_noBrand;
-  QHash<QString, bool> m_brands;  // first entry of each key
-};
 
 // Shows or hides every row by IsBrandChecked (column 2 brand, column 8
 // favourite image), then scrolls to row 0. A combo that was never filled

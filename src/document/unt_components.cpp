@@ -28,6 +28,8 @@ QString TrimBlanks(const QString& s) {
   return s.mid(b, e - b);
 }
 
+}  // namespace
+
 int AppendComponentRow(TGridModel& grid, const TZVSoilComponentPtr& component) {
   const int row = grid.AddRow();
   grid.SetCellObject(ComponentsCol::Use, row, component);
@@ -35,6 +37,8 @@ int AppendComponentRow(TGridModel& grid, const TZVSoilComponentPtr& component) {
   grid.SetCellInt(ComponentsCol::Favourite, row, kNormalImage);
   return row;
 }
+
+namespace {
 
 // After a component was renamed or deleted: the counts of the solutions
 // that changed, and everything that shows the selected one when it is among

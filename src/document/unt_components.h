@@ -103,3 +103,6 @@ bool ComponentsDoseEdited(TGridModel& grid, int col, int row, const QString& tex
 
 // Cells of a component row from its record: brand, name and element count.
 void WriteComponentRow(TGridModel& grid, int row, const TZVSoilComponentPtr& component);
+// A new row at the end holding the record, with those cells, unchecked and
+// not a favourite; returns its index.
+int AppendComponentRow(TGridModel& grid, const TZVSoilComponentPtr& component);

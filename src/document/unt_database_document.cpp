@@ -2,6 +2,7 @@
 // fresh tables that replace the shown ones only when every member was read
 // and everything shown beside them was built, and the commands that choose
 // another database.
+#include <QDir>
 #include <QFileInfo>
 
 #include <array>
@@ -166,29 +167,93 @@ void TDocument::LoadDatabaseArchive(const QString& fileName) {
 
 // ---------------------------------------------------------------- commands
 
-bool TDocument::SaveDatabaseBeforeSwitch(IPrompter& prompter) {
-  if (DatabaseFile.isEmpty()) return true;
+namespace {
+
+const QString kNextFileText = QStringLiteral(
+    "Файл \"%1\" займёт другая база данных. Выберите для текущей базы данных другой файл.");
+const QString kSwitchWithoutSavingText = QStringLiteral(
+    "Текущая база данных не сохранена: файл для неё не выбран.\n\n"
+    "Продолжить без сохранения? Изменения текущей базы данных будут потеряны.");
+
+bool SameFile(const QString& a, const QString& b) {
+  return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+}  // namespace
+
+bool TDocument::HasDatabaseToSave() const {
+  for (const TGridModel* table : {&nxtgrdElements, &nxtgrdComponents, &NextGridWater, &nxtgrdSystems, &nxtgrdStuffs})
+    if (table->RowCount() > 0) return true;
+  return !DatabaseFile.isEmpty() && QFileInfo::exists(DatabaseFile);
+}
+
+QString TDocument::AskDatabaseFile(IPrompter& prompter, const QString& replacedBy) {
+  if (!AskSaveDatabaseFileName) return QString();
+  // The dialog starts where the database that could not be read lies.
+  const QString last = RecentFiles.value(0);
+  const QString folder = last.isEmpty() ? QString() : QFileInfo(last).absolutePath();
+  for (;;) {
+    const QString file = AskSaveDatabaseFileName(folder);
+    if (file.isEmpty() || replacedBy.isEmpty() || !SameFile(file, replacedBy)) return file;
+    prompter.Error(kNextFileText.arg(file));
+  }
+}
+
+void TDocument::AdoptDatabaseFile(const QString& fileName) {
+  DatabaseFile = fileName;
+  AddRecentFile(fileName);
+}
+
+std::exception_ptr TDocument::SaveAfterElementChange(IPrompter& prompter) {
+  // The limits shown survive the rebuild that follows, saved or not.
+  StoreOverdoseLimits();
+  try {
+    if (!DatabaseFile.isEmpty()) {
+      SaveDatabaseArchive(DatabaseFile);
+    } else if (HasDatabaseToSave()) {
+      // Declined: the work stays in memory until the next save.
+      const QString file = AskDatabaseFile(prompter);
+      if (file.isEmpty()) return nullptr;
+      SaveDatabaseArchive(file);
+      AdoptDatabaseFile(file);
+    }
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+bool TDocument::SaveDatabaseBeforeSwitch(IPrompter& prompter, const QString& replacedBy) {
+  // Tables never loaded from anywhere and still empty: nothing is written.
+  if (!HasDatabaseToSave()) return true;
+  QString target = DatabaseFile;
+  if (target.isEmpty()) {
+    target = AskDatabaseFile(prompter, replacedBy);
+    if (target.isEmpty()) return prompter.Confirm(kSwitchWithoutSavingText);
+  }
   for (;;) {
     try {
-      SaveDatabaseArchive(DatabaseFile);
-      return true;
+      SaveDatabaseArchive(target);
+      break;
     } catch (...) {
       const QString text =
           QStringLiteral("Не удалось сохранить текущую базу данных \"%1\":\n%2\n\n"
                          "Повторить попытку? При отмене другая база данных не открывается.")
-              .arg(DatabaseFile, ExceptionText(std::current_exception()));
+              .arg(target, ExceptionText(std::current_exception()));
       if (!prompter.Confirm(text)) return false;
     }
   }
+  if (target != DatabaseFile) AdoptDatabaseFile(target);
+  return true;
 }
 
 void TDocument::NewDatabaseCommand(IPrompter& prompter, const QString& fileName) {
-  if (fileName.isEmpty() || !SaveDatabaseBeforeSwitch(prompter)) return;
+  if (fileName.isEmpty() || !SaveDatabaseBeforeSwitch(prompter, fileName)) return;
   CreateEmptyDatabaseArchive(fileName);
   LoadDatabaseArchive(fileName);
 }
 
 void TDocument::OpenDatabaseCommand(IPrompter& prompter, const QString& fileName) {
-  if (fileName.isEmpty() || !SaveDatabaseBeforeSwitch(prompter)) return;
+  if (fileName.isEmpty() || !SaveDatabaseBeforeSwitch(prompter, fileName)) return;
   LoadDatabaseArchive(fileName);
 }

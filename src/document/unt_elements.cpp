@@ -25,13 +25,6 @@ TZVElementPtr ElementOfRow(const TGridModel& elements, int row) {
   return elements.CellObjectAs<TZVElement>(ElementsCol::Group, row);
 }
 
-void WriteElementRow(TGridModel& elements, int row, const TZVElement& e) {
-  elements.SetCellText(ElementsCol::Group, row, e.EGroup);
-  elements.SetCellText(ElementsCol::Name, row, e.EName);
-  elements.SetCellText(ElementsCol::Desc, row, e.EDesc);
-  elements.SetCellFloat(ElementsCol::Factor, row, double(e.EFactor));
-}
-
 // First row other than `skipRow` whose symbol equals `symbol` by the key rule.
 int FindSymbolRow(const TGridModel& elements, const QString& symbol, int skipRow = -1) {
   for (int row = 0; row < elements.RowCount(); ++row) {
@@ -59,6 +52,13 @@ void ForEachRecord(const TGridModel& grid, F&& f) {
 }
 
 }  // namespace
+
+void WriteElementRow(TGridModel& elements, int row, const TZVElement& e) {
+  elements.SetCellText(ElementsCol::Group, row, e.EGroup);
+  elements.SetCellText(ElementsCol::Name, row, e.EName);
+  elements.SetCellText(ElementsCol::Desc, row, e.EDesc);
+  elements.SetCellFloat(ElementsCol::Factor, row, double(e.EFactor));
+}
 
 void TElementIndex::Sync() {
   if (m_built && m_revision == m_elements.Revision()) return;
@@ -219,37 +219,36 @@ void TDocument::DeleteSelectedElement(IPrompter& prompter) {
 
 void TDocument::AddElementCommand(IElementEditor& editor, IPrompter& prompter) {
   AddNewElement(editor, prompter);
-  StoreOverdoseLimits();
-  SaveDatabaseArchive(DatabaseFile);
+  const std::exception_ptr saveError = SaveAfterElementChange(prompter);
   ReloadSystemsAndWaters();
   FillOverdoseInspector();
   CompareStuffWithSystem(true);
   UpdateStuffNitrogenLabel();
   CompareComponentsWithSystem(true);
+  if (saveError) std::rethrow_exception(saveError);
 }
 
 namespace {
 
-// What the edit and delete commands do after their operation, whatever its
-// outcome; a failing save ends it there.
-void AfterElementEditOrDelete(TDocument& d) {
-  d.StoreOverdoseLimits();
-  d.SaveDatabaseArchive(d.DatabaseFile);
+// What the edit and delete commands rebuild after their operation and the
+// save, whatever their outcome; then the save's failure, if any.
+void RebuildAfterElementEditOrDelete(TDocument& d, const std::exception_ptr& saveError) {
   d.FillOverdoseInspector();
   d.ReloadSystemsAndWaters();
   d.CompareStuffWithSystem(true);
   d.UpdateStuffNitrogenLabel();
   d.CompareComponentsWithSystem(true);
+  if (saveError) std::rethrow_exception(saveError);
 }
 
 }  // namespace
 
 void TDocument::EditElementCommand(IElementEditor& editor, IPrompter& prompter) {
   EditSelectedElement(editor, prompter);
-  AfterElementEditOrDelete(*this);
+  RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
 }
 
 void TDocument::DeleteElementCommand(IPrompter& prompter) {
   DeleteSelectedElement(prompter);
-  AfterElementEditOrDelete(*this);
+  RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
 }

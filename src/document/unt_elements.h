@@ -10,6 +10,10 @@
 class TGridModel;
 class TInspectorModel;
 
+// The cells of an element-table row from its element: group, symbol,
+// description and factor.
+void WriteElementRow(TGridModel& elements, int row, const TZVElement& e);
+
 // The symbols of an element table in a hash, so that a look-up does not
 // scan the table. The index follows the table: it is built anew when the
 // table changed since it was last built (TGridModel::Revision), and keeps

@@ -8,6 +8,7 @@
 #include "grid/inspector_model.h"
 #include "grid/table_columns.h"
 #include "document/unt_elements.h"
+#include "model/UnitFloatDecimals.h"
 
 int OverdoseLimitFromText(const QString& text) {
   bool ok = false;
@@ -66,7 +67,7 @@ void TDocument::StoreOverdoseLimits() {
     if (!e || items.Item(k).Kind != TInspectorItemKind::Spin) continue;
     auto limit = std::make_shared<TZVElement>();
     limit->EName = e->EName;
-    limit->EValue = QString::number(qRound(items.Number(k)));
+    limit->EValue = QString::number(qint64(RoundHalfEven(items.Number(k))));
     limits.push_back(std::move(limit));
   }
   ElementsOverdose->SElements = std::move(limits);

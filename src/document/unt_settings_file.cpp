@@ -147,6 +147,23 @@ void TDocument::LoadSettings(bool openDatabase) {
   if (openError) std::rethrow_exception(openError);
 }
 
+void TDocument::RestoreStoredSettings() {
+  const double litres = CalcLiters;
+  struct TShown {
+    TComboModel& combo;
+    int index;
+    void (TDocument::*changed)();
+  };
+  TShown combos[] = {{cbb1, cbb1.SelectedIndex(), &TDocument::cbb1Change},
+                     {cbWater1, cbWater1.SelectedIndex(), &TDocument::cbWater1Change},
+                     {cbb2, cbb2.SelectedIndex(), &TDocument::cbb2Change},
+                     {cbWater2, cbWater2.SelectedIndex(), &TDocument::cbWater2Change}};
+  LoadSettings(false);
+  if (CalcLiters != litres) CalcLitersChange(CalcLiters);
+  for (const TShown& c : combos)
+    if (c.combo.SelectedIndex() != c.index) (this->*c.changed)();
+}
+
 void TDocument::SaveSettings() {
   const QString file = settingsFile();
   if (file.isEmpty()) return;  // no per-user folder: nothing is stored

@@ -29,19 +29,55 @@ TZVSoilComponentPtr StuffComponentCopy(const TZVSoilComponent& c, double dose) {
   return copy;
 }
 
-// The ticked rows of a component grid (hidden rows included), in row order,
-// as the solution's copies.
-AZVSoilComponent CheckedComponentCopies(const TGridModel& grid) {
-  AZVSoilComponent out;
-  for (int row = 0; row < grid.RowCount(); ++row) {
-    if (!grid.CellBool(ComponentsCol::Use, row)) continue;
-    if (const auto c = grid.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, row))
-      out.push_back(StuffComponentCopy(*c, grid.CellFloat(ComponentsCol::Dose, row)));
+// The records of the rows that stood for an edited solution's components,
+// in the solution's order.
+using TComponentOrder = std::vector<const TZVSoilComponent*>;
+
+// The ticked rows of a component grid (hidden rows included) as the
+// solution's copies: first the rows whose records `first` names, in its
+// order, then the other ticked rows in row order.
+AZVSoilComponent CheckedComponentCopies(const TGridModel& grid, const TComponentOrder& first = {}) {
+  std::vector<int> rows;
+  for (int row = 0; row < grid.RowCount(); ++row)
+    if (grid.CellBool(ComponentsCol::Use, row) && grid.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, row))
+      rows.push_back(row);
+  std::vector<int> ordered;
+  for (const TZVSoilComponent* rec : first) {
+    for (int& row : rows) {
+      if (row < 0 || grid.CellObject(ComponentsCol::Use, row).get() != rec) continue;
+      ordered.push_back(row);
+      row = -1;
+      break;
+    }
   }
+  for (const int row : rows)
+    if (row >= 0) ordered.push_back(row);
+  AZVSoilComponent out;
+  for (const int row : ordered)
+    out.push_back(StuffComponentCopy(*grid.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, row),
+                                     grid.CellFloat(ComponentsCol::Dose, row)));
   return out;
 }
 
-// Columns 1 to 4 of a solution row; column 4 holds `elements`.
+// The dialog row that stands for a solution's component: a free row of
+// exactly the same name and brand, else a free row of the same name and
+// brand by the key rule; -1 when there is none.
+int FreeRowFor(const TGridModel& grid, const TZVSoilComponent& copy, const std::vector<bool>& taken) {
+  for (const bool exact : {true, false}) {
+    for (int row = 0; row < grid.RowCount(); ++row) {
+      if (taken[size_t(row)]) continue;
+      const auto c = grid.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, row);
+      if (!c) continue;
+      const bool same = exact ? c->SName == copy.SName && c->SBreeder == copy.SBreeder
+                              : SameKey(c->SName, copy.SName) && SameKey(c->SBreeder, copy.SBreeder);
+      if (same) return row;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 void WriteStuffRow(TGridModel& grid, int row, const TZVStuffPtr& stuff, int elements) {
   grid.SetCellObject(StuffsCol::Name, row, stuff);
   grid.SetCellText(StuffsCol::Name, row, stuff->SName);
@@ -57,9 +93,14 @@ int AppendStuffRow(TGridModel& grid, const TZVStuffPtr& stuff, int elements) {
   return row;
 }
 
+namespace {
+
 // Fills the solution dialog for one opening; `stuff` is the solution being
-// edited, nullptr in create mode. Throws when a stored dose does not convert.
-void FillStuffDialog(TDocument& d, IStuffEditor& editor, TStuffDlgRequest& request, const TZVStuff* stuff) {
+// edited, nullptr in create mode. Returns the records of the rows that stand
+// for the solution's components, in its order. Throws when a stored dose
+// does not convert.
+TComponentOrder FillStuffDialog(TDocument& d, IStuffEditor& editor, TStuffDlgRequest& request,
+                                const TZVStuff* stuff) {
   TGridModel& grid = editor.ComponentGrid();
   editor.ComponentElements().ClearRows();
   grid.BeginUpdate();
@@ -88,29 +129,45 @@ void FillStuffDialog(TDocument& d, IStuffEditor& editor, TStuffDlgRequest& reque
     grid.SetCellInt(ComponentsCol::Favourite, row, table.CellInt(ComponentsCol::Favourite, r));
   }
 
-  if (stuff) {
-    // Every row of exactly the same name and brand is marked, not only the first.
-    for (const TZVSoilComponentPtr& copy : stuff->SComponents) {
-      if (!copy) continue;
-      for (int row = 0; row < grid.RowCount(); ++row) {
-        const auto c = grid.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, row);
-        if (!c || c->SName != copy->SName || c->SBreeder != copy->SBreeder) continue;
-        grid.SetCellBool(ComponentsCol::Use, row, true);
-        grid.SetCellFloat(ComponentsCol::Dose, row, static_cast<double>(TextToFloat(copy->SValue)));
-      }
+  TComponentOrder order;
+  if (!stuff) return order;
+  // Each component of the solution ticks one row and each row serves one
+  // component, so that applying without a change keeps the solution as it
+  // was. A component without a row of the table is shown as a row of its
+  // own, a copy of the solution's.
+  std::vector<bool> taken(size_t(grid.RowCount()), false);
+  for (const TZVSoilComponentPtr& copy : stuff->SComponents) {
+    if (!copy) continue;
+    const double dose = static_cast<double>(TextToFloat(copy->SValue));
+    int row = FreeRowFor(grid, *copy, taken);
+    if (row < 0) {
+      const TZVSoilComponentPtr own = StuffComponentCopy(*copy, dose);
+      row = grid.AddRow();
+      grid.SetCellObject(ComponentsCol::Use, row, own);
+      WriteComponentRow(grid, row, own);
+      grid.SetCellBool(ComponentsCol::SearchHit, row, false);
+      grid.SetCellInt(ComponentsCol::Favourite, row, kNormalImage);
+      taken.push_back(false);
     }
+    taken[size_t(row)] = true;
+    grid.SetCellBool(ComponentsCol::Use, row, true);
+    grid.SetCellFloat(ComponentsCol::Dose, row, dose);
+    order.push_back(grid.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, row).get());
   }
+  return order;
 }
 
-// Fills the brand combo, shows the dialog, and builds the solution on OK.
-TZVStuffPtr RunStuffDialog(TDocument& d, IStuffEditor& editor, TStuffDlgRequest& request) {
+// Fills the brand combo, shows the dialog, and builds the solution on OK:
+// the components of `order` that stay ticked keep their places.
+TZVStuffPtr RunStuffDialog(TDocument& d, IStuffEditor& editor, TStuffDlgRequest& request,
+                           const TComponentOrder& order) {
   d.StoreBrandChecks(d.JvCheckedComboBoxBreeders);
   d.FillBrandCombo(editor.ComponentGrid(), editor.BrandCombo(), true);
   if (!editor.Execute(request)) return nullptr;
   auto stuff = std::make_shared<TZVStuff>();
   stuff->SName = request.Name;
   stuff->SType = request.Type;
-  stuff->SComponents = CheckedComponentCopies(editor.ComponentGrid());
+  stuff->SComponents = CheckedComponentCopies(editor.ComponentGrid(), order);
   return stuff;
 }
 
@@ -135,8 +192,8 @@ int CountStuffElementGroups(const TZVStuff& stuff) {
 
 int TDocument::AddNewStuff(IStuffEditor& editor) {
   TStuffDlgRequest request;
-  FillStuffDialog(*this, editor, request, nullptr);
-  const TZVStuffPtr stuff = RunStuffDialog(*this, editor, request);
+  const TComponentOrder order = FillStuffDialog(*this, editor, request, nullptr);
+  const TZVStuffPtr stuff = RunStuffDialog(*this, editor, request, order);
   if (!stuff) return -1;
   return AppendStuffRow(nxtgrdStuffs, stuff, CountStuffElementGroups(*stuff));
 }
@@ -147,8 +204,8 @@ int TDocument::EditSelectedStuff(IStuffEditor& editor) {
   const auto old = nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, row);
   if (!old) return -1;
   TStuffDlgRequest request;
-  FillStuffDialog(*this, editor, request, old.get());
-  const TZVStuffPtr stuff = RunStuffDialog(*this, editor, request);
+  const TComponentOrder order = FillStuffDialog(*this, editor, request, old.get());
+  const TZVStuffPtr stuff = RunStuffDialog(*this, editor, request, order);
   if (!stuff) return -1;
   // The dialog is modal, but the row is looked up again by its record in
   // case the table moved under it.
@@ -169,16 +226,20 @@ bool TDocument::DeleteSelectedStuff(IPrompter& prompter) {
   nxtgrdStuffs.DeleteRow(row);
   nxtgrdViewComponents.ClearRows();
   nxtgrdViewElements.ClearRows();
+  // Nothing is selected now: the tree and its labels no longer count the
+  // deleted solution.
+  RefreshStuffCompare(false, true);
   return true;
 }
 
 void TDocument::SyncStuffComponentsWithDatabase() {
+  const TComponentRowIndex index(nxtgrdComponents, ComponentKey);
   for (int row = 0; row < nxtgrdStuffs.RowCount(); ++row) {
     const auto stuff = nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, row);
     if (!stuff) continue;
     for (const TZVSoilComponentPtr& copy : stuff->SComponents) {
       if (!copy) continue;
-      const int found = FindComponentRow(nxtgrdComponents, *copy);
+      const int found = index.Find(*copy);
       if (found < 0) continue;
       const auto c = nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, found);
       if (!c) continue;

@@ -27,8 +27,10 @@ struct TStuffDlgRequest {
 // The solution dialog as the solution commands see it. Before Execute the
 // command fills ComponentGrid (columns of ComponentsCol: use unticked, dose 0,
 // the cell object of column Use the very record of the main table's row,
-// search marks cleared), empties ComponentElements and fills BrandCombo from
-// the main window's brand checks. Execute shows the dialog modally with the
+// search marks cleared; in edit mode each component of the solution ticks
+// one row with its dose, and one that has no row in the table gets a ticked
+// row of its own after them), empties ComponentElements and fills BrandCombo
+// from the main window's brand checks. Execute shows the dialog modally with the
 // request's captions, name and type; on OK it writes the typed name and type
 // back and returns true (the dialog's own check has passed). After OK the
 // command reads the ticked rows and doses of ComponentGrid.
@@ -71,6 +73,12 @@ QString StuffDoseText(Extended dose);
 // Number of distinct element groups (Latin letters without case, the empty
 // group counting as one) over all components of the solution.
 int CountStuffElementGroups(const TZVStuff& stuff);
+
+// Columns 1 to 4 of a solution row (the record, name, type, number of
+// components); column 4 holds `elements`.
+void WriteStuffRow(TGridModel& grid, int row, const TZVStuffPtr& stuff, int elements);
+// A new row at the end with those cells and a new id; returns its index.
+int AppendStuffRow(TGridModel& grid, const TZVStuffPtr& stuff, int elements);
 
 // Caption of the per-litres dose column: "г. мл./" + litres + " литр.".
 QString CalcLitersCaption(double litres);

@@ -166,13 +166,12 @@ void TDocument::EditSelectedSystem(IRecordEditor& editor) {
   const auto old = nxtgrdSystems.CellObjectAs<TZVSoilComponent>(SystemsCol::Name, row);
   if (!old) return;
   TInspectorModel items;
-  BuildRecordItems(nxtgrdElements, items);
-  LoadSystemValuesToInspector(items, *old);
+  BuildRecordItems(nxtgrdElements, items, old.get());
   QString name = old->SName;
   if (!editor.Execute(QStringLiteral("Изменить систему питания"), QStringLiteral("Применить"), name, items)) return;
   const int at = nxtgrdSystems.FindRowByObject(SystemsCol::Name, old.get());
   if (at < 0) return;
-  const TZVSoilComponentPtr rec = MakeRecordFromItems(name, items, old.get());
+  const TZVSoilComponentPtr rec = MakeRecordFromItems(name, items);
   nxtgrdSystems.SetCellObject(SystemsCol::Name, at, rec);
   nxtgrdSystems.SetCellText(SystemsCol::Name, at, name);
   for (TComboModel* c : Present({&cbb1, &cbb2, cbb3.data()})) ReplaceComboData(*c, old, rec);

@@ -37,40 +37,68 @@ std::vector<TComboModel*> Present(std::initializer_list<TComboModel*> combos) {
 
 // ---------------------------------------------------------------- shared flow
 
-void BuildRecordItems(const TGridModel& elements, TInspectorModel& items) {
+void BuildRecordItems(const TGridModel& elements, TInspectorModel& items, const TZVSoilComponent* record) {
   items.BeginUpdate();
   items.Clear();
   const int head = items.AddHeading(kRecordItemsHeading);
   items.SetExpandLocked(head, true);
+
+  // Which entries of the record an item already shows.
+  const size_t entryCount = record ? record->SElements.size() : 0;
+  std::vector<bool> shown(entryCount, false);
+  auto addItem = [&](const QString& caption, const TZVElementPtr& element, const TZVElement* entry, int parent) {
+    const int k = items.AddSpin(caption, 0, 0, kRecordItemMax, kRecordItemStep, parent);
+    items.SetSuffix(k, kRecordItemSuffix);
+    items.SetObject(k, element);
+    if (entry) items.SetValueText(k, entry->EValue);
+  };
+  // The element an entry stands for: the element table's one of that
+  // symbol, else the entry itself.
+  auto elementOf = [&elements](const TZVElementPtr& entry) {
+    for (int row = 0; row < elements.RowCount(); ++row)
+      if (elements.CellText(ElementsCol::Name, row) == entry->EName)
+        if (auto e = elements.CellObjectAs<TZVElement>(ElementsCol::Group, row)) return e;
+    return entry;
+  };
+  // The record's other entries of `group` under the item `parent`.
+  auto addOthers = [&](const QString* group, int parent) {
+    for (size_t i = 0; i < entryCount; ++i) {
+      const TZVElementPtr& entry = record->SElements[i];
+      if (shown[i] || !entry) continue;
+      const TZVElementPtr e = elementOf(entry);
+      if (group && e->EGroup != *group) continue;
+      shown[i] = true;
+      addItem(entry->EName, e, entry.get(), parent);
+    }
+  };
+
   for (int row = 0; row < elements.RowCount(); ++row) {
     const auto e = elements.CellObjectAs<TZVElement>(ElementsCol::Group, row);
     if (!e || !IsGroupHead(*e) || IsElementsInspectorGroupExists(items, e->EGroup)) continue;
-    const int k = items.AddSpin(e->EName + QStringLiteral(" - ") + e->EDesc, 0, 0, kRecordItemMax,
-                                kRecordItemStep, head);
-    items.SetSuffix(k, kRecordItemSuffix);
-    items.SetObject(k, e);
+    // The head's amount is the record's first entry of its symbol.
+    const TZVElement* own = nullptr;
+    for (size_t i = 0; i < entryCount && !own; ++i) {
+      const TZVElementPtr& entry = record->SElements[i];
+      if (entry && SameKey(entry->EName, e->EName)) {
+        own = entry.get();
+        shown[i] = true;
+      }
+    }
+    const int k = items.Count();
+    addItem(e->EName + QStringLiteral(" - ") + e->EDesc, e, own, head);
+    addOthers(&e->EGroup, k);
   }
+  // Entries of a group without a head.
+  addOthers(nullptr, head);
   items.EndUpdate();
 }
 
-void LoadWaterValuesToInspector(TInspectorModel& items, const TZVSoilComponent& record) {
-  for (int k = 1; k < items.Count(); ++k) {
-    const TZVElementPtr e = ItemElement(items, k);
-    if (!e) continue;
-    const TZVElementPtr entry = record.GetElementByName(e->EName);
-    if (entry && entry->EName != kNullElementName) items.SetValueText(k, entry->EValue);
-  }
-}
-
-TZVSoilComponentPtr MakeRecordFromItems(const QString& name, const TInspectorModel& items,
-                                        const TZVSoilComponent* previous) {
+TZVSoilComponentPtr MakeRecordFromItems(const QString& name, const TInspectorModel& items) {
   auto rec = std::make_shared<TZVSoilComponent>();
   rec->SName = name;
-  QStringList itemSymbols;
   for (int k = 1; k < items.Count(); ++k) {
     const TZVElementPtr e = ItemElement(items, k);
     if (!e) continue;
-    itemSymbols << e->EName;
     const QString value = items.ValueText(k);
     if (value == QLatin1String("0")) continue;
     auto entry = std::make_shared<TZVElement>();
@@ -80,19 +108,6 @@ TZVSoilComponentPtr MakeRecordFromItems(const QString& name, const TInspectorMod
     entry->EGroup = e->EGroup;
     entry->EValue = value;
     rec->SElements.push_back(std::move(entry));
-  }
-  if (previous) {
-    // Entries the dialog had no item for (read from a file, say) stay as they were.
-    for (const auto& old : previous->SElements) {
-      if (!old) continue;
-      bool shown = false;
-      for (const QString& s : itemSymbols)
-        if (SameKey(s, old->EName)) {
-          shown = true;
-          break;
-        }
-      if (!shown) rec->SElements.push_back(CopyElement(*old));
-    }
   }
   return rec;
 }
@@ -179,13 +194,12 @@ void TDocument::EditSelectedWater(IRecordEditor& editor) {
   const auto old = NextGridWater.CellObjectAs<TZVSoilComponent>(WaterCol::Name, row);
   if (!old) return;
   TInspectorModel items;
-  BuildRecordItems(nxtgrdElements, items);
-  LoadWaterValuesToInspector(items, *old);
+  BuildRecordItems(nxtgrdElements, items, old.get());
   QString name = old->SName;
   if (!editor.Execute(QStringLiteral("Изменить воду"), kApplyCaption, name, items)) return;
   const int at = NextGridWater.FindRowByObject(WaterCol::Name, old.get());
   if (at < 0) return;
-  const TZVSoilComponentPtr rec = MakeRecordFromItems(name, items, old.get());
+  const TZVSoilComponentPtr rec = MakeRecordFromItems(name, items);
   NextGridWater.SetCellObject(WaterCol::Name, at, rec);
   NextGridWater.SetCellText(WaterCol::Name, at, name);
   for (TComboModel* c : Present({&cbWater1, &cbWater2, cbWater3.data()})) ReplaceComboData(*c, old, rec);

@@ -31,20 +31,18 @@ inline constexpr double kRecordItemStep = 0.1;
 
 // The item list of the dialog: the heading "Элементы", then one spin item per
 // group head of the element table (in row order, one per group), each
-// referring to its element-table element.
-void BuildRecordItems(const TGridModel& elements, TInspectorModel& items);
-// Puts the record's amounts into the spin items (entry looked up by the item
-// element's symbol, Latin letters without case); items without entry keep 0.
-void LoadWaterValuesToInspector(TInspectorModel& items, const TZVSoilComponent& record);
-inline void LoadSystemValuesToInspector(TInspectorModel& items, const TZVSoilComponent& record) {
-  LoadWaterValuesToInspector(items, record);
-}
+// referring to its element-table element. With a record, every entry it
+// holds is shown and holds its amount: the first entry of a head's symbol
+// (Latin letters without case) in the head's item, each other entry in an
+// item of its own captioned with its symbol, under its group's head item or,
+// when its group has no head, under the heading. Such an item refers to the
+// element-table element of the entry's symbol (the entry itself when there
+// is none).
+void BuildRecordItems(const TGridModel& elements, TInspectorModel& items, const TZVSoilComponent* record = nullptr);
 // A new record named `name` with one entry per spin item whose value text is
 // not "0" (fields from the item's element, EValue the value text), in item
-// order. With `previous`, its entries that no spin item stands for follow
-// unchanged (copied), in their order.
-TZVSoilComponentPtr MakeRecordFromItems(const QString& name, const TInspectorModel& items,
-                                        const TZVSoilComponent* previous = nullptr);
+// order.
+TZVSoilComponentPtr MakeRecordFromItems(const QString& name, const TInspectorModel& items);
 
 // Removes the columns from `firstGroupCol` on and appends one number column
 // per group head of the element table, captioned with the group symbol.
@@ -69,8 +67,6 @@ class TGroupCells {
 // The water table's group columns and their values for every row, from
 // the element table (TDocument::RebuildWaterGrid on any water table).
 void BuildWaterGrid(const TGridModel& elements, TGridModel& waters);
-// The items of the water combos: "(N\A)", then one per water row.
-std::vector<TComboItem> WaterComboItems(const TGridModel& waters);
 
 // Background of a cell of the water table and of the wide system table,
 // outside the selected row: striped by the column's index.
@@ -78,6 +74,10 @@ inline TColor ColumnStripeColor(int col) { return (col % 2) ? TColor(0xEAEAEA) :
 
 // Caption of item 0 of the water combos: no water.
 inline const QString kNoWaterCaption = QStringLiteral("(N\\A)");
+
+// The items of a water combo: "(N\A)" without a record, then one item per
+// row of the water table: its name, its favourite image, its record.
+std::vector<TComboItem> WaterComboItems(const TGridModel& waters);
 
 // Refills a combo and keeps the record that was selected (identity). When
 // that record is gone, `indexWhenGone` is selected (-1: none). A selected

@@ -136,6 +136,17 @@ class TGridModel : public QObject {
   void BeginUpdate();
   void EndUpdate();
   bool IsUpdating() const { return m_updateDepth > 0; }
+  // RAII form of the bracket.
+  class TUpdateScope {
+   public:
+    explicit TUpdateScope(TGridModel& g) : m_g(g) { m_g.BeginUpdate(); }
+    ~TUpdateScope() { m_g.EndUpdate(); }
+    TUpdateScope(const TUpdateScope&) = delete;
+    TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+   private:
+    TGridModel& m_g;
+  };
 
   // ---- cells ----
   QString CellText(int col, int row) const;

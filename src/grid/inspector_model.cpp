@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "model/UnitFloatDecimals.h"
+
 namespace {
 
 const TInspectorItem& emptyItem() {
@@ -235,7 +237,10 @@ int TInspectorModel::IndexOfName(const QString& name) const {
 
 double TInspectorModel::NormalizeNumber(const TInspectorItem& item, double value) {
   if (!std::isfinite(value)) value = 0;
-  if (item.Decimals >= 0) {
+  if (item.Decimals == 0) {
+    // A whole number: an exact half goes to the even neighbour.
+    value = double(RoundHalfEven(value));
+  } else if (item.Decimals > 0) {
     Extended rounded = 0;
     if (TryTextToFloat(FloatToFixedText(value, 15, item.Decimals), rounded)) value = double(rounded);
   }

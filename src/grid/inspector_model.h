@@ -48,8 +48,9 @@ struct TInspectorItem {
   QStringList Choices;    // Choice, TextChoice
 
   // Spin only. Limits apply when Max > Min. Decimals < 0 shows the number by
-  // the trimmed rule (TrimFloatDecimals); 0 or more rounds the value to that
-  // many decimals (half away from zero) and shows them all.
+  // the trimmed rule (TrimFloatDecimals); 0 rounds the value to a whole
+  // number (half to even); more rounds it to that many decimals (half away
+  // from zero, as the number text does) and shows them all.
   double Min = 0;
   double Max = 0;
   double Step = 1;

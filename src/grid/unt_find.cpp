@@ -37,3 +37,11 @@ std::int32_t FindStuffRow(const TGridModel& grid, const TZVStuff& s) {
   return findRow<TZVStuff>(
       grid, [&](const TZVStuff& r) { return SameKey(r.SName, s.SName) && SameKey(r.SType, s.SType); });
 }
+
+TFoldedKey ComponentKey(const TZVSoilComponent& c) { return {LowerLatin(c.SName), LowerLatin(c.SBreeder)}; }
+
+TFoldedKey ElementKey(const TZVElement& e) { return {LowerLatin(e.EName), LowerLatin(e.EGroup)}; }
+
+TFoldedKey NameKey(const TZVSoilComponent& r) { return {LowerLatin(r.SName), QString()}; }
+
+TFoldedKey StuffKey(const TZVStuff& s) { return {LowerLatin(s.SName), LowerLatin(s.SType)}; }

@@ -1,8 +1,8 @@
 #include "model/UnitFloatDecimals.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -21,16 +21,21 @@ Decimal toDecimal(Extended x) {
   d.negative = std::signbit(x);
   if (x == 0) return d;
   char buf[256];
-  // glibc prints the exact binary value correctly rounded to the requested
-  // digits; 170 significant digits leave every rounding decision exact for
-  // the places this module rounds at.
-  std::snprintf(buf, sizeof buf, "%.170Le", std::fabs(x));
+  // The exact binary value correctly rounded to the requested digits, the
+  // same under every process locale; 170 significant digits leave every
+  // rounding decision exact for the places this module rounds at.
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 170);
+  if (ec != std::errc()) return d;
   const char* p = buf;
-  while (*p && *p != 'e') {
+  while (p != end && *p != 'e') {
     if (*p >= '0' && *p <= '9') d.digits.push_back(*p);
     ++p;
   }
-  d.exp = (*p == 'e') ? std::atoi(p + 1) : 0;
+  if (p != end) {
+    ++p;  // 'e'
+    if (p != end && *p == '+') ++p;
+    std::from_chars(p, end, d.exp);
+  }
   return d;
 }
 
@@ -152,25 +157,32 @@ QString FloatToTextGeneral(Extended x, int precision, QChar sep) {
 }
 
 bool TryTextToFloat(const QString& text, Extended& out, QChar sep) {
-  // Build a C-locale text after checking the whole shape ourselves, so that
-  // strtold's extras (hex, nan, inf, locale) never apply.
+  // Build a plain ASCII text after checking the whole shape ourselves, so
+  // that the conversion's extras (hex, nan, inf) never apply; from_chars
+  // itself never looks at the process locale.
   qsizetype i = 0;
   const qsizetype n = text.size();
   while (i < n && text[i] == u' ') ++i;
   qsizetype end = n;
   while (end > i && text[end - 1] == u' ') --end;
   std::string c;
+  bool negative = false;
   if (i < end && (text[i] == u'+' || text[i] == u'-')) {
-    if (text[i] == u'-') c.push_back('-');
+    negative = text[i] == u'-';
+    if (negative) c.push_back('-');
     ++i;
   }
   int mantDigits = 0;
+  int intDigits = 0;
+  int firstNonZero = -1;  // index among the mantissa digits
   bool seenSep = false;
   while (i < end) {
     const QChar ch = text[i];
     if (ch >= u'0' && ch <= u'9') {
       c.push_back(char(ch.unicode()));
+      if (firstNonZero < 0 && ch != u'0') firstNonZero = mantDigits;
       ++mantDigits;
+      if (!seenSep) ++intDigits;
     } else if (ch == sep && !seenSep) {
       c.push_back('.');
       seenSep = true;
@@ -180,27 +192,45 @@ bool TryTextToFloat(const QString& text, Extended& out, QChar sep) {
     ++i;
   }
   if (mantDigits == 0) return false;
+  long exponent = 0;
   if (i < end && (text[i] == u'e' || text[i] == u'E')) {
     c.push_back('e');
     ++i;
+    bool expNegative = false;
     if (i < end && (text[i] == u'+' || text[i] == u'-')) {
+      expNegative = text[i] == u'-';
       c.push_back(char(text[i].unicode()));
       ++i;
     }
     int expDigits = 0;
     while (i < end && text[i] >= u'0' && text[i] <= u'9') {
       c.push_back(char(text[i].unicode()));
+      exponent = std::min(exponent * 10 + (text[i].unicode() - u'0'), 1000000L);
       ++expDigits;
       ++i;
     }
     if (expDigits == 0) return false;
+    if (expNegative) exponent = -exponent;
   }
   if (i != end) return false;
-  char* stop = nullptr;
-  const Extended v = std::strtold(c.c_str(), &stop);
-  if (stop != c.c_str() + c.size() || !std::isfinite(v)) return false;
+  Extended v = 0;
+  const auto [stop, ec] = std::from_chars(c.data(), c.data() + c.size(), v);
+  if (stop != c.data() + c.size()) return false;
+  if (ec == std::errc::result_out_of_range) {
+    // Too small reads as zero; too large is not a number.
+    const long leadingPlace = long(intDigits) - 1 - firstNonZero + exponent;
+    if (leadingPlace >= 0) return false;
+    v = negative ? -0.0L : 0.0L;
+  } else if (ec != std::errc() || !std::isfinite(v)) {
+    return false;
+  }
   out = v;
   return true;
+}
+
+void TypedDecimalSeparators(QString& typed, QChar sep) {
+  for (QChar& ch : typed)
+    if (ch == u'.' || ch == u',') ch = sep;
 }
 
 Extended TextToFloatDef(const QString& text, Extended def, QChar sep) {
@@ -209,7 +239,8 @@ Extended TextToFloatDef(const QString& text, Extended def, QChar sep) {
 }
 
 ENumberConvertError::ENumberConvertError(QString text)
-    : m_message(QStringLiteral("'%1' is not a valid floating point value").arg(text)),
+    : m_text(text),
+      m_message(QStringLiteral("'%1' is not a valid floating point value").arg(text)),
       m_what(m_message.toUtf8()) {}
 
 Extended TextToFloat(const QString& text, QChar sep) {

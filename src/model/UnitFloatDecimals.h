@@ -43,6 +43,10 @@ inline QString FloatToStrG12(Extended x, QChar sep = kDecimalSeparator) { return
 bool TryTextToFloat(const QString& text, Extended& out, QChar sep = kDecimalSeparator);
 Extended TextToFloatDef(const QString& text, Extended def, QChar sep = kDecimalSeparator);
 
+// What a number editor makes of typed text: the full stop and the comma,
+// whichever key or keypad gave them, are the decimal separator.
+void TypedDecimalSeparators(QString& typed, QChar sep = kDecimalSeparator);
+
 // Thrown by TextToFloat when the text is not a number; the message is the
 // program's conversion error text.
 class ENumberConvertError : public std::exception {
@@ -50,8 +54,10 @@ class ENumberConvertError : public std::exception {
   explicit ENumberConvertError(QString text);
   const char* what() const noexcept override { return m_what.constData(); }
   const QString& message() const { return m_message; }
+  const QString& text() const { return m_text; }  // the text that did not convert
 
  private:
+  QString m_text;
   QString m_message;
   QByteArray m_what;
 };

@@ -14,6 +14,10 @@ class IPrompter {
   virtual bool Confirm(const QString& text) = 0;
   // Retry / close without saving; true for retry.
   virtual bool AskRetry(const QString& text) = 0;
+  // The merge-mode question of the imports: buttons "1", "2", "3" and
+  // Cancel. 1, 2 or 3 for the button pressed; 0 for Cancel or a closed
+  // dialog.
+  virtual int ChooseMergeMode(const QString& text) = 0;
 };
 
 // An error a command raises on purpose; its text is shown as it stands.

@@ -35,3 +35,11 @@ QString UpdateStatusText(const THttpResult& result) {
   }
   return kUpdateCheckingText;
 }
+
+bool CheckForUpdates(THttpClient& client, const THttpRequest& request,
+                     const std::function<void(const QString&)>& status) {
+  if (client.IsBusy()) return false;
+  status(kUpdateCheckingText);
+  status(UpdateStatusText(client.Get(request)));
+  return true;
+}

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include "net/unt_http_client.h"
 
 inline const QString kUpdateMarker = QStringLiteral("nutrivex:");
@@ -41,3 +43,10 @@ TUpdateVerdict ReadUpdateVerdict(const QString& text);
 // request ("Failed : 404 Not Found"); else the verdict's text, or
 // kUpdateCheckingText when the file holds no marker.
 QString UpdateStatusText(const THttpResult& result);
+
+// The whole check on `client`: kUpdateCheckingText to `status`, the request
+// (the caller waits while windows go on), then UpdateStatusText of its
+// result. While the client still waits for an earlier check, nothing is
+// started and `status` is not called. Returns whether a request was made.
+bool CheckForUpdates(THttpClient& client, const THttpRequest& request,
+                     const std::function<void(const QString&)>& status);

@@ -210,6 +210,7 @@ class TMemberReader {
       }
     }
   }
+  QString Name() const { return m_r.qualifiedName().toString(); }
   bool NameIs(QLatin1String lower) const { return SameAsciiLower(m_r.qualifiedName(), lower); }
 
   // The attribute of the current element named `lower` in any letter case;
@@ -338,16 +339,7 @@ void ReadRecords(const QByteArray& data, TReadBudget& budget, QLatin1String reco
 }
 
 // Brackets the filling of a table so that a view hears of it once.
-class TUpdateScope {
- public:
-  explicit TUpdateScope(TGridModel& g) : m_g(g) { m_g.BeginUpdate(); }
-  ~TUpdateScope() { m_g.EndUpdate(); }
-  TUpdateScope(const TUpdateScope&) = delete;
-  TUpdateScope& operator=(const TUpdateScope&) = delete;
-
- private:
-  TGridModel& m_g;
-};
+using TUpdateScope = TGridModel::TUpdateScope;
 
 const QLatin1String kElement("element");
 const QLatin1String kComponent("component");
@@ -492,6 +484,13 @@ void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElemen
     stuffs.SetCellText(StuffsCol::Elements, row, QString::number(CountStuffElements(*s)));
     stuffs.SetCellText(StuffsCol::Id, row, CreateGuidString());
   });
+}
+
+QString ReadXmlRootName(const QByteArray& data) {
+  if (data.isEmpty()) return QString();
+  TReadBudget budget;
+  TMemberReader x(data, budget);
+  return x.OpenRoot() ? x.Name() : QString();
 }
 
 void LoadOverdoseFromXml(const QByteArray& data, AZVElement& overdose, TReadBudget* budget) {

@@ -52,6 +52,12 @@ void LoadSystemsFromXml(const QByteArray& data, TGridModel& systems, TGridModel&
                         const TElementLookup& lookup, TReadBudget* budget = nullptr);
 void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElementLookup& lookup,
                        TReadBudget* budget = nullptr);
+// The name of the document's root element as written; empty when the data
+// has none. Reads no further than the root's start tag, with the readers'
+// rules up to there (no document type declaration, the shape of the whole
+// document within the limits, ECommandError for a damaged start).
+QString ReadXmlRootName(const QByteArray& data);
+
 // Entries of the overdose list (ElementsOverdose.SElements): symbol and value
 // as text, nothing looked up. The list counts as one record.
 void LoadOverdoseFromXml(const QByteArray& data, AZVElement& overdose, TReadBudget* budget = nullptr);

@@ -10,6 +10,8 @@
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 
+#include <utility>
+
 TCheckedComboBox::TCheckedComboBox(QWidget* parent) : QComboBox(parent), m_items(new QStandardItemModel(this)) {
   setModel(m_items);
   setMaxVisibleItems(13);
@@ -100,6 +102,11 @@ void TCheckedComboBox::updateItem(int index) {
   update();
 }
 
+void TCheckedComboBox::showPopup() {
+  m_pressInList = false;
+  QComboBox::showPopup();
+}
+
 void TCheckedComboBox::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionComboBox opt;
@@ -119,16 +126,23 @@ void TCheckedComboBox::contextMenuEvent(QContextMenuEvent* event) {
 bool TCheckedComboBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view()->viewport()) {
     switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) m_pressInList = true;
+        break;
       case QEvent::MouseButtonRelease: {
         // Ticking keeps the list open: the release never reaches the list.
+        // The release of the click that opened the list began on the combo,
+        // not here, and ticks nothing.
         auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton) {
+        if (me->button() == Qt::LeftButton && std::exchange(m_pressInList, false)) {
           const QModelIndex index = view()->indexAt(me->position().toPoint());
           if (index.isValid()) UserToggle(index.row());
         }
         return true;
       }
       case QEvent::MouseButtonDblClick:
+        // The second press of a double click: its release ticks again.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) m_pressInList = true;
         return true;
       default:
         break;

@@ -2,8 +2,10 @@
 // A combo box whose list has a check box on every entry, over a
 // TCheckedComboModel. The closed combo shows the checked entries as one
 // summary text; the open list stays open while the user ticks entries (a
-// click or the space bar toggles one); the context menu of the combo and of
-// its list offers "&Select all", "&Deselect all" and "&Invert all".
+// click or the space bar toggles one); opening the list changes nothing,
+// also when the release of the opening click lands on an entry; the context
+// menu of the combo and of its list offers "&Select all", "&Deselect all"
+// and "&Invert all".
 //
 // What code does to the model is only shown; what the user does goes to the
 // model's user paths, which run its change handler.
@@ -43,6 +45,8 @@ class TCheckedComboBox : public QComboBox {
   // What a click on entry `index` of the open list does.
   void UserToggle(int index);
 
+  void showPopup() override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -58,4 +62,6 @@ class TCheckedComboBox : public QComboBox {
   QMenu* m_menu;
   QAction *m_selectAll, *m_deselectAll, *m_invertAll;
   QList<QMetaObject::Connection> m_connections;
+  // A press began on the open list: its release is a click on an entry.
+  bool m_pressInList = false;
 };

@@ -56,6 +56,7 @@ double TNumberEditor::valueFromText(const QString& text) const {
 }
 
 QValidator::State TNumberEditor::validate(QString& input, int&) const {
+  TypedDecimalSeparators(input);
   const QString t = input.trimmed();
   Extended v = 0;
   if (TryTextToFloat(t, v)) return QValidator::Acceptable;

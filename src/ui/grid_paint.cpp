@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "grid/grid_model.h"
 #include "ui/grid_view.h"
 
@@ -13,6 +15,30 @@ void SetUpGridHeader(QHeaderView* h) {
   h->setStretchLastSection(false);
   h->setSortIndicatorShown(false);
   h->setMinimumSectionSize(8);
+}
+
+void StretchLastGridColumn(QHeaderView* h, const TGridModel& columns) {
+  for (int v = h->count() - 1; v >= 0; --v) {
+    const int col = h->logicalIndex(v);
+    if (h->isSectionHidden(col) || col >= columns.ColumnCount()) continue;
+    h->setStretchLastSection(columns.Column(col).Alignment.testFlag(Qt::AlignLeft));
+    return;
+  }
+  h->setStretchLastSection(false);
+}
+
+double GridWidthScale(const QFont& font) {
+  // The lower-case Latin alphabet is about 135 pixels wide in 8-point Tahoma
+  // at 96 dots per inch.
+  constexpr double kDesignAlphabetWidth = 135;
+  const double width = QFontMetricsF(font).horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+  return std::clamp(width / kDesignAlphabetWidth, 0.75, 3.0);
+}
+
+int ScaledGridWidth(int width, const QFont& font) { return qRound(width * GridWidthScale(font)); }
+
+int HeaderFitWidth(const QHeaderView* header, int col, int width) {
+  return std::max(width, header->sectionSizeHint(col));
 }
 
 QColor GridSelectionColor(bool focused) {

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyle>
 #include <algorithm>
 
 #include "grid/grid_model.h"
@@ -26,6 +27,19 @@ QSize TGridHeader::sizeHint() const {
 }
 
 // ---------------------------------------------------------------- view
+
+namespace {
+
+// The last visible section while it takes the spare width (its size follows
+// the view's, not the user's hand).
+bool IsStretchedSection(const QHeaderView* h, int col) {
+  if (!h->stretchLastSection()) return false;
+  for (int v = h->count() - 1; v >= 0; --v)
+    if (!h->isSectionHidden(h->logicalIndex(v))) return h->logicalIndex(v) == col;
+  return false;
+}
+
+}  // namespace
 
 TNextGrid::TNextGrid(QWidget* parent) : TGridViewBase<QTreeView>(parent) {
   auto* h = new TGridHeader(this);
@@ -47,12 +61,13 @@ TNextGrid::TNextGrid(QWidget* parent) : TGridViewBase<QTreeView>(parent) {
 
   connect(h, &QHeaderView::sectionClicked, this, &TNextGrid::userSortByColumn);
   connect(h, &QHeaderView::sectionResized, this, [this](int col, int, int size) {
-    // Widths the user drags are kept in the model.
+    // Widths the user drags stay, and are kept in the model (in its units).
     if (m_syncing || !m_grid || size <= 0 || col >= m_grid->ColumnCount() || header()->isSectionHidden(col) ||
-        QApplication::mouseButtons() == Qt::NoButton)
+        QApplication::mouseButtons() == Qt::NoButton || IsStretchedSection(header(), col))
       return;
     const TCountScope c(m_syncing);
-    m_grid->SetColumnWidth(col, size);
+    m_userWidths[col] = size;
+    m_grid->SetColumnWidth(col, qRound(size / GridWidthScale(font())));
   });
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     const int row = m_items ? m_items->flatRow(index) : -1;
@@ -84,6 +99,7 @@ void TNextGrid::setGridModel(TGridModel* model) {
   m_grid = model;
   m_items = model ? new TGridItemModel(model, this) : nullptr;
   m_sortColumn = -1;
+  m_userWidths.clear();
   header()->setSortIndicatorShown(false);
   setModel(m_items);
   delete oldSelection;
@@ -92,22 +108,33 @@ void TNextGrid::setGridModel(TGridModel* model) {
 
   // The adapter is connected first, so these run after it has told Qt.
   auto on = [this, model](auto signal, auto slot) { m_connections << connect(model, signal, this, slot); };
-  on(&TGridModel::rowsReset, [this] { syncAll(); });
+  on(&TGridModel::rowsReset, [this] {
+    syncAll();
+    scheduleFit();
+  });
   on(&TGridModel::rowInserted, [this](int row) {
     const TCountScope c(m_syncing);
     applyRowHidden(row);
     if (m_grid->RowParent(row) >= 0) applyExpanded(m_grid->RowParent(row));
+    scheduleFit();
   });
-  on(&TGridModel::rowsRemoved, [this](int, int) { applySelection(); });
+  on(&TGridModel::rowsRemoved, [this](int, int) {
+    applySelection();
+    scheduleFit();
+  });
+  on(&TGridModel::cellChanged, [this](int, int) { scheduleFit(); });
   on(&TGridModel::columnInserted, [this](int col) {
+    m_userWidths.clear();  // the indexes after it moved
     applyColumn(col);
     applyTreeMode();
+    scheduleFit();
   });
   on(&TGridModel::columnRemoved, [this](int col) {
     if (m_sortColumn >= col) {
       m_sortColumn = -1;
       header()->setSortIndicatorShown(false);
     }
+    m_userWidths.clear();
     applyAllColumns();
     applyTreeMode();
   });
@@ -115,8 +142,12 @@ void TNextGrid::setGridModel(TGridModel* model) {
     if (!m_syncing) applyColumn(col);
     applyTreeMode();
     viewport()->update();
+    scheduleFit();
   });
-  on(&TGridModel::rowHiddenChanged, [this](int row) { applyRowHidden(row); });
+  on(&TGridModel::rowHiddenChanged, [this](int row) {
+    applyRowHidden(row);
+    scheduleFit();
+  });
   on(&TGridModel::rowExpandedChanged, [this](int row) {
     if (!m_syncing) applyExpanded(row);
   });
@@ -166,6 +197,7 @@ void TNextGrid::moveColumnToPosition(int col, int pos) {
   QHeaderView* h = header();
   if (col < 0 || col >= h->count() || pos < 0 || pos >= h->count()) return;
   h->moveSection(h->visualIndex(col), pos);
+  if (m_grid) StretchLastGridColumn(h, *m_grid);
 }
 
 int TNextGrid::columnPosition(int col) const { return header()->visualIndex(col); }
@@ -237,7 +269,84 @@ void TNextGrid::applyColumn(int col) {
   const TCountScope c(m_syncing);
   const TGridColumn& column = m_grid->Column(col);
   setColumnHidden(col, !column.Visible);
-  if (column.Visible && header()->sectionSize(col) != column.Width) header()->resizeSection(col, column.Width);
+  if (column.Visible) {
+    const int width = columnFitWidth(col);
+    if (header()->sectionSize(col) != width) header()->resizeSection(col, width);
+  }
+  StretchLastGridColumn(header(), *m_grid);
+}
+
+// ---------------------------------------------------------------- column widths
+
+void TNextGrid::scheduleFit() {
+  if (m_fitPending) return;
+  m_fitPending = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_fitPending = false;
+        fitColumnsToContents();
+      },
+      Qt::QueuedConnection);
+}
+
+void TNextGrid::fitColumnsToContents() {
+  applyAllColumns();
+  emit columnsFitted();
+}
+
+int TNextGrid::contentWidth(int col) const {
+  const TGridColumn& column = m_grid->Column(col);
+  switch (column.Kind) {
+    case TColumnKind::CheckBox:
+      return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + kGridCellPadding;
+    case TColumnKind::Image:
+      return 16 + kGridCellPadding;
+    case TColumnKind::Progress:
+      return ScaledGridWidth(column.Width, font());
+    default:
+      break;
+  }
+  const QFontMetrics plain(font());
+  QFont boldFont = font();
+  boldFont.setBold(true);
+  const QFontMetrics bold(boldFont);
+  const bool tree = column.Kind == TColumnKind::Tree;
+  int widest = 0;
+  for (int row = 0; row < m_grid->RowCount(); ++row) {
+    if (m_grid->RowHidden(row)) continue;
+    const QString text = m_grid->CellText(col, row);
+    int width = (m_grid->CellBold(col, row) ? bold : plain).horizontalAdvance(text);
+    if (tree) width += indentation() * (m_grid->RowLevel(row) + (rootIsDecorated() ? 1 : 0));
+    widest = std::max(widest, width);
+  }
+  return widest + kGridCellPadding;
+}
+
+int TNextGrid::columnFitWidth(int col) const {
+  if (!m_grid || col < 0 || col >= m_grid->ColumnCount()) return 0;
+  const TGridColumn& column = m_grid->Column(col);
+  if (const auto user = m_userWidths.constFind(col); user != m_userWidths.cend()) return *user;
+  const int design = ScaledGridWidth(column.Width, font());
+  bool shownRows = false;
+  for (int row = 0; row < m_grid->RowCount() && !shownRows; ++row) shownRows = !m_grid->RowHidden(row);
+  if (!shownRows) return HeaderFitWidth(header(), col, design);
+  // A very long text does not take the whole table: beyond the limit it is cut.
+  const int limit = std::max(design, 64 * fontMetrics().averageCharWidth());
+  return HeaderFitWidth(header(), col, std::min(contentWidth(col), limit));
+}
+
+int TNextGrid::fittedColumnsWidth() const {
+  if (!m_grid) return 0;
+  int total = 0;
+  for (int col = 0; col < m_grid->ColumnCount(); ++col)
+    if (!header()->isSectionHidden(col)) total += columnFitWidth(col);
+  return total;
+}
+
+void TNextGrid::changeEvent(QEvent* event) {
+  TGridViewBase::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) scheduleFit();
 }
 
 void TNextGrid::applyAllColumns() {

@@ -5,6 +5,13 @@
 // selected row) and reports only what the user does: clicking, selecting,
 // editing, sorting by a header click and dragging a row. Changes made by code
 // through the model raise none of these signals.
+//
+// Column widths: the model's widths are scaled to the view's font. Once the
+// table holds rows, each column is as wide as its caption and its widest
+// shown cell (up to a limit), fitted again after the rows or their texts
+// change; a width the user drags stays, and is kept in the model. The last
+// visible column takes the spare width.
+#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
 #include <QList>
@@ -67,6 +74,16 @@ class TNextGrid : public TGridViewBase<QTreeView> {
 
   QModelIndex indexFor(int col, int row) const;
 
+  // Fits the columns to their captions and cells now (the view also does
+  // it by itself once the events of a change are processed).
+  void fitColumnsToContents();
+  // The width column `col` is given: its caption and cells, or the model's
+  // width scaled to the font while the table has no shown rows.
+  int columnFitWidth(int col) const;
+  // Total width of the visible columns as fitted, the stretched last one
+  // counted at its fitted width.
+  int fittedColumnsWidth() const;
+
   // What a header click does: sort by the column (the second click on the
   // same column reverses) and report afterSort. Row-number and non-sortable
   // columns do nothing.
@@ -86,6 +103,8 @@ class TNextGrid : public TGridViewBase<QTreeView> {
   void afterEdit(int col, int row);
   void afterSort(int col);
   void rowMoved(int from, int to);
+  // The columns were fitted to their contents (by code or by the view).
+  void columnsFitted();
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -94,8 +113,11 @@ class TNextGrid : public TGridViewBase<QTreeView> {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void scheduleFit();
+  int contentWidth(int col) const;
   void syncAll();
   void applyColumn(int col);
   void applyAllColumns();
@@ -117,5 +139,7 @@ class TNextGrid : public TGridViewBase<QTreeView> {
   bool m_sortAscending = true;
   int m_syncing = 0;
   bool m_focusedLook = false;
+  bool m_fitPending = false;
+  QHash<int, int> m_userWidths;  // column -> the width the user dragged it to
   QList<QMetaObject::Connection> m_connections;
 };

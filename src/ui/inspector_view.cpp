@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "model/UnitFloatDecimals.h"
+#include "ui/grid_paint.h"
 
 namespace {
 
@@ -77,8 +78,7 @@ double TNumberSpinBox::valueFromText(const QString& text) const {
 
 QValidator::State TNumberSpinBox::validate(QString& input, int& pos) const {
   Q_UNUSED(pos);
-  // The keypad's point types the program's separator.
-  if (kDecimalSeparator != u'.') input.replace(u'.', kDecimalSeparator);
+  TypedDecimalSeparators(input);
   const QString core = stripAffixes(input);
   if (core.isEmpty()) return QValidator::Intermediate;
   Extended v = 0;
@@ -372,7 +372,7 @@ TInspectorView::TInspectorView(QWidget* parent)
   setItemDelegate(m_delegate);
   setHeaderHidden(true);
   header()->setStretchLastSection(true);
-  setColumnWidth(0, 170);
+  fitCaptionColumn();
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setAllColumnsShowFocus(true);
@@ -411,7 +411,34 @@ void TInspectorView::SetInspector(TInspectorModel* model) {
   applyAllStates();
 }
 
-void TInspectorView::SetCaptionWidth(int width) { setColumnWidth(0, width); }
+void TInspectorView::SetCaptionWidth(int width) {
+  m_captionWidth = width;
+  fitCaptionColumn();
+}
+
+void TInspectorView::fitCaptionColumn() {
+  int width = ScaledGridWidth(m_captionWidth, font());
+  if (const TInspectorModel* m = Inspector()) {
+    const QFontMetrics plain(font());
+    QFont headingFont = font();
+    headingFont.setBold(true);
+    const QFontMetrics heading(headingFont);
+    for (int k = 0; k < m->Count(); ++k) {
+      const TInspectorItem& it = m->Item(k);
+      if (!it.Visible) continue;
+      int depth = rootIsDecorated() ? 1 : 0;
+      for (int p = m->ParentOf(k); p >= 0; p = m->ParentOf(p)) ++depth;
+      const QFontMetrics& fm = it.Kind == TInspectorItemKind::Heading ? heading : plain;
+      width = std::max(width, fm.horizontalAdvance(it.Caption) + indentation() * depth + kGridCellPadding);
+    }
+  }
+  setColumnWidth(0, width);
+}
+
+void TInspectorView::changeEvent(QEvent* event) {
+  QTreeView::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitCaptionColumn();
+}
 
 void TInspectorView::SelectItem(int item) {
   CommitEdit();
@@ -467,6 +494,7 @@ void TInspectorView::pickColor(int item) {
 void TInspectorView::applyItemState(int item) {
   TInspectorModel* m = Inspector();
   if (!m || !m->IsValidIndex(item)) return;
+  fitCaptionColumn();
   const QModelIndex index = IndexOfItem(item, 0);
   const TInspectorItem& it = m->Item(item);
   m_applying = true;
@@ -478,6 +506,7 @@ void TInspectorView::applyItemState(int item) {
 void TInspectorView::applyAllStates() {
   m_editor = nullptr;
   TInspectorModel* m = Inspector();
+  fitCaptionColumn();
   if (!m) return;
   // After a reset every row shows and is collapsed: only hidden items and
   // items with children need a word.

@@ -115,7 +115,9 @@ class TInspectorView : public QTreeView {
   QModelIndex IndexOfItem(int item, int column = 1) const { return m_adapter->IndexOfItem(item, column); }
   int ItemAt(const QModelIndex& index) const { return m_adapter->ItemOf(index); }
 
-  // Width of the caption column (the divider between captions and values).
+  // Width of the caption column (the divider between captions and values),
+  // given for the 8-point Tahoma and scaled to the view's font; never less
+  // than the longest caption needs, its heading's indentation included.
   void SetCaptionWidth(int width);
 
   // Makes `item` the current row. Any editing in progress ends and its value
@@ -132,8 +134,10 @@ class TInspectorView : public QTreeView {
 
  protected:
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void fitCaptionColumn();
   void applyItemState(int item);
   void applyAllStates();
   void pickColor(int item);
@@ -144,4 +148,5 @@ class TInspectorView : public QTreeView {
   QList<QMetaObject::Connection> m_sourceConnections;
   TColorPicker m_colorPicker;
   bool m_applying = false;
+  int m_captionWidth = 170;
 };

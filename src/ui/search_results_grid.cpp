@@ -162,8 +162,10 @@ void TSearchResultsGrid::applyColumns() {
   for (int c = 0; c < m_columns->ColumnCount(); ++c) {
     const TGridColumn& column = m_columns->Column(c);
     setColumnHidden(c, !column.Visible);
-    if (column.Visible) horizontalHeader()->resizeSection(c, column.Width);
+    if (column.Visible)
+      horizontalHeader()->resizeSection(c, HeaderFitWidth(horizontalHeader(), c, ScaledGridWidth(column.Width, font())));
   }
+  StretchLastGridColumn(horizontalHeader(), *m_columns);
 }
 
 QColor TSearchResultsGrid::cellBackground(int row) const {

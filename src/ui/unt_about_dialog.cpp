@@ -6,13 +6,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include "net/unt_net_config.h"
+#include "net/unt_update_check.h"
 #include "ui/unt_images.h"
+#include "ui/unt_shell.h"
 #include "ui/unt_style.h"
 
 namespace {
@@ -70,10 +74,13 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
 
   Button2 = new QPushButton(QStringLiteral("Проверить обновления ..."), this);
   Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setFixedSize(171, 25);
-  Button3 = new QPushButton(QStringLiteral("Тема на форуме ") + kForumShortName, this);
+  // The given sizes, wider where the font needs it.
+  Button2->setMinimumWidth(171);
+  Button2->setFixedHeight(25);
+  Button3 = new QPushButton(QStringLiteral("Тема на форуме ") + NetConfig().ForumShortName, this);
   Button3->setObjectName(QStringLiteral("Button3"));
-  Button3->setFixedSize(171, 25);
+  Button3->setMinimumWidth(171);
+  Button3->setFixedHeight(25);
   auto* linkRow = new QHBoxLayout;
   linkRow->addWidget(Button2);
   linkRow->addStretch(1);
@@ -88,7 +95,8 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
 
   Button1 = new QPushButton(QStringLiteral("Ok"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setFixedSize(106, 25);
+  Button1->setMinimumWidth(106);
+  Button1->setFixedHeight(25);
   Button1->setDefault(true);
   auto* okRow = new QHBoxLayout;
   okRow->addStretch(1);
@@ -107,6 +115,10 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
   layout->addLayout(lower);
 
   connect(Button1, &QPushButton::clicked, this, &TfrmAboutDlg::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TfrmAboutDlg::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, &TfrmAboutDlg::Button3Click);
+  connect(&m_updateClient, &THttpClient::BusyChanged, Button2, [this](bool busy) { Button2->setEnabled(!busy); });
+  UpdateRequest = UpdateCheckRequest;
 
   resize(541, 472);
   // In the centre of the desktop rather than of the main window.
@@ -115,4 +127,22 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
   }
 }
 
+void TfrmAboutDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+// The status line keeps the last check's text from one showing to the next.
+void TfrmAboutDlg::FormShow() { AboutLabel1->setText(kAboutVersionText); }
+
 void TfrmAboutDlg::Button1Click() { accept(); }
+
+void TfrmAboutDlg::Button2Click() {
+  // The box may be gone when the wait ends (the program closing).
+  QPointer<QLabel> status(Panel1);
+  CheckForUpdates(m_updateClient, UpdateRequest(), [status](const QString& text) {
+    if (status) status->setText(text);
+  });
+}
+
+void TfrmAboutDlg::Button3Click() { OpenUrl(ForumTopicUrl()); }

@@ -45,6 +45,8 @@ TfrmCalcSettingsDlg::TfrmCalcSettingsDlg(QWidget* parent) : QDialog(parent) {
 
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button1, &QPushButton::clicked, this, &TfrmCalcSettingsDlg::Button1Click);
+
+  SetFixedDialogFrame(this, QSize());
 }
 
 void TfrmCalcSettingsDlg::Button1Click() {

@@ -1,5 +1,5 @@
 #pragma once
-// The file dialogs of the database commands of the "Файл" menu.
+// The file dialogs of the database and import commands of the "Файл" menu.
 #include <QString>
 #include <memory>
 
@@ -12,6 +12,12 @@ std::unique_ptr<QFileDialog> MakeNewDatabaseDialog(QWidget* parent, const QStrin
 // OpenDialog2 of "Выбрать файл ...": "*.zip" or every file; the file need
 // not exist (a new name becomes the database the next save creates).
 std::unique_ptr<QFileDialog> MakeOpenDatabaseDialog(QWidget* parent, const QString& folder);
+// The dialog that asks where to save a database that has no file yet:
+// proposes "database.zip" in `folder`, asks before replacing an existing file.
+std::unique_ptr<QFileDialog> MakeSaveDatabaseDialog(QWidget* parent, const QString& folder);
+// OpenDialog1 of "Импортировать из файла ...": an existing "*.xml" or any
+// file.
+std::unique_ptr<QFileDialog> MakeImportFileDialog(QWidget* parent, const QString& folder);
 // Runs a dialog; the chosen file, or empty when cancelled.
 QString RunFileDialog(QFileDialog& dialog);
 // The folder the dialogs open in: that of the current database, empty

@@ -45,7 +45,7 @@ TfrmElementDlg::TfrmElementDlg(QWidget* parent) : QDialog(parent), m_messages(th
 
   connect(btnOk, &QPushButton::clicked, this, &TfrmElementDlg::btnOkClick);
 
-  resize(288, 180);
+  SetFixedDialogFrame(this, QSize(288, 180));
 }
 
 void TfrmElementDlg::btnOkClick() {

@@ -12,7 +12,6 @@
 
 TfrmFastStuffDlg::TfrmFastStuffDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmFastStuffDlg"));
-  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   setWindowTitle(QStringLiteral("Новый раствор"));
 
   auto label = [this](const char* name, const QString& text) {
@@ -56,7 +55,7 @@ TfrmFastStuffDlg::TfrmFastStuffDlg(QWidget* parent) : QDialog(parent) {
 
   connect(btn1, &QPushButton::clicked, this, &TfrmFastStuffDlg::btn1Click);
 
-  resize(393, 165);
+  SetFixedDialogFrame(this, QSize(393, 165));
 }
 
 bool TfrmFastStuffDlg::Execute(TFastStuffRequest& request) {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -28,6 +30,7 @@
 #include "ui/search_results_grid.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_about_dialog.h"
+#include "ui/unt_chart.h"
 #include "ui/unt_forms.h"
 #include "ui/unt_images.h"
 #include "ui/unt_overdose_dialog.h"
@@ -128,6 +131,8 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
   ConnectCompareViews();
   ConnectComponentsTab();
   ConnectStuffsTab();
+  ConnectDatabaseDialogs();
+  ConnectPaneFitting();
 
   // Every edit and delete button starts disabled; the save-as-solution button enabled.
   for (QToolButton* b : {btnEditStuff, btnDeleteStuff, btnEditComponent, btnDeleteComponent, btnEditWater,
@@ -136,7 +141,7 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
   btnCreateStuff->setEnabled(true);
 
   AskPictureFileName = [this](const QString& proposed) {
-    QFileDialog dlg(this, QString(), proposed, QStringLiteral("JPEG (*.jpeg)"));
+    QFileDialog dlg(this, QString(), PicturesFolder(), QStringLiteral("JPEG (*.jpeg)"));
     dlg.setObjectName(QStringLiteral("SavePictureDialog1"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);  // asked by the command itself
@@ -147,7 +152,7 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
   };
 }
 
-TNutrivex::~TNutrivex() = default;
+TNutrivex::~TNutrivex() { m_doc.AskSaveDatabaseFileName = nullptr; }
 
 QList<TNextGrid*> TNutrivex::ZebraGrids() const {
   return {nxtgrdElements,          nxtgrdStuffs,  nxtgrdViewComponents, nxtgrdViewElements,
@@ -199,10 +204,14 @@ void TNutrivex::BuildMenus() {
   file->addSeparator();
   dxBarButton1 = act(file, QStringLiteral("dxBarButton1"), QStringLiteral("Импортировать из файла ..."),
                      &TNutrivex::dxBarButton1Click, small.value(siDatabaseImport));
+  dxBarButton1->setToolTip(QStringLiteral("Импортировать из файла "));
   const QString webCaption = QStringLiteral("Импортировать базу данных ") + NetConfig().CalculatorHost;
   dxBarButton10 = act(file, QStringLiteral("dxBarButton10"), webCaption, &TNutrivex::dxBarButton10Click,
                       ToolImage(tlWebImport));
   dxBarButton10->setToolTip(webCaption);
+  // One download at a time: the command is off while its request waits.
+  connect(&m_doc.WebImportClient, &THttpClient::BusyChanged, dxBarButton10,
+          [this](bool busy) { dxBarButton10->setEnabled(!busy); });
 
   QMenu* tools = bar->addMenu(QStringLiteral("Инструменты"));
   tools->setObjectName(QStringLiteral("dxBarSubItemTools"));
@@ -309,10 +318,12 @@ QWidget* TNutrivex::BuildStuffsTab() {
   v->addWidget(bar);
 
   auto* split = MakeSplitter(Qt::Horizontal, page);
+  m_stuffsSplit = split;
   auto* left = MakeSplitter(Qt::Vertical, split);
   nxtgrdStuffs = MakeGrid(m_doc.nxtgrdStuffs, QStringLiteral("nxtgrdStuffs"), pmStuffs);
   left->addWidget(nxtgrdStuffs);
   auto* lower = MakeSplitter(Qt::Horizontal, left);
+  m_stuffsLowerSplit = lower;
   nxtgrdViewComponents = MakeGrid(m_doc.nxtgrdViewComponents, QStringLiteral("nxtgrdViewComponents"));
   lower->addWidget(nxtgrdViewComponents);
   nxtgrdViewElements = MakeGrid(m_doc.nxtgrdViewElements, QStringLiteral("nxtgrdViewElements"));
@@ -378,6 +389,7 @@ QWidget* TNutrivex::BuildComponentsTab() {
   v->addWidget(bar);
 
   auto* split = MakeSplitter(Qt::Horizontal, page);
+  m_componentsSplit = split;
   auto* left = MakeSplitter(Qt::Vertical, split);
   NextGridTempStuffs = MakeSearchResultsGrid();
   left->addWidget(NextGridTempStuffs);
@@ -502,8 +514,26 @@ QWidget* TNutrivex::BuildScheduleTab() {
   auto* page = new QWidget(this);
   auto* v = new QVBoxLayout(page);
   v->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QToolBar(page);
+  bar->setObjectName(QStringLiteral("ToolBarNutritionChart"));
+  ToolButton7 = MakeToolButton(bar, QStringLiteral("ToolButton7"), tlAdd, QStringLiteral("Добавить период питания"),
+                               &TNutrivex::ToolButton7Click);
+  v->addWidget(bar);
+  auto* split = MakeSplitter(Qt::Vertical, page);
   NextGridNutritionChart = MakeGrid(m_doc.NextGridNutritionChart, QStringLiteral("NextGridNutritionChart"));
-  v->addWidget(NextGridNutritionChart, 1);
+  Button2 = new QPushButton(QStringLiteral("Button2"), page);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  auto* buttonRow = Box(split, QBoxLayout::LeftToRight, {Button2});
+  qobject_cast<QBoxLayout*>(buttonRow->layout())->addStretch(1);
+  split->addWidget(Box(split, QBoxLayout::TopToBottom, {NextGridNutritionChart, buttonRow}));
+  AdvGDIPChartView1 = new TNutritionChartView(split);
+  AdvGDIPChartView1->setObjectName(QStringLiteral("AdvGDIPChartView1"));
+  split->addWidget(AdvGDIPChartView1);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 2);
+  split->setSizes({150, 300});
+  v->addWidget(split, 1);
+  ConnectScheduleTab();
   return page;
 }
 
@@ -536,7 +566,86 @@ void TNutrivex::FormShow() {
     // The comparison trees; the match labels keep "0%" until a choice changes.
     m_doc.RefreshStuffCompare(true, false);
     m_doc.RefreshComponentsCompare(true, false);
+    FitPanesToTables();
   });
+}
+
+namespace {
+
+// The width a pane needs to show every column of `grid` whole: the fitted
+// columns, the grid's frame and scroll bar, and the pane's own margins.
+int PaneWidthFor(QWidget* pane, TNextGrid* grid) {
+  int around = 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+  if (pane != grid && pane->layout()) {
+    const QMargins m = pane->layout()->contentsMargins();
+    around += m.left() + m.right();
+  }
+  return grid->fittedColumnsWidth() + around;
+}
+
+// Sizes the panes of `split` within `space` pixels when a pane is narrower
+// than its need: a pane with a need gets that width, the others share the
+// rest in their present proportions, each keeping at least a fifth of an
+// even share; when the space is short, the needs shrink alike. Returns the
+// sizes.
+QList<int> GivePanesTheirWidth(QSplitter* split, int space, const QList<int>& needs) {
+  const int n = split->count();
+  QList<int> sizes = split->sizes();
+  if (n == 0 || space <= 0 || needs.size() != n) return sizes;
+  bool tooNarrow = false;
+  for (int i = 0; i < n; ++i) tooNarrow = tooNarrow || sizes[i] < needs[i];
+  if (!tooNarrow) return sizes;
+  const int floor = space / n / 5;
+  int needed = 0, freeNow = 0, freeCount = 0;
+  for (int i = 0; i < n; ++i) {
+    if (needs[i] > 0) {
+      needed += needs[i];
+    } else {
+      freeNow += std::max(sizes[i], 1);
+      ++freeCount;
+    }
+  }
+  const int forNeeds = std::min(needed, space - freeCount * floor);
+  const int forFree = space - forNeeds;
+  for (int i = 0; i < n; ++i) {
+    if (needs[i] > 0)
+      sizes[i] = needed > 0 ? int(qint64(needs[i]) * forNeeds / needed) : 0;
+    else
+      sizes[i] = int(qint64(std::max(sizes[i], 1)) * forFree / std::max(freeNow, 1));
+  }
+  split->setSizes(sizes);
+  return sizes;
+}
+
+int SplitterSpace(const QSplitter* split, int width) {
+  return width - split->handleWidth() * std::max(0, split->count() - 1);
+}
+
+}  // namespace
+
+void TNutrivex::FitPanesToTables() {
+  if (!m_shown) return;
+  const int width = PageControl->currentWidget() ? PageControl->currentWidget()->width() : 0;
+  if (width <= 0) return;
+  auto fit = [this](QSplitter* split, int space, const QList<int>& needs) {
+    return m_userSplitters.contains(split) ? split->sizes() : GivePanesTheirWidth(split, space, needs);
+  };
+  const QList<int> stuffs = fit(m_stuffsSplit, SplitterSpace(m_stuffsSplit, width),
+                                {0, PaneWidthFor(m_stuffsSplit->widget(1), nxtgrdCompareElements2)});
+  fit(m_stuffsLowerSplit, SplitterSpace(m_stuffsLowerSplit, stuffs.value(0)),
+      {PaneWidthFor(nxtgrdViewComponents, nxtgrdViewComponents), 0});
+  fit(m_componentsSplit, SplitterSpace(m_componentsSplit, width),
+      {0, PaneWidthFor(m_componentsSplit->widget(1), nxtgrdComponents),
+       PaneWidthFor(m_componentsSplit->widget(2), nxtgrdCompareElements1)});
+}
+
+void TNutrivex::ConnectPaneFitting() {
+  for (TNextGrid* g : {nxtgrdCompareElements1, nxtgrdCompareElements2, nxtgrdComponents, nxtgrdViewComponents})
+    connect(g, &TNextGrid::columnsFitted, this, &TNutrivex::FitPanesToTables);
+  for (QSplitter* split : {m_stuffsSplit, m_stuffsLowerSplit, m_componentsSplit})
+    connect(split, &QSplitter::splitterMoved, this, [this, split] {
+      if (!m_userSplitters.contains(split)) m_userSplitters << split;
+    });
 }
 
 void TNutrivex::closeEvent(QCloseEvent* event) {
@@ -595,8 +704,10 @@ void TNutrivex::dxBarButton2Click() {
       m_doc.ApplyHighlightColors();
       m_doc.RefreshCompareTrees();
     } else {
-      // The stored values come back; the archive is not reopened.
-      m_doc.LoadSettings(false);
+      // The stored values come back, with what shows them; the archive is
+      // not reopened.
+      PullSettingsFromWindow();
+      m_doc.RestoreStoredSettings();
       PushSettingsToWindow();
       if (const QString notice = m_doc.TakeSettingsNotice(); !notice.isEmpty()) m_prompter->Information(notice);
     }
@@ -655,7 +766,11 @@ void TNutrivex::dxBarButton3Click() {
 void TNutrivex::dxBarButton4Click() {
   Guard([this] {
     if (m_doc.DatabaseFile.isEmpty()) return;
-    ShowFileInFileManager(QFileInfo(m_doc.DatabaseFile).absoluteFilePath());
+    const QFileInfo file(m_doc.DatabaseFile);
+    if (!ShowFileInFileManager(file.absoluteFilePath()))
+      m_prompter->Error(QStringLiteral("Не удалось открыть каталог с базой данных \"%1\": файловый менеджер "
+                                       "недоступен.")
+                            .arg(QDir::toNativeSeparators(file.absolutePath())));
   });
 }
 
@@ -688,6 +803,3 @@ void TNutrivex::dxBarButton6Click() {
 
 void TNutrivex::dxBarButton7Click() {}
 
-// Commands whose behaviour arrives with the tables and files they work on.
-void TNutrivex::dxBarButton1Click() {}
-void TNutrivex::dxBarButton10Click() {}

@@ -27,6 +27,7 @@ class TComboBinding;
 class TNextGrid;
 class TNumberSpinBox;
 class TSearchResultsGrid;
+class TNutritionChartView;
 
 class TNutrivex : public QMainWindow {
   Q_OBJECT
@@ -46,6 +47,13 @@ class TNutrivex : public QMainWindow {
   // unt_main_form_database.cpp.
   std::function<QString(const QString& folder)> AskNewDatabaseFileName;
   std::function<QString(const QString& folder)> AskOpenDatabaseFileName;
+  // Asks where to save a database that has no file (the document asks when
+  // it must save); empty when declined. Unset: the save dialog of
+  // unt_main_form_database.cpp.
+  std::function<QString(const QString& folder)> AskSaveDatabaseFileName;
+  // Asks for the file of "Импортировать из файла ...", starting in `folder`;
+  // empty when cancelled. Unset: the dialog OpenDialog1.
+  std::function<QString(const QString& folder)> AskImportFileName;
 
   // ---- controls (object names as in the window's layout) ----
   QTabWidget* PageControl = nullptr;
@@ -83,14 +91,25 @@ class TNutrivex : public QMainWindow {
   // tab 4
   QToolButton *btnAddElement, *btnEditElement, *btnDeleteElement;
   TNextGrid* nxtgrdElements;
-  // tab 5 (never shown)
+  // tab 5, the nutrition schedule (never shown; unt_main_form_chart.cpp)
+  QToolButton* ToolButton7;  // adds a day: the dialog "Период питания"
   TNextGrid* NextGridNutritionChart;
+  QPushButton* Button2;      // "Button2": the chart's fixed demonstration
+  TNutritionChartView* AdvGDIPChartView1;
 
   // menus
   QMenu *pmStuffs, *pmComponents, *pmSystems, *pmWaters, *pmElements;
   QMenu* dxBarMRUListItem1 = nullptr;  // "Открыть базу данных"
-  QAction *dxBarButton1, *dxBarButton2, *dxBarButton3, *dxBarButton4, *dxBarButton5, *dxBarButton6,
-      *dxBarButton7, *dxBarButton8, *dxBarButton9, *dxBarButton10;
+  QAction* dxBarButton1;   // "Импортировать из файла ..."
+  QAction* dxBarButton2;   // "Настройки"
+  QAction* dxBarButton3;   // "О программе"
+  QAction* dxBarButton4;   // "Открыть каталог c базой данных"
+  QAction* dxBarButton5;   // "Сохранить как ..." (window picture)
+  QAction* dxBarButton6;   // "Допустимые передозировки"
+  QAction* dxBarButton7;   // "Скопировать картинку в буфер"
+  QAction* dxBarButton8;   // "Новая база данных ..."
+  QAction* dxBarButton9;   // "Выбрать файл ..."
+  QAction* dxBarButton10;  // "Импортировать базу данных <host>"
 
   // The tables painted with the zebra rule.
   QList<TNextGrid*> ZebraGrids() const;
@@ -108,7 +127,7 @@ class TNutrivex : public QMainWindow {
   void SetButtonsState();
 
   // menu commands
-  void dxBarButton1Click();
+  void dxBarButton1Click();   // the file import (unt_main_form_database.cpp)
   void dxBarButton2Click();
   void dxBarButton3Click();
   void dxBarButton4Click();
@@ -117,7 +136,7 @@ class TNutrivex : public QMainWindow {
   void dxBarButton7Click();
   void dxBarButton8Click();
   void dxBarButton9Click();
-  void dxBarButton10Click();
+  void dxBarButton10Click();  // the web import (unt_main_form_database.cpp)
   void dxBarMRUListItem1Click(const QString& fileName);
 
   // tool bars
@@ -141,6 +160,8 @@ class TNutrivex : public QMainWindow {
   void btnAddElementClick();
   void btnEditElementClick();
   void btnDeleteElementClick();
+  void ToolButton7Click();
+  void Button2Click();
 
   void nxtgrdElementsSelectCell(int col, int row);
   // choosing a result of the best-solution search (unt_main_form_search.cpp)
@@ -190,12 +211,16 @@ class TNutrivex : public QMainWindow {
   void ConnectComponentsTab();
   // The solutions tab's handlers (unt_main_form_stuffs.cpp).
   void ConnectStuffsTab();
+  // The schedule's handlers and its chart (unt_main_form_chart.cpp).
+  void ConnectScheduleTab();
   void ShowCompareLabels();
   // Handlers and colouring of the element, water and system tables, and the
   // dialogs those commands use (unt_main_form_tables.cpp).
   void ConnectTableHandlers();
   void AttachTableDialogs();
   void BuildMenus();
+  // The document asks for a database file through AskSaveDatabaseFileName.
+  void ConnectDatabaseDialogs();
   QWidget* BuildStuffsTab();
   QWidget* BuildComponentsTab();
   QWidget* BuildSystemsTab();
@@ -212,8 +237,19 @@ class TNutrivex : public QMainWindow {
   QMenu* MakeContextMenu(const QString& name,
                          const QList<std::pair<QString, void (TNutrivex::*)()>>& entries);
 
+  // Gives the comparison trees, the components table and the components of
+  // the selected solution the width their columns need, as far as the
+  // window allows, taken from the other panes. Runs again whenever those
+  // tables are fitted, until the user drags that splitter.
+  void FitPanesToTables();
+  void ConnectPaneFitting();
+
   TDocument& m_doc;
   TMessagePrompter m_messagePrompter;
+  QSplitter* m_stuffsSplit = nullptr;       // solutions | comparison
+  QSplitter* m_stuffsLowerSplit = nullptr;  // components of the solution | their elements
+  QSplitter* m_componentsSplit = nullptr;   // results and elements | components | comparison
+  QList<QSplitter*> m_userSplitters;        // the splitters the user has dragged
   IPrompter* m_prompter;
   bool m_shown = false;
   // The results grid of the search and its running state (unt_main_form_search.cpp).

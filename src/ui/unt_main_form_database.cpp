@@ -1,10 +1,13 @@
 // The database commands of the "Файл" menu: "Новая база данных ...",
-// "Выбрать файл ..." and the recent-files entries.
+// "Выбрать файл ...", the recent-files entries and the two imports, and the
+// dialog in which the document asks where to save a database that has no file.
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 
 #include "document/document.h"
 #include "ui/unt_database_dialogs.h"
+#include "ui/unt_import_progress.h"
 #include "ui/unt_main_form.h"
 
 namespace {
@@ -21,21 +24,41 @@ std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, const QString& name, co
   return dlg;
 }
 
+// A dialog for a new archive: proposes `proposed`, asks before replacing a file.
+std::unique_ptr<QFileDialog> MakeSaveAsDialog(QWidget* parent, const QString& name, const QString& title,
+                                              const QString& folder, const QString& proposed) {
+  auto dlg = MakeDialog(parent, name, title, folder, {QStringLiteral("*.zip (*.zip)")});
+  dlg->setAcceptMode(QFileDialog::AcceptSave);
+  dlg->setOption(QFileDialog::DontConfirmOverwrite, false);
+  dlg->selectFile(proposed);
+  return dlg;
+}
+
 }  // namespace
 
 std::unique_ptr<QFileDialog> MakeNewDatabaseDialog(QWidget* parent, const QString& folder) {
-  auto dlg = MakeDialog(parent, QStringLiteral("SaveDialog1"), QStringLiteral("Сохранить новую базу данных"), folder,
-                        {QStringLiteral("*.zip (*.zip)")});
-  dlg->setAcceptMode(QFileDialog::AcceptSave);
-  dlg->setOption(QFileDialog::DontConfirmOverwrite, false);
-  dlg->selectFile(QStringLiteral("NewDataBase.zip"));
-  return dlg;
+  return MakeSaveAsDialog(parent, QStringLiteral("SaveDialog1"), QStringLiteral("Сохранить новую базу данных"), folder,
+                          QStringLiteral("NewDataBase.zip"));
+}
+
+std::unique_ptr<QFileDialog> MakeSaveDatabaseDialog(QWidget* parent, const QString& folder) {
+  return MakeSaveAsDialog(parent, QStringLiteral("SaveDatabaseDialog"), QStringLiteral("Сохранить базу данных"),
+                          folder, QStringLiteral("database.zip"));
 }
 
 std::unique_ptr<QFileDialog> MakeOpenDatabaseDialog(QWidget* parent, const QString& folder) {
   auto dlg = MakeDialog(parent, QStringLiteral("OpenDialog2"), QStringLiteral("Открыть базу данных"), folder,
                         {QStringLiteral("*.zip (*.zip)"), QStringLiteral("*.all (*)")});
   dlg->setAcceptMode(QFileDialog::AcceptOpen);
+  return dlg;
+}
+
+std::unique_ptr<QFileDialog> MakeImportFileDialog(QWidget* parent, const QString& folder) {
+  auto dlg = MakeDialog(parent, QStringLiteral("OpenDialog1"), QStringLiteral("Импортировать из файла"), folder,
+                        {QStringLiteral("XML (*.xml)"), QStringLiteral("All (*)")});
+  dlg->setDefaultSuffix(QStringLiteral("xml"));
+  dlg->setAcceptMode(QFileDialog::AcceptOpen);
+  dlg->setFileMode(QFileDialog::ExistingFile);
   return dlg;
 }
 
@@ -49,6 +72,16 @@ QString DatabaseFolder(const QString& databaseFile) {
   return QFileInfo(databaseFile).absolutePath();
 }
 
+void TNutrivex::ConnectDatabaseDialogs() {
+  m_doc.AskSaveDatabaseFileName = [this](const QString& folder) {
+    return AskSaveDatabaseFileName ? AskSaveDatabaseFileName(folder)
+                                   : RunFileDialog(*MakeSaveDatabaseDialog(this, folder));
+  };
+}
+
+// The recent files may change also when a command fails halfway (the
+// current database saved into a newly chosen file, then the other one not
+// read): the menu follows in any case.
 void TNutrivex::dxBarButton8Click() {
   Guard([this] {
     const QString folder = DatabaseFolder(m_doc.DatabaseFile);
@@ -56,8 +89,8 @@ void TNutrivex::dxBarButton8Click() {
                                                 : RunFileDialog(*MakeNewDatabaseDialog(this, folder));
     if (file.isEmpty()) return;
     m_doc.NewDatabaseCommand(*m_prompter, file);
-    UpdateRecentFilesMenu();
   });
+  UpdateRecentFilesMenu();
 }
 
 void TNutrivex::dxBarButton9Click() {
@@ -67,13 +100,27 @@ void TNutrivex::dxBarButton9Click() {
                                                  : RunFileDialog(*MakeOpenDatabaseDialog(this, folder));
     if (file.isEmpty()) return;
     m_doc.OpenDatabaseCommand(*m_prompter, file);
-    UpdateRecentFilesMenu();
   });
+  UpdateRecentFilesMenu();
 }
 
 void TNutrivex::dxBarMRUListItem1Click(const QString& fileName) {
-  Guard([this, fileName] {
-    m_doc.OpenDatabaseCommand(*m_prompter, fileName);
-    UpdateRecentFilesMenu();
+  Guard([this, fileName] { m_doc.OpenDatabaseCommand(*m_prompter, fileName); });
+  UpdateRecentFilesMenu();
+}
+
+void TNutrivex::dxBarButton1Click() {
+  Guard([this] {
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString file =
+        AskImportFileName ? AskImportFileName(folder) : RunFileDialog(*MakeImportFileDialog(this, folder));
+    m_doc.ImportFileCommand(*m_prompter, file);
+  });
+}
+
+void TNutrivex::dxBarButton10Click() {
+  Guard([this] {
+    TWebImportProgress progress(this);
+    m_doc.WebImportCommand(*m_prompter, progress);
   });
 }

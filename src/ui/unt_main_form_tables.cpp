@@ -36,11 +36,14 @@ void TNutrivex::AttachTableDialogs() {
 
 // ---------------------------------------------------------------- elements
 
+// The element commands save the database: into a newly chosen file, when it
+// had none, which joins the recent files.
 void TNutrivex::btnAddElementClick() {
   Guard([this] {
     TElementDialogEditor editor(Forms().frmElementDlg);
     m_doc.AddElementCommand(editor, *m_prompter);
   });
+  UpdateRecentFilesMenu();
 }
 
 void TNutrivex::btnEditElementClick() {
@@ -48,13 +51,13 @@ void TNutrivex::btnEditElementClick() {
     TElementDialogEditor editor(Forms().frmElementDlg);
     m_doc.EditElementCommand(editor, *m_prompter);
   });
+  UpdateRecentFilesMenu();
 }
 
 void TNutrivex::btnDeleteElementClick() {
-  Guard([this] {
-    m_doc.DeleteElementCommand(*m_prompter);
-    SetButtonsState();
-  });
+  Guard([this] { m_doc.DeleteElementCommand(*m_prompter); });
+  SetButtonsState();
+  UpdateRecentFilesMenu();
 }
 
 // ---------------------------------------------------------------- waters

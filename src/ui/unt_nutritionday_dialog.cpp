@@ -33,6 +33,7 @@ TFormNutritionDay::TFormNutritionDay(QWidget* parent) : QDialog(parent) {
   DateTimePicker1 = new QDateEdit(QDate::currentDate(), this);
   DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
   DateTimePicker1->setCalendarPopup(true);
+  DateTimePicker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   auto* daysRow = new QHBoxLayout;
   daysRow->addWidget(JvSpinDays, 1);
   daysRow->addWidget(DateTimePicker1, 1);
@@ -54,6 +55,15 @@ TFormNutritionDay::TFormNutritionDay(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons.Row);
 
   connect(Button1, &QPushButton::clicked, this, &TFormNutritionDay::Button1Click);
+
+  SetFixedDialogFrame(this, QSize());
 }
 
 void TFormNutritionDay::Button1Click() { accept(); }
+
+bool TFormNutritionDay::Execute() {
+  cbStuff->setFocus();
+  return exec() == QDialog::Accepted;
+}
+
+QDate TFormNutritionDay::Day() const { return DateTimePicker1->date(); }

@@ -3,6 +3,7 @@
 // the number of days and the first day.
 #include <QDialog>
 
+#include "document/unt_chart.h"
 #include "grid/combo_model.h"
 
 class QComboBox;
@@ -11,7 +12,7 @@ class QPushButton;
 class TComboBinding;
 class TNumberSpinBox;
 
-class TFormNutritionDay : public QDialog {
+class TFormNutritionDay : public QDialog, public INutritionDayEditor {
   Q_OBJECT
 
  public:
@@ -27,6 +28,12 @@ class TFormNutritionDay : public QDialog {
   QDateEdit* DateTimePicker1;  // the first day
   QPushButton* Button1;        // "Создать"
   QPushButton* Button2;        // "Отмена"
+
+  // The schedule's command: the lists above, a modal run, the chosen day.
+  TComboModel& StuffCombo() override { return cbStuffItems; }
+  TComboModel& WaterCombo() override { return cbWaterItems; }
+  bool Execute() override;
+  QDate Day() const override;
 
  public slots:
   void Button1Click();

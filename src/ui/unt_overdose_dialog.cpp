@@ -10,7 +10,6 @@
 
 TFormOverdoseDialog::TFormOverdoseDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormOverdoseDialog"));
-  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   setWindowTitle(QStringLiteral("Допустимое превышение дозы"));
 
   OverdosePanel = new TCollapsiblePanel(QStringLiteral("Допустимое превышение дозы"), this);
@@ -31,8 +30,7 @@ TFormOverdoseDialog::TFormOverdoseDialog(QWidget* parent) : QDialog(parent) {
 
   connect(btnOk, &QPushButton::clicked, this, &TFormOverdoseDialog::btnOkClick);
 
-  // A fixed dialog frame.
-  setFixedSize(270, 461);
+  SetFixedDialogFrame(this, QSize(270, 461));
 }
 
 TFormOverdoseDialog::~TFormOverdoseDialog() {

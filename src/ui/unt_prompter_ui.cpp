@@ -1,12 +1,18 @@
 #include "ui/unt_prompter_ui.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
+// Texts keep the CR LF line ends the program writes them with; a label
+// breaks lines at LF.
+QString Shown(const QString& text) { return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+
 int run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
         QMessageBox::StandardButtons buttons) {
-  QMessageBox box(icon, title, text, buttons, parent);
+  QMessageBox box(icon, title, Shown(text), buttons, parent);
   box.setTextFormat(Qt::PlainText);  // user data is never read as markup
   return box.exec();
 }
@@ -32,4 +38,27 @@ bool TMessagePrompter::AskRetry(const QString& text) {
   box.addButton(QStringLiteral("Закрыть без сохранения"), QMessageBox::RejectRole);
   box.exec();
   return box.clickedButton() == retry;
+}
+
+int TMessagePrompter::ChooseMergeMode(const QString& text) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), Shown(text), QMessageBox::NoButton,
+                  m_parent);
+  box.setObjectName(QStringLiteral("MergeModeQuestion"));
+  box.setTextFormat(Qt::PlainText);
+  // The three modes keep their order: buttons of one role are laid out as added.
+  QPushButton* modes[3];
+  for (int i = 0; i < 3; ++i) {
+    modes[i] = box.addButton(QString::number(i + 1), QMessageBox::ActionRole);
+    modes[i]->setObjectName(QStringLiteral("btnMode%1").arg(i + 1));
+  }
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setEscapeButton(cancel);
+  box.setDefaultButton(modes[0]);
+  box.adjustSize();
+  const QScreen* screen = m_parent ? m_parent->screen() : QGuiApplication::primaryScreen();
+  if (screen) box.move(screen->availableGeometry().center() - box.rect().center());
+  box.exec();
+  for (int i = 0; i < 3; ++i)
+    if (box.clickedButton() == modes[i]) return i + 1;
+  return 0;
 }

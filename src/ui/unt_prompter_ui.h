@@ -14,6 +14,7 @@ class TMessagePrompter : public IPrompter {
   void Information(const QString& text) override;
   bool Confirm(const QString& text) override;
   bool AskRetry(const QString& text) override;
+  int ChooseMergeMode(const QString& text) override;
 
  private:
   QPointer<QWidget> m_parent;

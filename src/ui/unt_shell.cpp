@@ -46,10 +46,12 @@ TOpenUrlCall SetOpenUrlCall(TOpenUrlCall call) {
   return previous;
 }
 
-void ShowFileInFileManager(const QString& filePath) {
-  if (filePath.isEmpty()) return;
+bool ShowFileInFileManager(const QString& filePath) {
+  if (filePath.isEmpty()) return true;
   const QFileInfo info(filePath);
   const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
-  if (ShowItemsCall()({uri}, QString())) return;
-  OpenUrlCall()(QUrl::fromLocalFile(info.absolutePath()));
+  if (ShowItemsCall()({uri}, QString())) return true;
+  return OpenUrlCall()(QUrl::fromLocalFile(info.absolutePath()));
 }
+
+void OpenUrl(const QString& address) { OpenUrlCall()(QUrl(address, QUrl::StrictMode)); }

@@ -1,5 +1,6 @@
 #pragma once
-// Showing a file in the desktop's file manager.
+// Showing a file in the desktop's file manager, and an address in the
+// user's web browser.
 
 #include <QString>
 #include <QStringList>
@@ -15,9 +16,14 @@ using TOpenUrlCall = std::function<bool(const QUrl& url)>;
 
 // Shows `filePath` selected in its folder through the freedesktop file
 // manager interface (org.freedesktop.FileManager1.ShowItems on the session
-// bus); where that is not available or fails, opens the folder itself. An
-// empty path does nothing. Nothing is reported; no command line is built.
-void ShowFileInFileManager(const QString& filePath);
+// bus); where that is not available or fails, opens the folder itself.
+// Returns false when neither worked (the caller tells the user); an empty
+// path does nothing and returns true. No command line is built.
+bool ShowFileInFileManager(const QString& filePath);
+
+// Opens a web address with the desktop's handler (the default browser). A
+// failure is not reported.
+void OpenUrl(const QString& address);
 
 // The D-Bus request ShowFileInFileManager makes, with a short timeout.
 bool FileManagerShowItemsDBus(const QStringList& uris, const QString& startupId);

@@ -1,8 +1,10 @@
 #include "unt_window_picture.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QList>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <csetjmp>
@@ -136,4 +138,9 @@ bool WriteJpegFile(const QImage& image, const QString& path, int quality, QStrin
     return false;
   }
   return true;
+}
+
+QString PicturesFolder() {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
 }

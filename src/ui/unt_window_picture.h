@@ -22,3 +22,7 @@ bool WriteJpegFile(const QImage& image, const QString& path, int quality, QStrin
 
 // Encodes `image` as above into memory; false with a reason on failure.
 bool EncodeJpeg(const QImage& image, int quality, QByteArray& data, QString* error);
+
+// Where the save-picture dialog starts: the user's pictures folder, or the
+// home folder where there is none.
+QString PicturesFolder();

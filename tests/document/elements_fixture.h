@@ -77,6 +77,7 @@ struct TElementsFixture {
   TZVStuffPtr stuff;
 
   TElementsFixture() {
+    d.DatabaseFile = Q("database.zip");  // the recording document never writes it
     d.ElementsOverdose = std::make_shared<TZVSoilComponent>();
     N = AddElementRow(d.nxtgrdElements, Q("N"), Q("N"), Q("Азот"));
     NO3 = AddElementRow(d.nxtgrdElements, Q("NO3"), Q("N"), Q("Нитрат"), 0.23);

@@ -8,11 +8,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <deque>
+
 #include <unistd.h>
 
 #include "model/UnitFloatDecimals.h"
 #include "storage/unt_database.h"
 #include "storage/unt_xml_writers.h"
+#include "support/scripted_editors.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 #include "document/document.h"
@@ -563,18 +566,204 @@ TEST_F(DatabaseArchive, WriteFailingHalfwayKeepsTheOldArchive) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{Q("db.zip")});  // no temporary file left
 }
 
-TEST_F(DatabaseArchive, CloseWithoutADatabaseWritesNoFile) {
-  // A start whose database could not be opened leaves no database file:
-  // closing says so instead of writing somewhere, and asks nothing.
+// ---------------------------------------------------------------- no database file
+
+// A document as a start leaves it whose database could not be read: no
+// database file, the unreadable one at the top of the recent files, and the
+// session's work in the tables. The save dialog answers from a queue (an
+// empty answer declines) and records the folder it was opened in.
+struct Unfiled {
+  explicit Unfiled(const QString& dir) {
+    d.SettingsFileName = dir + Q("/settings.ini");
+    d.RecentFiles = QStringList{dir + Q("/damaged.zip")};
+    FillDatabase(d);
+    d.StoreOverdoseLimits();  // as every save does first, so that Dump shows what a save writes
+    d.AskSaveDatabaseFileName = [this](const QString& folder) {
+      folders << folder;
+      if (answers.empty()) return QString();
+      const QString a = answers.front();
+      answers.pop_front();
+      return a;
+    };
+  }
   TDocument d;
-  d.SettingsFileName = Path("settings.ini");
-  FillDatabase(d);
   TScriptedPrompter prompter;
-  d.SaveOnClose(prompter);
-  EXPECT_TRUE(prompter.retries.isEmpty());
-  ASSERT_EQ(prompter.informations.size(), 1);
-  EXPECT_TRUE(prompter.informations[0].contains(Q("Не выбран файл базы данных")));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{Q("settings.ini")});
+  std::deque<QString> answers;
+  QStringList folders;
+};
+
+bool HasColumn(const TGridModel& g, const char* caption) {
+  for (int c = 0; c < g.ColumnCount(); ++c)
+    if (g.Column(c).Caption == Q(caption)) return true;
+  return false;
+}
+
+bool HasOverdoseItem(const TDocument& d, const char* caption) {
+  return d.nxtnspctrOverdoseElements.IndexOfCaption(Q(caption)) > 0;
+}
+
+TEST_F(DatabaseArchive, CloseWithoutADatabaseFileAsksWhereToSave) {
+  {
+    SCOPED_TRACE("nothing in the tables: nothing asked, nothing written");
+    TDocument empty;
+    empty.SettingsFileName = Path("settings.ini");
+    int asked = 0;
+    empty.AskSaveDatabaseFileName = [&](const QString&) {
+      ++asked;
+      return QString();
+    };
+    TScriptedPrompter prompter;
+    empty.SaveOnClose(prompter);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(prompter.confirmations.isEmpty() && prompter.informations.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{Q("settings.ini")});
+  }
+  {
+    SCOPED_TRACE("nobody to ask for a file: told, nothing written");
+    Unfiled x(dir.path());
+    x.d.AskSaveDatabaseFileName = nullptr;
+    x.d.SaveOnClose(x.prompter);
+    ASSERT_EQ(x.prompter.informations.size(), 1);
+    EXPECT_TRUE(x.prompter.informations[0].contains(Q("база данных не сохранена")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{Q("settings.ini")});
+  }
+  {
+    SCOPED_TRACE("declined, then closed without saving");
+    Unfiled x(dir.path());
+    x.prompter.confirmAnswers = {true};
+    x.d.SaveOnClose(x.prompter);
+    EXPECT_EQ(x.folders, QStringList{dir.path()});  // where the unreadable database lies
+    ASSERT_EQ(x.prompter.confirmations.size(), 1);
+    EXPECT_TRUE(x.prompter.confirmations[0].contains(Q("Закрыть программу без сохранения?")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{Q("settings.ini")});
+  }
+  {
+    SCOPED_TRACE("declined, asked again, then a file chosen");
+    Unfiled x(dir.path());
+    const std::string work = Dump(x.d);
+    const QString chosen = Path("Сохранённая.zip");
+    x.answers = {QString(), chosen};
+    x.prompter.confirmAnswers = {false};  // not without saving: the dialog again
+    x.d.SaveOnClose(x.prompter);
+    EXPECT_EQ(x.folders.size(), 2);
+    EXPECT_EQ(x.d.DatabaseFile, chosen);
+    TDocument check;
+    check.LoadDatabaseArchive(chosen);
+    EXPECT_EQ(Dump(check), work);
+    // The next start opens it.
+    TDocument next;
+    next.SettingsFileName = Path("settings.ini");
+    next.LoadSettings(false);
+    EXPECT_EQ(next.RecentFiles, (QStringList{chosen, Path("damaged.zip")}));
+  }
+}
+
+TEST_F(DatabaseArchive, ElementCommandsWithoutADatabaseFileFinishTheirWork) {
+  Unfiled x(dir.path());
+  TScriptedElementEditor editor;
+
+  // Declined: no save, and the new group still reaches waters, systems and
+  // the overdose list.
+  editor.answers = {TElementFields{Q("Se"), Q("Селен"), Q("Se"), 0}};
+  EXPECT_TRUE(RunGuarded(x.prompter, [&] { x.d.AddElementCommand(editor, x.prompter); }));
+  EXPECT_EQ(x.folders.size(), 1);
+  EXPECT_TRUE(x.prompter.errors.isEmpty());
+  EXPECT_TRUE(HasColumn(x.d.NextGridWater, "Se"));
+  EXPECT_TRUE(HasColumn(x.d.nxtgrdSystems2, "Se"));
+  EXPECT_TRUE(HasOverdoseItem(x.d, "Se - Селен"));
+  EXPECT_TRUE(x.d.DatabaseFile.isEmpty());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+  // A file chosen: the database is saved there and is the current one.
+  const QString chosen = Path("chosen.zip");
+  x.answers = {chosen};
+  editor.answers = {TElementFields{Q("Mo"), Q("Молибден"), Q("Mo"), 0}};
+  x.d.AddElementCommand(editor, x.prompter);
+  EXPECT_EQ(x.d.DatabaseFile, chosen);
+  EXPECT_EQ(x.d.RecentFiles.value(0), chosen);
+  TDocument check;
+  check.LoadDatabaseArchive(chosen);
+  EXPECT_EQ(Dump(check), Dump(x.d));
+
+  // A save that fails: every in-memory step has run when the failure is reported.
+  WriteBytes(chosen, "no archive any more");
+  editor.answers = {TElementFields{Q("Co"), Q("Кобальт"), Q("Co"), 0}};
+  EXPECT_FALSE(RunGuarded(x.prompter, [&] { x.d.AddElementCommand(editor, x.prompter); }));
+  EXPECT_EQ(x.prompter.errors.size(), 1);
+  EXPECT_TRUE(HasColumn(x.d.NextGridWater, "Co"));
+  EXPECT_TRUE(HasOverdoseItem(x.d, "Co - Кобальт"));
+  EXPECT_EQ(ReadBytes(chosen), QByteArray("no archive any more"));
+}
+
+TEST_F(DatabaseArchive, SwitchingWithoutADatabaseFileAsksFirst) {
+  const QString other = SavedDatabase("other.zip", "Б");
+  const QString fresh = Path("fresh.zip");
+  {
+    SCOPED_TRACE("declined and not confirmed: nothing replaced");
+    Unfiled x(dir.path());
+    const std::string work = Dump(x.d);
+    x.prompter.confirmAnswers = {false, false};
+    x.d.NewDatabaseCommand(x.prompter, fresh);
+    x.d.OpenDatabaseCommand(x.prompter, other);
+    EXPECT_EQ(x.prompter.confirmations.size(), 2);
+    EXPECT_TRUE(x.prompter.confirmations[0].contains(Q("Продолжить без сохранения?")));
+    EXPECT_EQ(Dump(x.d), work);
+    EXPECT_TRUE(x.d.DatabaseFile.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+  }
+  {
+    SCOPED_TRACE("declined and confirmed: replaced without saving");
+    Unfiled x(dir.path());
+    x.d.OpenDatabaseCommand(x.prompter, other);
+    EXPECT_EQ(x.prompter.confirmations.size(), 1);
+    EXPECT_EQ(x.d.DatabaseFile, other);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{Q("other.zip")});
+  }
+  {
+    SCOPED_TRACE("saved into a chosen file first, never into the new database's");
+    Unfiled x(dir.path());
+    const std::string work = Dump(x.d);
+    const QString saved = Path("saved.zip");
+    x.answers = {fresh, saved};
+    x.d.NewDatabaseCommand(x.prompter, fresh);
+    ASSERT_EQ(x.prompter.errors.size(), 1);
+    EXPECT_TRUE(x.prompter.errors[0].contains(fresh));
+    EXPECT_EQ(x.d.DatabaseFile, fresh);
+    EXPECT_EQ(x.d.RecentFiles.mid(0, 2), (QStringList{fresh, saved}));
+    TDocument check;
+    check.LoadDatabaseArchive(saved);
+    EXPECT_EQ(Dump(check), work);
+  }
+}
+
+TEST_F(DatabaseArchive, AFirstStartWritesNoEmptyDatabase) {
+  const QString other = SavedDatabase("other.zip", "Б");
+  const QString first = Path("database.zip");  // the default database, not there yet
+  TScriptedPrompter prompter;
+  {
+    TDocument d;
+    d.SettingsFileName = Path("settings.ini");
+    d.LoadDatabaseArchive(first);
+    d.OpenDatabaseCommand(prompter, other);
+    EXPECT_EQ(d.DatabaseFile, other);
+    EXPECT_FALSE(QFileInfo::exists(first));
+  }
+  {
+    TDocument d;
+    d.SettingsFileName = Path("settings.ini");
+    d.LoadDatabaseArchive(first);
+    d.SaveOnClose(prompter);
+    EXPECT_FALSE(QFileInfo::exists(first));
+  }
+  {
+    // Work done on a first start is saved where the database belongs.
+    TDocument d;
+    d.LoadDatabaseArchive(first);
+    AddElementRow(d.nxtgrdElements, Q("N"), Q("N"));
+    d.OpenDatabaseCommand(prompter, other);
+    EXPECT_TRUE(QFileInfo::exists(first));
+  }
+  EXPECT_TRUE(prompter.confirmations.isEmpty() && prompter.errors.isEmpty());
 }
 
 // ---------------------------------------------------------------- recent files and commands

@@ -64,8 +64,10 @@ TEST(Document, ZebraColours) {
   EXPECT_EQ(ZebraColor(2), 0xF4F4F4u);
 }
 
+// A database with something in it, whose saves are recorded and can fail.
 class FailingDocument : public TDocument {
  public:
+  FailingDocument() { AddElementRow(nxtgrdElements, Q("N"), Q("N")); }
   QStringList calls;
   int databaseFailures = 0;
   bool settingsFail = false;

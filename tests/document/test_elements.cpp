@@ -217,12 +217,17 @@ TEST(ElementCommands, FollowUpStepsRunWhateverTheOutcome) {
          f.prompter.confirmAnswers = {false};
          f.d.DeleteElementCommand(f.prompter);
        }, editOrder},
-      {"save fails: the command stops", [](TElementsFixture& f) {
+      {"save fails: the steps still run, then the failure is reported", [](TElementsFixture& f) {
          f.d.saveFailures = 1;
          f.SelectElement(Q("K2O"));
          EXPECT_FALSE(RunGuarded(f.prompter, [&f] { f.d.DeleteElementCommand(f.prompter); }));
          EXPECT_EQ(f.prompter.errors.size(), 1);
-       }, QStringList{Q("save")}},
+         EXPECT_EQ(f.ElementRow(Q("K2O")), -1);
+       }, editOrder},
+      {"no database file, none chosen: no save", [](TElementsFixture& f) {
+         f.d.DatabaseFile.clear();
+         f.d.DeleteElementCommand(f.prompter);
+       }, QStringList{Q("rebuild"), Q("stuff:1"), Q("components:1")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

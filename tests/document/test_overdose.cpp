@@ -111,9 +111,16 @@ TEST(OverdoseInspector, EditedLimitsLiveThroughElementCommands) {
 TEST(OverdoseInspector, StoredCopyTakesWholeNumbers) {
   TElementsFixture f;
   TInspectorModel& m = f.d.nxtnspctrOverdoseElements;
-  m.setValueFromUser(ItemOf(m, "N"), 12.6);  // whole percent only
-  f.d.StoreOverdoseLimits();
-  EXPECT_EQ(Entries(*f.d.ElementsOverdose), (QStringList{Q("N=13"), Q("K=0")}));
+  // Whole percent only; an exact half goes to the even neighbour, as the
+  // score reads the limit.
+  const std::pair<double, const char*> cases[] = {{12.6, "13"}, {12.5, "12"}, {13.5, "14"}, {0.5, "0"},
+                                                  {99.5, "100"}, {12.4, "12"}};
+  for (const auto& [typed, stored] : cases) {
+    SCOPED_TRACE(typed);
+    m.setValueFromUser(ItemOf(m, "N"), typed);
+    f.d.StoreOverdoseLimits();
+    EXPECT_EQ(Entries(*f.d.ElementsOverdose), (QStringList{Q("N=") + Q(stored), Q("K=0")}));
+  }
   EXPECT_EQ(OverdoseLimitFromText(Q("12,5")), 0);
   EXPECT_EQ(OverdoseLimitFromText(Q("abc")), 0);
   EXPECT_EQ(OverdoseLimitFromText(Q("40")), 40);

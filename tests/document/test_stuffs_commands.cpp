@@ -193,11 +193,21 @@ TEST_F(StuffsFixture, EditWithoutSelectionDoesNothing) {
   EXPECT_TRUE(editor.shown.empty());
 }
 
-TEST_F(StuffsFixture, EditMarksExactMatchesOnlyAndKeepsTheId) {
-  const int row = AddStuffRow("Вега", "Цветение",
-                              {Dosed(MakeRecord("Селитра", "Yara"), "1,5"),   // rows 0 and 3
-                               Dosed(MakeRecord("МОЧЕВИНА", "Agro"), "2"),    // differs in case: no row
-                               Dosed(MakeRecord("Калий", "Yara"), "0,25")});  // the hidden row 2
+// A solution's components as text: "name/brand=dose[entries]", in order.
+QStringList ComponentsText(const TZVStuff& s) {
+  QStringList out;
+  for (const auto& c : s.SComponents) out << c->SName + u'/' + c->SBreeder + u'=' + c->SValue + u'[' + EntriesText(c->SElements) + u']';
+  return out;
+}
+
+TEST_F(StuffsFixture, EditMatchesEachComponentToOneRowAndKeepsTheId) {
+  const int row = AddStuffRow(
+      "Вега", "Цветение",
+      {Dosed(MakeRecord("Селитра", "Yara", {MakeEntry("N", "N", "15,5")}), "1,5"),  // row 0
+       Dosed(MakeRecord("Калий", "YARA", {MakeEntry("K", "K", "50")}), "0,25"),     // the hidden row 2, by the key rule
+       Dosed(MakeRecord("МОЧЕВИНА", "Agro", {MakeEntry("NH4", "N", "46")}), "2"),   // Cyrillic case: no row
+       Dosed(MakeRecord("Селитра", "Yara", {MakeEntry("P", "P", "5")}), "3"),       // the second row of that name
+       Dosed(MakeRecord("Селитра", "Yara", {MakeEntry("S", "S", "1")}), "4")});     // no row left
   d.nxtgrdStuffs.SetSelectedRow(row);
   const TZVStuffPtr old = Stuff(row);
   // OK without changing anything
@@ -210,20 +220,62 @@ TEST_F(StuffsFixture, EditMarksExactMatchesOnlyAndKeepsTheId) {
   EXPECT_EQ(editor.shown[0].OkCaption, Q("Применить"));
   EXPECT_EQ(editor.shown[0].Name, Q("Вега"));
   EXPECT_EQ(editor.shown[0].Type, Q("Цветение"));
-  const std::vector<std::pair<bool, double>> expected = {{true, 1.5}, {false, 0}, {true, 0.25}, {true, 1.5}};
+  // Each component ticks one row; the two without a row get ticked rows of their own.
+  const std::vector<std::pair<bool, double>> expected = {{true, 1.5}, {false, 0}, {true, 0.25},
+                                                         {true, 3},   {true, 2},  {true, 4}};
   EXPECT_EQ(editor.shownRows[0], expected);
+  EXPECT_EQ(editor.grid.CellText(ComponentsCol::Name, 4), Q("МОЧЕВИНА"));
+  EXPECT_EQ(editor.grid.CellText(ComponentsCol::Elements, 4), Q("1"));
+  EXPECT_EQ(editor.grid.CellInt(ComponentsCol::Favourite, 4), kNormalImage);
+  EXPECT_EQ(d.nxtgrdComponents.RowCount(), 4);  // the table gains nothing
 
   const TZVStuffPtr s = Stuff(row);
   ASSERT_TRUE(s);
   EXPECT_NE(s, old);  // replaced by a new record
-  ASSERT_EQ(s->SComponents.size(), 3u);  // both Селитра rows; the copy of another case dropped
-  EXPECT_EQ(s->SComponents[0]->SName, Q("Селитра"));
-  EXPECT_EQ(s->SComponents[1]->SName, Q("Калий"));
-  EXPECT_EQ(s->SComponents[2]->SName, Q("Селитра"));
-  EXPECT_EQ(s->SComponents[2]->SElements[0]->EName, Q("P"));  // elements from the table, not the old copy
-  EXPECT_EQ(Cell(StuffsCol::Components, row), Q("3"));
-  EXPECT_EQ(Cell(StuffsCol::Elements, row), Q("3"));  // groups N, K, P
+  // The same components in the same order with the same doses; a matched
+  // row gives the table's spelling and elements, a component without a row
+  // keeps its own.
+  EXPECT_EQ(ComponentsText(*s), (QStringList{Q("Селитра/Yara=1,5[N=15,5@N@0;NO3=14@N@0]"), Q("Калий/Yara=0,25[K=50@K@0]"),
+                                             Q("МОЧЕВИНА/Agro=2[NH4=46@N@0]"), Q("Селитра/Yara=3[P=5@P@0]"),
+                                             Q("Селитра/Yara=4[S=1@S@0]")}));
+  EXPECT_EQ(Cell(StuffsCol::Components, row), Q("5"));
+  EXPECT_EQ(Cell(StuffsCol::Elements, row), Q("4"));  // groups N, K, P, S
   EXPECT_EQ(Cell(StuffsCol::Id, row), Q("{ID-0}"));
+
+  // Opening and applying again changes nothing at all.
+  const QStringList first = ComponentsText(*s);
+  editor.steps.push_back([](TStuffDlgRequest&, TGridModel&) { return true; });
+  ASSERT_EQ(d.EditSelectedStuff(editor), row);
+  EXPECT_EQ(ComponentsText(*Stuff(row)), first);
+}
+
+TEST_F(StuffsFixture, EditKeepsTheSolutionsOrderAndDropsOnlyWhatIsUnticked) {
+  // The solution lists the table's rows 1 and 0 in that order, then a
+  // component the table does not have.
+  const int row = AddStuffRow("Вега", "",
+                              {Dosed(MakeRecord("Мочевина", "Agro", {MakeEntry("NH4", "N", "46", 0.7778)}), "2"),
+                               Dosed(MakeRecord("Селитра", "Yara", {MakeEntry("N", "N", "15,5", 0, "Азот"),
+                                                                    MakeEntry("NO3", "N", "14")}),
+                                     "1,5"),
+                               Dosed(MakeRecord("Бор", "Agro", {MakeEntry("B", "B", "17")}), "0,1")});
+  d.nxtgrdStuffs.SetSelectedRow(row);
+  const QStringList before = ComponentsText(*Stuff(row));
+  editor.steps.push_back([](TStuffDlgRequest&, TGridModel&) { return true; });
+  ASSERT_EQ(d.EditSelectedStuff(editor), row);
+  EXPECT_EQ(ComponentsText(*Stuff(row)), before);
+
+  // Unticking the component without a row drops it; a newly ticked row follows the kept ones.
+  editor.steps.push_back([](TStuffDlgRequest&, TGridModel& g) {
+    g.SetCellBool(ComponentsCol::Use, 4, false);  // Бор
+    g.SetCellBool(ComponentsCol::Use, 2, true);   // Калий
+    g.SetCellFloat(ComponentsCol::Dose, 2, 0.5);
+    g.SetCellFloat(ComponentsCol::Dose, 0, 1.25);
+    return true;
+  });
+  ASSERT_EQ(d.EditSelectedStuff(editor), row);
+  QStringList names;
+  for (const auto& c : Stuff(row)->SComponents) names << c->SName + u'=' + c->SValue;
+  EXPECT_EQ(names, (QStringList{Q("Мочевина=2"), Q("Селитра=1,25"), Q("Калий=0,5")}));
 }
 
 TEST_F(StuffsFixture, EditRewritesNameTypeAndRefreshesTheShownComponents) {

@@ -55,6 +55,77 @@ TEST(RecordItems, OneSpinItemPerGroupHeadInTableOrder) {
   }
 }
 
+// Items as "caption=value" with the caption of their parent item (the
+// heading's items without one): "NO3=40 (N - Азот)".
+QStringList ItemTree(const TInspectorModel& items) {
+  QStringList out;
+  for (int k = 1; k < items.Count(); ++k) {
+    QString line = items.Item(k).Caption + u'=' + items.ValueText(k);
+    if (const int p = items.ParentOf(k); p > 0) line += Q(" (") + items.Item(p).Caption + u')';
+    out << line;
+  }
+  return out;
+}
+
+TEST(RecordItems, EveryEntryOfTheRecordIsShown) {
+  struct Case {
+    const char* what;
+    AZVElement entries;
+    QStringList items;
+  };
+  const Case cases[] = {
+      {"a form of a group without its head",
+       {MakeEntry(Q("NO3"), Q("N"), Q("40"))},
+       {Q("N - Азот=0"), Q("NO3=40 (N - Азот)"), Q("K - Калий=0")}},
+      {"heads found without Latin case, other entries under their head, a second entry of a head's symbol",
+       {MakeEntry(Q("K2O"), Q("K"), Q("1")), MakeEntry(Q("n"), Q("N"), Q("5")), MakeEntry(Q("N"), Q("N"), Q("7")),
+        MakeEntry(Q("k"), Q("K"), Q("2"))},
+       {Q("N - Азот=5"), Q("N=7 (N - Азот)"), Q("K - Калий=2"), Q("K2O=1 (K - Калий)")}},
+      {"a group without a head goes under the heading",
+       {MakeEntry(Q("Se"), Q("Se"), Q("0,02")), MakeEntry(Q("NO3"), Q("N"), Q("3"))},
+       {Q("N - Азот=0"), Q("NO3=3 (N - Азот)"), Q("K - Калий=0"), Q("Se=0,02")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TElementsFixture f;
+    const TZVSoilComponentPtr water = MakeRecord(Q("Вода"), {}, c.entries);
+    TInspectorModel items;
+    BuildRecordItems(f.d.nxtgrdElements, items, water.get());
+    EXPECT_EQ(ItemTree(items), c.items);
+    // An entry's item refers to the element table's element of its symbol.
+    const int no3 = Enter::ItemOf(items, Q("NO3"));
+    if (no3 > 0) {
+      EXPECT_EQ(items.Item(no3).Object, f.NO3);
+    }
+  }
+}
+
+TEST(Waters, EditShowsStoresAndCountsTheSameEntries) {
+  TElementsFixture f;
+  f.d.NextGridWater.ClearRows();
+  AddWaterRow(f.d, MakeRecord(Q("Колодец"), {}, {MakeEntry(Q("NO3"), Q("N"), Q("40"))}));
+  f.d.NextGridWater.SetSelectedRow(0);
+  auto record = [&] { return f.d.NextGridWater.CellObjectAs<TZVSoilComponent>(WaterCol::Name, 0); };
+  auto edit = [&](std::vector<std::pair<QString, QString>> amounts) {
+    f.recordEditor.steps = {Enter::Enter(Q("Колодец"), std::move(amounts))};
+    f.d.EditSelectedWater(f.recordEditor);
+  };
+
+  // Opening and OK without a change stores what was there.
+  edit({});
+  EXPECT_EQ(f.recordEditor.captions.back(), (QStringList{Q("Элементы"), Q("N - Азот"), Q("NO3"), Q("K - Калий")}));
+  EXPECT_EQ(f.recordEditor.values.back(), (QStringList{QString(), Q("0"), Q("40"), Q("0")}));
+  EXPECT_EQ(Entries(*record()), QStringList{Q("NO3=40")});
+
+  // The user sees NO3 beside N and can change or remove it.
+  edit({{Q("N"), Q("40")}});
+  EXPECT_EQ(f.recordEditor.values.back(), (QStringList{QString(), Q("0"), Q("40"), Q("0")}));
+  EXPECT_EQ(Entries(*record()), (QStringList{Q("N=40"), Q("NO3=40")}));
+  edit({{Q("NO3"), Q("0")}});
+  EXPECT_EQ(f.recordEditor.values.back(), (QStringList{QString(), Q("40"), Q("40"), Q("0")}));
+  EXPECT_EQ(Entries(*record()), QStringList{Q("N=40")});
+}
+
 // ---------------------------------------------------------------- waters
 
 TEST(Waters, CreateEditAndCancel) {
@@ -83,8 +154,8 @@ TEST(Waters, CreateEditAndCancel) {
   f.d.AddNewWater(f.recordEditor);
   EXPECT_EQ(f.d.NextGridWater.RowCount(), 3);
 
-  // Edit: the dialog opens with the record's name and amounts; entries that
-  // no item stands for (NO3, K2O) stay; a zeroed item's entry goes.
+  // Edit: the dialog opens with the record's name and every entry's amount
+  // (NO3 under N, K2O under K); a zeroed item's entry goes.
   f.d.NextGridWater.SetCellInt(WaterCol::Favourite, 0, kFavouriteImage);
   f.d.NextGridWater.SetSelectedRow(0);
   f.recordEditor.steps = {[](QString& name, TInspectorModel& items) {
@@ -97,12 +168,12 @@ TEST(Waters, CreateEditAndCancel) {
   EXPECT_EQ(f.recordEditor.titles.last(), Q("Изменить воду"));
   EXPECT_EQ(f.recordEditor.okCaptions.last(), Q("Применить"));
   EXPECT_EQ(f.recordEditor.names.last(), Q("Водопровод"));
-  EXPECT_EQ(f.recordEditor.values.back(), (QStringList{QString(), Q("12,5"), Q("0")}));  // K "abc" reads 0
+  EXPECT_EQ(f.recordEditor.values.back(), (QStringList{QString(), Q("12,5"), Q("40"), Q("0"), Q("0,5")}));  // K "abc" reads 0
   auto edited = f.d.NextGridWater.CellObjectAs<TZVSoilComponent>(WaterCol::Name, 0);
   ASSERT_NE(edited.get(), f.water.get());
   EXPECT_EQ(edited->SName, Q("Скважина"));
   EXPECT_EQ(f.d.NextGridWater.CellText(WaterCol::Name, 0), Q("Скважина"));
-  EXPECT_EQ(Entries(*edited), (QStringList{Q("K=3"), Q("NO3=40"), Q("K2O=0,5")}));
+  EXPECT_EQ(Entries(*edited), (QStringList{Q("NO3=40"), Q("K=3"), Q("K2O=0,5")}));
   EXPECT_EQ(f.d.NextGridWater.CellInt(WaterCol::Favourite, 0), kFavouriteImage);
   EXPECT_EQ(RowValues(f.d.NextGridWater, 0, WaterCol::FirstGroup), (QStringList{Q("0"), Q("3")}));
   EXPECT_EQ(f.d.cbWater1.Caption(1), Q("Скважина"));
@@ -371,7 +442,7 @@ TEST(Systems, CreateEditDeleteAndTheWideTable) {
   EXPECT_EQ(f.d.nxtgrdSystems2.CellText(Systems2Col::Name, 3), Q("S4"));
   EXPECT_EQ(RowValues(f.d.nxtgrdSystems2, 3, Systems2Col::FirstGroup), (QStringList{Q("150"), Q("200")}));
 
-  // Edit keeps the entries without an item (NO3 from a file).
+  // Edit shows and keeps the entries that are no group head (NO3 from a file).
   auto s4 = f.d.nxtgrdSystems.CellObjectAs<TZVSoilComponent>(SystemsCol::Name, 3);
   s4->SElements.push_back(MakeEntry(Q("NO3"), Q("N"), Q("100")));
   f.d.nxtgrdSystems.SetSelectedRow(3);
@@ -379,7 +450,7 @@ TEST(Systems, CreateEditDeleteAndTheWideTable) {
   f.d.EditSelectedSystem(f.recordEditor);
   EXPECT_EQ(f.recordEditor.titles.last(), Q("Изменить систему питания"));
   EXPECT_EQ(f.recordEditor.okCaptions.last(), Q("Применить"));
-  EXPECT_EQ(f.recordEditor.values.back(), (QStringList{QString(), Q("150"), Q("200")}));
+  EXPECT_EQ(f.recordEditor.values.back(), (QStringList{QString(), Q("150"), Q("100"), Q("200")}));
   auto edited = f.d.nxtgrdSystems.CellObjectAs<TZVSoilComponent>(SystemsCol::Name, 3);
   EXPECT_EQ(Entries(*edited), (QStringList{Q("N=150"), Q("NO3=100")}));
   EXPECT_EQ(f.d.nxtgrdSystems2.CellText(Systems2Col::Name, 3), Q("S4*"));

@@ -129,8 +129,10 @@ TEST(InspectorModel, SpinValuesFollowLimitsAndDisplayRule) {
       {0, 0, -1, -5.25, -5.25, "-5,25"},          // max <= min: no limits
       {0, 0, -1, 1e20, 1e20, "1E20"},
       {0, 0, -1, nan, 0, "0"},
-      {0, 0, 0, 12.5, 13, "13"},                  // whole numbers, half away from zero
-      {0, 0, 0, -2.5, -3, "-3"},
+      {0, 0, 0, 12.5, 12, "12"},                  // whole numbers, a half to the even neighbour
+      {0, 0, 0, 13.5, 14, "14"},
+      {0, 0, 0, -2.5, -2, "-2"},
+      {0, 0, 0, 12.6, 13, "13"},
       {0, 0, 0, Q("4444"), 4444, "4444"},
       {0, 0, 2, 0.125, 0.13, "0,13"},
       {0, 0, 2, 3.0, 3, "3,00"},

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "model/UnitFloatDecimals.h"
 #include "support/test_support.h"
@@ -124,6 +127,10 @@ TEST(NumberText, ParserAcceptsTheProgramsFormatOnly) {
       {"-infinity", false, 0}, {"0x10", false, 0},         {"1e", false, 0},
       {"1e+", false, 0},       {"abc", false, 0},          {"1e99999", false, 0},
       {"12\t", false, 0},      {"٣", false, 0},
+      // Beyond the range: too small reads as zero, too large is no number.
+      {"1e-5000", true, 0},        {"-1e-5000", true, 0},  {"0,0000001e-4945", true, 0},
+      {"1000e-4960", true, 0},     {"0,01e4935", false, 0}, {"1e99999999999", false, 0},
+      {"0e99999", true, 0},        {"1,18e4932", true, 1.18e4932L},
   };
   for (const auto& c : cases) {
     Extended v = -77;
@@ -164,6 +171,58 @@ TEST(NumberText, NoNaNOrInfinityTextsFromParser) {
   EXPECT_FALSE(TryTextToFloat(Q("1e5000"), v));
   EXPECT_TRUE(TryTextToFloat(Q("1e-5000"), v));  // underflow reads as zero
   EXPECT_EQ(v, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets the C library's locale for the test's lifetime, as Qt's application
+// object does from the environment at start-up.
+class TProcessLocale {
+ public:
+  explicit TProcessLocale(const char* name) : m_saved(std::setlocale(LC_ALL, nullptr)) {
+    m_ok = std::setlocale(LC_ALL, name) != nullptr;
+  }
+  ~TProcessLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
+  bool ok() const { return m_ok; }
+
+ private:
+  std::string m_saved;
+  bool m_ok = false;
+};
+
+TEST(NumberText, ConversionsIgnoreTheProcessLocale) {
+  // A locale whose own decimal separator is the comma, and one whose is the
+  // full stop: the program's texts are the same under both.
+  for (const char* name : {"ru_RU.UTF-8", "C"}) {
+    SCOPED_TRACE(name);
+    const TProcessLocale locale(name);
+    if (!locale.ok()) {
+      ADD_FAILURE() << "locale " << name << " is missing (scripts/deps generates it)";
+      continue;
+    }
+    Extended v = 0;
+    EXPECT_TRUE(TryTextToFloat(Q("0,4364"), v));
+    EXPECT_EQ(v, 0.4364L);
+    EXPECT_TRUE(TryTextToFloat(Q("1.5"), v, u'.'));
+    EXPECT_EQ(v, 1.5L);
+    EXPECT_FALSE(TryTextToFloat(Q("1.5"), v));
+    EXPECT_EQ(TextToFloat(Q("-2,5E-3")), -0.0025L);
+    EXPECT_EQ(FormatFloatTrim(0.4364L), Q("0,4364"));
+    EXPECT_EQ(FloatToStr(1.0L / 3), Q("0,333333333333333"));
+    EXPECT_EQ(FloatToStr(1.5e-6L), Q("1,5E-6"));
+    EXPECT_EQ(FormatDose3(12.34567L), Q("12,345"));
+    EXPECT_EQ(FloatToStr(1.5L, u'.'), Q("1.5"));
+  }
+}
+
+TEST(NumberText, UnderflowKeepsItsSignAndTheExtremesPrint) {
+  Extended v = 0;
+  ASSERT_TRUE(TryTextToFloat(Q("-1e-5000"), v));
+  EXPECT_TRUE(std::signbit(v));
+  EXPECT_EQ(FloatToStr(std::numeric_limits<Extended>::max()), Q("1,18973149535723E4932"));
+  EXPECT_EQ(FloatToStr(std::numeric_limits<Extended>::denorm_min()), Q("3,64519953188247E-4951"));
 }
 
 }  // namespace

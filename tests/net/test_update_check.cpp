@@ -2,6 +2,9 @@
 // gives, and the check against a server the test runs.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <QTimer>
+
 #include "net/unt_net_config.h"
 #include "net/unt_update_check.h"
 #include "support/local_http_server.h"
@@ -104,6 +107,34 @@ TEST(UpdateCheck, AgainstALocalServer) {
   const QString status = UpdateStatusText(client.Get(request));
   EXPECT_TRUE(status.startsWith(Q("Failed : 0 "))) << status.toStdString();
   EXPECT_GT(status.size(), Q("Failed : 0 ").size());
+}
+
+TEST(UpdateCheck, ReportsTheWaitThenTheOutcomeAndNeverStartsTwice) {
+  TLocalHttpServer server;
+  TNetConfigGuard restore;
+  NetConfig().UpdateHost = server.Host();
+  THttpClient client;
+  QStringList statuses;
+  auto status = [&statuses](const QString& text) { statuses << text; };
+
+  server.Serve("/svn/wiki/i.txt", TLocalHttpServer::Page("nutrivex:15"));
+  EXPECT_TRUE(CheckForUpdates(client, UpdateCheckRequest(), status));
+  EXPECT_EQ(statuses, (QStringList{kUpdateCheckingText, kUpdateNewVersionText}));
+
+  // A second check while the first one waits (for a server that does not
+  // answer): refused, the status untouched.
+  statuses.clear();
+  server.Serve("/svn/wiki/i.txt", TLocalHttpServer::Stalled());
+  THttpRequest request = UpdateCheckRequest();
+  request.TotalTimeoutMs = 1000;
+  bool again = true;
+  QTimer::singleShot(0, [&] { again = CheckForUpdates(client, request, status); });
+  EXPECT_TRUE(CheckForUpdates(client, request, status));
+  EXPECT_FALSE(again);
+  ASSERT_EQ(statuses.size(), 2);
+  EXPECT_EQ(statuses[0], kUpdateCheckingText);
+  EXPECT_TRUE(statuses[1].startsWith(Q("Failed : 0 "))) << statuses[1].toStdString();
+  EXPECT_EQ(server.Requests().size(), 2);
 }
 
 TEST(UpdateRule, ReadStreamAsStringDecodesTheBody) {

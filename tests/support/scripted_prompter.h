@@ -1,6 +1,7 @@
 #pragma once
 // A prompter for tests: records every message and answers confirmations
-// from a queue (OK when the queue is empty).
+// from a queue (OK when the queue is empty) and the merge-mode question from
+// another (Cancel when it is empty).
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -10,8 +11,9 @@
 class TScriptedPrompter : public IPrompter {
  public:
   QStringList errors, informations, confirmations;
-  QStringList retries;
+  QStringList retries, mergeModeQuestions;
   std::deque<bool> confirmAnswers, retryAnswers;
+  std::deque<int> mergeModeAnswers;
 
   void Error(const QString& text) override { errors << text; }
   void Information(const QString& text) override { informations << text; }
@@ -27,6 +29,13 @@ class TScriptedPrompter : public IPrompter {
     if (retryAnswers.empty()) return false;
     const bool a = retryAnswers.front();
     retryAnswers.pop_front();
+    return a;
+  }
+  int ChooseMergeMode(const QString& text) override {
+    mergeModeQuestions << text;
+    if (mergeModeAnswers.empty()) return 0;
+    const int a = mergeModeAnswers.front();
+    mergeModeAnswers.pop_front();
     return a;
   }
 };

@@ -93,6 +93,16 @@ inline int AddRecordRow(TGridModel& g, const TObjectRef& rec, int favCol = -1, b
   return r;
 }
 
+// A row of the solutions table as a load writes it: the solution as the
+// object of its name column, its name and type, and its id.
+inline int AddStuffRow(TGridModel& stuffs, const TZVStuffPtr& stuff, const QString& id) {
+  const int r = AddRecordRow(stuffs, stuff);
+  stuffs.SetCellText(StuffsCol::Name, r, stuff->SName);
+  stuffs.SetCellText(StuffsCol::Type, r, stuff->SType);
+  stuffs.SetCellText(StuffsCol::Id, r, id);
+  return r;
+}
+
 // ---- files ----
 
 // The file's bytes; "<unreadable>" when it cannot be opened.

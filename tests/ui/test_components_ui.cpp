@@ -8,6 +8,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+// Mouse events go through the window, as the platform delivers them: a
+// release while a popup is open reaches the popup.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QTest>
 
 #include "support/mouse_click.h"
 #include "support/scripted_prompter.h"
@@ -169,6 +173,42 @@ TEST(ComponentsTab, BrandComboFiltersTheTable) {
   x.w.JvCheckedComboBoxBreeders->UserToggle(0);  // favourites off
   EXPECT_TRUE(x.doc.nxtgrdComponents.RowHidden(2));
   EXPECT_FALSE(x.doc.nxtgrdComponents.RowHidden(0));
+}
+
+TEST(ComponentsTab, OpeningTheBrandFilterChangesNothingAndAClickInTheListTogglesAnEntry) {
+  Window x;
+  x.w.show();
+  x.w.PageControl->setCurrentIndex(1);  // "Компоненты"
+  TCheckedComboBox* combo = x.w.JvCheckedComboBoxBreeders;
+  ASSERT_TRUE(combo->isVisible());
+  const TCheckedComboModel& brands = x.doc.JvCheckedComboBoxBreeders;
+  auto checks = [&brands] {
+    QList<bool> out;
+    for (int i = 0; i < brands.Count(); ++i) out << brands.Checked(i);
+    return out;
+  };
+  const QList<bool> before = checks();
+  ASSERT_EQ(brands.Caption(0), Q("* Избранные *"));
+
+  // One click on the closed combo: the press opens the list under the
+  // pointer, the release of that click lands in it.
+  const QPoint middle = combo->rect().center();
+  QTest::mousePress(combo, Qt::LeftButton, Qt::NoModifier, middle);
+  QAbstractItemView* list = combo->view();
+  ASSERT_TRUE(list->isVisible());
+  QTest::mouseRelease(combo, Qt::LeftButton, Qt::NoModifier, middle);
+  EXPECT_EQ(checks(), before) << "opening the list changes no entry";
+  EXPECT_TRUE(list->isVisible());
+
+  // A click on an entry of the open list toggles it, and the list stays open.
+  const QPoint favourites = list->visualRect(combo->model()->index(0, 0)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, favourites);
+  EXPECT_FALSE(brands.Checked(0));
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(x.doc.nxtgrdComponents.RowHidden(2) == !brands.Checked(3));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, favourites);
+  EXPECT_EQ(checks(), before);
+  combo->hidePopup();
 }
 
 TEST(ComponentsTab, SearchMarksAndFindsVisibleRows) {

@@ -125,6 +125,46 @@ TEST(DatabaseCommands, StartUpWithAnUnreadableDatabase) {
   x.w.hide();
 }
 
+TEST(DatabaseCommands, WorkAfterAnUnreadableStartIsSavedWhereTheUserSays) {
+  Window x;
+  const QString text = x.Path("notes.zip");
+  WriteBytes(text, "notes");
+  WriteBytes(x.doc.SettingsFileName, QStringLiteral("[database]\r\nmru0=%1\r\n").arg(text).toUtf8());
+  x.w.show();
+  ASSERT_TRUE(x.doc.DatabaseFile.isEmpty());
+  AddElementRow(x.doc.nxtgrdElements, Q("N"), Q("N"), Q("Азот"));  // the session's work
+  const QString fresh = x.Path("new.zip"), saved = x.Path("saved.zip");
+  x.w.AskNewDatabaseFileName = [&](const QString&) { return fresh; };
+  QStringList asked;
+  QString answer;
+  x.w.AskSaveDatabaseFileName = [&](const QString& folder) {
+    asked << folder;
+    return answer;
+  };
+
+  // The save dialog declined, and no to going on without saving: nothing replaced.
+  x.prompter.confirmAnswers = {false};
+  ASSERT_TRUE(x.w.dxBarButton8->isEnabled());
+  x.w.dxBarButton8->trigger();
+  EXPECT_EQ(asked, QStringList{x.dir.path()});
+  EXPECT_EQ(x.prompter.confirmations.size(), 1);
+  EXPECT_EQ(x.doc.nxtgrdElements.RowCount(), 1);
+  EXPECT_FALSE(QFile::exists(fresh));
+
+  // A file chosen: the work is saved there, then the new database opens.
+  answer = saved;
+  x.w.dxBarButton8->trigger();
+  EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(Q("\n")).toStdString();
+  EXPECT_EQ(x.doc.DatabaseFile, fresh);
+  TDocument check;
+  check.LoadDatabaseArchive(saved);
+  ASSERT_EQ(check.nxtgrdElements.RowCount(), 1);
+  EXPECT_EQ(check.nxtgrdElements.CellText(ElementsCol::Name, 0), Q("N"));
+  EXPECT_EQ(x.RecentEntries(), (QStringList{fresh, saved, text}));
+  EXPECT_EQ(ReadBytes(text), QByteArray("notes"));  // never written over
+  x.w.hide();
+}
+
 TEST(DatabaseCommands, StartUpOpensTheMostRecentDatabase) {
   Window x;
   const QString db = x.Path("start.zip");
@@ -144,14 +184,20 @@ TEST(DatabaseCommands, StartUpOpensTheMostRecentDatabase) {
 }
 
 TEST(DatabaseCommands, DialogsAsTheMenuShowsThem) {
-  const auto save = MakeNewDatabaseDialog(nullptr, Q("/tmp"));
-  EXPECT_EQ(save->objectName(), Q("SaveDialog1"));
-  EXPECT_EQ(save->windowTitle(), Q("Сохранить новую базу данных"));
-  EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
-  EXPECT_EQ(save->nameFilters(), QStringList{Q("*.zip (*.zip)")});
-  EXPECT_EQ(save->defaultSuffix(), Q("zip"));
-  EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
-  EXPECT_EQ(save->directory().absolutePath(), Q("/tmp"));
+  // The new database's dialog and the one that asks where a database without a file goes.
+  const std::pair<std::unique_ptr<QFileDialog>, const char*> saves[] = {
+      {MakeNewDatabaseDialog(nullptr, Q("/tmp")), "Сохранить новую базу данных"},
+      {MakeSaveDatabaseDialog(nullptr, Q("/tmp")), "Сохранить базу данных"}};
+  for (const auto& [save, title] : saves) {
+    SCOPED_TRACE(title);
+    EXPECT_EQ(save->windowTitle(), Q(title));
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save->nameFilters(), QStringList{Q("*.zip (*.zip)")});
+    EXPECT_EQ(save->defaultSuffix(), Q("zip"));
+    EXPECT_FALSE(save->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(save->directory().absolutePath(), Q("/tmp"));
+  }
+  EXPECT_EQ(saves[0].first->objectName(), Q("SaveDialog1"));
 
   const auto open = MakeOpenDatabaseDialog(nullptr, Q("/tmp"));
   EXPECT_EQ(open->objectName(), Q("OpenDialog2"));

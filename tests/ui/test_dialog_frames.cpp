@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
@@ -19,7 +21,11 @@
 #include <vector>
 
 #include "grid/table_columns.h"
+#include "net/unt_net_config.h"
+#include "support/program_look.h"
+#include "support/search_data.h"
 #include "ui/collapsible_panel.h"
+#include "ui/dialog_parts.h"
 #include "ui/grid_view.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_about_dialog.h"
@@ -50,6 +56,7 @@ struct DialogCase {
   QStringList captions;  // texts of unnamed labels and panel headers
   const char* ok;
   const char* cancel;  // nullptr: the dialog has no cancel button
+  bool fixedFrame = false;  // a small dialog: no minimise or maximise button, no resizing
 };
 
 void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
@@ -79,7 +86,8 @@ std::vector<DialogCase> Cases() {
         {"Button2", "text", kCancel}},
        {QStringLiteral("Готовый раствор"), QStringLiteral("Вода"), QStringLiteral("Дни")},
        "Button1",
-       "Button2"},
+       "Button2",
+       true},
       {"Overdose", maker<TFormOverdoseDialog>(), QStringLiteral("Допустимое превышение дозы"),
        {{"nxtnspctrOverdoseElements", "objectName", QStringLiteral("nxtnspctrOverdoseElements")},
         {"btnOk", "text", QStringLiteral("Применить")},
@@ -87,7 +95,8 @@ std::vector<DialogCase> Cases() {
         {"btnCancel", "text", kCancel}},
        {QStringLiteral("Допустимое превышение дозы")},
        "btnOk",
-       "btnCancel"},
+       "btnCancel",
+       true},
       {"Element", maker<TfrmElementDlg>(), QStringLiteral("Элемент"),
        {{"edt1", "text", QString()},
         {"edt2", "text", QString()},
@@ -98,7 +107,8 @@ std::vector<DialogCase> Cases() {
        {QStringLiteral("Элемент:"), QStringLiteral("Название:"), QStringLiteral("Группа:"),
         QStringLiteral("Оксид фактор:")},
        "btnOk",
-       "btn2"},
+       "btn2",
+       true},
       {"Component", maker<TfrmComponentDlg>(), QStringLiteral("Компонент"),
        {{"cbbBreeders", "editable", QStringLiteral("true")},
         {"edt2", "text", QString()},
@@ -122,7 +132,8 @@ std::vector<DialogCase> Cases() {
         {"btn2", "text", kCancel}},
        {},
        "btn1",
-       "btn2"},
+       "btn2",
+       true},
       {"Stuff", maker<TfrmStuffDlg>(), QStringLiteral("Раствор"),
        {{"edtStuffName", "text", QString()},
         {"edtStuffType", "text", QString()},
@@ -163,7 +174,7 @@ std::vector<DialogCase> Cases() {
       {"About", maker<TfrmAboutDlg>(), QStringLiteral("О программе"),
        {{"AboutLabel1", "text", QStringLiteral("Nutrivex - 0.4 beta (Build 18)")},
         {"Button2", "text", QStringLiteral("Проверить обновления ...")},
-        {"Button3", "text", QStringLiteral("Тема на форуме ") + kForumShortName},
+        {"Button3", "text", QStringLiteral("Тема на форуме ") + NetConfig().ForumShortName},
         {"Panel1", "text", QString()},
         {"Button1", "text", QStringLiteral("Ok")}},
        {},
@@ -177,7 +188,8 @@ std::vector<DialogCase> Cases() {
         {"btnCancel", "text", kCancel}},
        {QStringLiteral("Совпадение с системой питания"), QStringLiteral("Минимум"), QStringLiteral("%")},
        "btnOk",
-       "btnCancel"},
+       "btnCancel",
+       true},
   };
 }
 
@@ -252,6 +264,47 @@ TEST_P(DialogFrameTest, OkAcceptsAndCancelRejects) {
     EXPECT_EQ(RunAndClick(*dialog, c.cancel), QDialog::Rejected);
     // The same window serves the next use.
     EXPECT_EQ(RunAndClick(*dialog, c.ok), QDialog::Accepted);
+  }
+}
+
+// In the program's own font every caption shows whole: the title in the
+// title bar, the labels, the buttons and the inspectors' captions.
+TEST_P(DialogFrameTest, ShowsItsCaptionsWholeInTheProgramsFont) {
+  const DialogCase& c = GetParam();
+  const TProgramLook look;
+  TInspectorModel overdose;
+  nvdata::FillOverdose(overdose);
+  std::unique_ptr<QDialog> dialog(c.make());
+  if (auto* o = qobject_cast<TFormOverdoseDialog*>(dialog.get())) o->SetInspector(&overdose);
+  dialog->show();
+  QApplication::processEvents();
+  if (const QByteArray folder = qgetenv("NV_SCREENSHOT_DIR"); !folder.isEmpty())
+    dialog->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("dialog-%1.png").arg(c.name)));
+
+  EXPECT_GE(dialog->width(), TitleBarWidth(dialog.get())) << "the title";
+  for (const QLabel* l : dialog->findChildren<QLabel*>()) {
+    if (l->isVisibleTo(dialog.get()) && !l->wordWrap()) {
+      EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+    }
+  }
+  for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+    if (b->isVisibleTo(dialog.get()) && !b->text().isEmpty()) {
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    }
+  }
+  for (const TInspectorView* v : dialog->findChildren<TInspectorView*>()) {
+    const TInspectorModel* items = v->Inspector();
+    for (int k = 0; items && k < items->Count(); ++k) {
+      if (!items->Item(k).Visible) continue;
+      QFont font = v->font();
+      font.setBold(items->Item(k).Kind == TInspectorItemKind::Heading);
+      EXPECT_GT(v->columnWidth(0), QFontMetrics(font).horizontalAdvance(items->Item(k).Caption) + v->indentation())
+          << items->Item(k).Caption.toStdString();
+    }
+  }
+  if (c.fixedFrame) {
+    EXPECT_FALSE(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "not resizable";
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <QToolButton>
 
 #include "support/scripted_prompter.h"
@@ -198,6 +199,7 @@ struct Window {
     Forms().frmStuffDlg = &stuffDlg;
     AddElementRow(doc.nxtgrdElements, "N", "N");
     AddElementRow(doc.nxtgrdElements, "K", "K");
+    doc.DatabaseFile = Q("database.zip");  // saves are only counted
   }
   ~Window() { Forms() = TForms(); }
 };
@@ -276,6 +278,35 @@ TEST(TablesTabs, ElementAndWaterCommandsThroughTheRealDialogs) {
   EXPECT_EQ(x.prompter.confirmations, QStringList{Q("Удалить выбранную воду ?")});
   EXPECT_EQ(x.doc.NextGridWater.RowCount(), 0);
   EXPECT_FALSE(x.w.btnDeleteWater->isEnabled());
+}
+
+TEST(TablesTabs, WaterDialogShowsEveryEntryOfTheWater) {
+  Window x;
+  AddElementRow(x.doc.nxtgrdElements, "NO3", "N");
+  const int row = AddRecordRow(x.doc.NextGridWater, MakeRecord(Q("Колодец"), {}, {MakeEntry(Q("NO3"), Q("N"), Q("40"))}));
+  x.doc.NextGridWater.SetCellText(WaterCol::Name, row, Q("Колодец"));
+  x.w.show();
+  x.doc.NextGridWater.SetSelectedRow(row);
+  x.w.SetButtonsState();
+  ASSERT_TRUE(x.w.btnEditWater->isEnabled());
+
+  QStringList shown;  // caption|value of every row of the view, children indented
+  QTimer::singleShot(0, &x.systemsDlg, [&x, &shown] {
+    const QAbstractItemModel* m = x.systemsDlg.nxtnspctrComponentElements2->model();
+    std::function<void(const QModelIndex&, const QString&)> walk = [&](const QModelIndex& parent, const QString& indent) {
+      for (int r = 0; r < m->rowCount(parent); ++r) {
+        shown << indent + m->index(r, 0, parent).data().toString() + u'|' + m->index(r, 1, parent).data().toString();
+        walk(m->index(r, 0, parent), indent + Q("  "));
+      }
+    };
+    walk(QModelIndex(), QString());
+    x.systemsDlg.btnOk->click();
+  });
+  x.w.btnEditWater->click();
+  EXPECT_EQ(shown, (QStringList{Q("Элементы|"), Q("  N - |0"), Q("    NO3|40"), Q("  K - |0")}));
+  const auto water = x.doc.NextGridWater.CellObjectAs<TZVSoilComponent>(WaterCol::Name, row);
+  ASSERT_EQ(water->SElements.size(), 1u);
+  EXPECT_EQ(water->SElements[0]->EName + u'=' + water->SElements[0]->EValue, Q("NO3=40"));
 }
 
 }  // namespace

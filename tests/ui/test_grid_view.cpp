@@ -20,6 +20,7 @@
 #include "grid/table_columns.h"
 #include "ui/grid_delegates.h"
 #include "ui/grid_item_model.h"
+#include "ui/grid_paint.h"
 #include "ui/grid_view.h"
 
 namespace {
@@ -149,7 +150,7 @@ TEST(GridViewColumns, RunTimeColumnsKeepTheMovedFavourite) {
   EXPECT_EQ(v.columnPosition(WaterCol::Favourite), 1);
   EXPECT_EQ(v.columnPosition(WaterCol::Name), 2);
   EXPECT_EQ(v.columnPosition(5), 5);
-  EXPECT_EQ(v.header()->sectionSize(5), 40);
+  EXPECT_EQ(v.header()->sectionSize(5), ScaledGridWidth(40, v.font()));
   m.RemoveColumn(5);
   m.RemoveColumn(4);
   EXPECT_EQ(v.columnPosition(WaterCol::Favourite), 1);
@@ -162,6 +163,55 @@ TEST(GridViewColumns, RunTimeColumnsKeepTheMovedFavourite) {
   EXPECT_FALSE(v.isColumnHidden(ComponentsCol::Dose));
   c.SetColumnVisible(ComponentsCol::Dose, false);
   EXPECT_TRUE(v.isColumnHidden(ComponentsCol::Dose));
+}
+
+TEST(GridViewColumns, WidthsScaleWithTheFontAndThenFitCaptionsAndCells) {
+  TGridModel m;
+  SetupStuffsGrid(m);  // №, name 230, type 100, components 70 (centred), elements 70 (centred), id hidden
+  TNextGrid v;
+  v.setGridModel(&m);
+  v.resize(1000, 300);
+  v.show();
+  QApplication::processEvents();
+  const QHeaderView* h = v.header();
+  // No rows yet: the given widths, scaled to the font; no caption cut.
+  EXPECT_EQ(h->sectionSize(StuffsCol::Name), ScaledGridWidth(230, v.font()));
+  for (int col : {StuffsCol::No, StuffsCol::Name, StuffsCol::Type, StuffsCol::Components})
+    EXPECT_GE(h->sectionSize(col), h->sectionSizeHint(col)) << col;
+
+  const QString longName = QString("Раствор Хогланда 2 (стоки 1 M, Hoagland No. 2) ").repeated(4);
+  const QFontMetrics fm(v.font());
+  auto add = [&m](const QString& name, const QString& type) {
+    const int r = m.AddRow();
+    m.SetCellText(StuffsCol::Name, r, name);
+    m.SetCellText(StuffsCol::Type, r, type);
+    return r;
+  };
+  add("Салат", "Зелень");
+  add("Огурцы, рост", "Огурцы и кабачки плодоношение");
+  QApplication::processEvents();  // the view fits once the changes are in
+  EXPECT_EQ(h->sectionSize(StuffsCol::Type), fm.horizontalAdvance("Огурцы и кабачки плодоношение") + kGridCellPadding);
+  EXPECT_EQ(h->sectionSize(StuffsCol::Name), std::max(h->sectionSizeHint(StuffsCol::Name),
+                                                      fm.horizontalAdvance("Огурцы, рост") + kGridCellPadding));
+  // A very long text is cut beyond a limit rather than taking the table.
+  const int r = add(longName, "");
+  QApplication::processEvents();
+  EXPECT_LT(h->sectionSize(StuffsCol::Name), fm.horizontalAdvance(longName));
+  EXPECT_GE(h->sectionSize(StuffsCol::Name), 50 * fm.averageCharWidth());
+  m.DeleteRow(r);
+  QApplication::processEvents();
+  EXPECT_EQ(h->sectionSize(StuffsCol::Type), fm.horizontalAdvance("Огурцы и кабачки плодоношение") + kGridCellPadding);
+
+  // A left-aligned last column takes the spare width; right-aligned numbers
+  // stay beside their caption.
+  EXPECT_TRUE(h->stretchLastSection());
+  EXPECT_EQ(h->sectionPosition(StuffsCol::Elements) + h->sectionSize(StuffsCol::Elements), v.viewport()->width());
+  m.SetColumnAlignment(StuffsCol::Elements, Qt::AlignRight | Qt::AlignVCenter);
+  QApplication::processEvents();
+  EXPECT_FALSE(h->stretchLastSection());
+  m.SetColumnVisible(StuffsCol::Elements, false);
+  QApplication::processEvents();
+  EXPECT_TRUE(h->stretchLastSection());
 }
 
 TEST_F(ComponentView, HiddenRowsAreHiddenInTheView) {

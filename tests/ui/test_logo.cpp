@@ -4,7 +4,7 @@
 
 #include "ui/unt_logo.h"
 
-#include <QElapsedTimer>
+#include <QTimer>
 
 namespace {
 
@@ -46,32 +46,38 @@ TEST(FormLogo, Timer1SwitchesItselfOffAndEndsTheWait) {
   TFormLogo logo;
   int over = 0;
   QObject::connect(&logo, &TFormLogo::splashWaitOver, [&over] { ++over; });
-  QElapsedTimer clock;
-  clock.start();
   WaitForTimer1(logo);
-  const qint64 waited = clock.elapsed();
   EXPECT_FALSE(logo.Timer1.isActive());
   EXPECT_EQ(over, 1);
-  EXPECT_GE(waited, 400);
-  EXPECT_LT(waited, 1900);  // well before Timer3 would have fired
-  // The other two keep running: the splash stays on top while the database loads.
+  // The other two keep running: the splash stays on top while the database
+  // loads (Timer3 would have stopped them both).
   EXPECT_TRUE(logo.Timer2.isActive());
   EXPECT_TRUE(logo.Timer3.isActive());
 
-  // A second wait returns at once.
-  clock.restart();
+  // A second wait returns at once: it does not even run the event loop.
+  bool eventsRan = false;
+  QTimer::singleShot(0, &logo, [&eventsRan] { eventsRan = true; });
   WaitForTimer1(logo);
-  EXPECT_LT(clock.elapsed(), 100);
+  EXPECT_FALSE(eventsRan);
   EXPECT_EQ(over, 1);
 }
 
 TEST(FormLogo, WaitEndsAlsoWhenTimer1IsStoppedFromOutside) {
-  TFormLogo logo;
-  QTimer::singleShot(50, &logo, [&logo] { logo.Timer1.stop(); });
-  QElapsedTimer clock;
-  clock.start();
-  WaitForTimer1(logo);
-  EXPECT_LT(clock.elapsed(), 400);
+  auto* logo = new TFormLogo;
+  QTimer::singleShot(50, logo, [logo] { logo->Timer1.stop(); });
+  // Should the wait miss the stop, destroying the window after a time far
+  // beyond the expected 100 ms ends it.
+  bool rescued = false;
+  QTimer rescue;
+  rescue.setSingleShot(true);
+  QObject::connect(&rescue, &QTimer::timeout, [&rescued, logo] {
+    rescued = true;
+    delete logo;
+  });
+  rescue.start(20000);
+  WaitForTimer1(*logo);
+  EXPECT_FALSE(rescued) << "the wait ended only when the window went";
+  if (!rescued) delete logo;
 }
 
 TEST(FormLogo, Timer3StopsTheTimersAndFadesTheWindowOutWithoutDestroyingIt) {

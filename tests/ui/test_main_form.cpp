@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include "support/scripted_prompter.h"
@@ -18,6 +21,7 @@
 #include "support/test_support.h"
 #include "ui/grid_view.h"
 #include "ui/unt_main_form.h"
+#include "ui/unt_shell.h"
 
 namespace {
 
@@ -194,11 +198,88 @@ TEST(MainWindow, WindowPictureIsAJpegOfTheWindow) {
   }
 }
 
+TEST(MainWindow, PictureDialogStartsInThePicturesFolder) {
+  QTemporaryDir home, work;
+  ASSERT_TRUE(QDir(home.path()).mkpath(Q("Картинки")));
+  ASSERT_TRUE(QDir(home.path()).mkpath(Q(".config")));
+  {
+    QFile dirs(home.filePath(Q(".config/user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_PICTURES_DIR=\"$HOME/Картинки\"\n");
+  }
+  struct TEnvironment {
+    QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    QString cwd = QDir::currentPath();
+    ~TEnvironment() {
+      qputenv("HOME", home);
+      if (config.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", config);
+      QDir::setCurrent(cwd);
+    }
+  } restore;
+  qputenv("HOME", QFile::encodeName(home.path()));
+  qunsetenv("XDG_CONFIG_HOME");
+  QDir::setCurrent(work.path());  // the working folder is not where pictures go
+
+  Window x;
+  QString shownFolder, shownFile;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), Q("SavePictureDialog1"));
+    shownFolder = dialog->directory().absolutePath();
+    shownFile = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+    dialog->reject();
+  });
+  auto* action = x.w.findChild<QAction*>(Q("dxBarButton5"));
+  ASSERT_NE(action, nullptr);
+  ASSERT_TRUE(action->isEnabled());
+  action->trigger();
+  EXPECT_EQ(shownFolder, QDir(home.filePath(Q("Картинки"))).absolutePath());
+  EXPECT_EQ(shownFile, Q("ScreenShot.jpg"));
+  EXPECT_TRUE(x.prompter.errors.isEmpty());
+}
+
+TEST(MainWindow, DatabaseFolderThatCannotBeShownIsNamedInOneMessage) {
+  struct TCase {
+    const char* what;
+    bool showItems, openFolder;
+    int messages;
+  };
+  const TCase cases[] = {{"file manager", true, false, 0},
+                         {"folder opened instead", false, true, 0},
+                         {"no file manager at all", false, false, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window x;
+    x.doc.DatabaseFile = Q("/tmp/мои базы/database.zip");
+    struct TRestore {
+      TShowItemsCall show;
+      TOpenUrlCall open;
+      ~TRestore() {
+        SetShowItemsCall(show);
+        SetOpenUrlCall(open);
+      }
+    } restore{SetShowItemsCall([&c](const QStringList&, const QString&) { return c.showItems; }),
+              SetOpenUrlCall([&c](const QUrl&) { return c.openFolder; })};
+    auto* action = x.w.findChild<QAction*>(Q("dxBarButton4"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), Q("Открыть каталог c базой данных"));
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    ASSERT_EQ(x.prompter.errors.size(), c.messages);
+    if (c.messages) {
+      EXPECT_EQ(x.prompter.errors[0],
+                Q("Не удалось открыть каталог с базой данных \"/tmp/мои базы\": файловый менеджер недоступен."));
+    }
+  }
+}
+
 TEST(MainWindow, CloseSavesSettingsThenDatabase) {
   Window x;
   x.w.show();
   x.doc.calls.clear();
   x.doc.DatabaseFile = Q("/tmp/nv/database.zip");
+  AddElementRow(x.doc.nxtgrdElements, Q("N"), Q("N"));  // something to save
   x.doc.settingsFail = true;
   x.doc.databaseFailures = 1;
   x.prompter.retryAnswers = {true};

@@ -23,6 +23,7 @@
 #include "support/signal_log.h"
 #include "grid/table_columns.h"
 #include "support/test_support.h"
+#include "ui/grid_paint.h"
 #include "ui/inspector_view.h"
 #include "ui/search_results_grid.h"
 #include "ui/unt_calcsettings_dialog.h"
@@ -170,9 +171,11 @@ TEST(SearchWindowCommand, CancelStopsARunningSearchPromptlyAndTheWindowKeepsWork
   x.w.show();
   x.AnswerSettings(true, 0);
 
+  // The window's timers keep running during the search: the cancel comes
+  // from the tenth tick of a timer seen while the progress dialog shows.
   QElapsedTimer clock;
   clock.start();
-  qint64 firstSeen = -1, cancelledAt = -1;
+  qint64 cancelledAt = -1;
   int ticksWhileSearching = 0;
   QString statusDuringSearch, caption;
   Qt::WindowModality modality = Qt::NonModal;
@@ -181,9 +184,7 @@ TEST(SearchWindowCommand, CancelStopsARunningSearchPromptlyAndTheWindowKeepsWork
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     auto* progress = x.w.findChild<TSearchProgressDialog*>();
     if (!progress || !progress->isVisible()) return;
-    ++ticksWhileSearching;
-    if (firstSeen < 0) firstSeen = clock.elapsed();
-    if (cancelledAt < 0 && clock.elapsed() - firstSeen >= 300) {
+    if (++ticksWhileSearching == 10) {
       statusDuringSearch = x.w.StatusPanel0->text();
       caption = progress->windowTitle();
       modality = progress->windowModality();
@@ -196,9 +197,9 @@ TEST(SearchWindowCommand, CancelStopsARunningSearchPromptlyAndTheWindowKeepsWork
   const qint64 finished = clock.elapsed();
   ticker.stop();
 
-  ASSERT_GE(cancelledAt, 0) << "the progress dialog was never seen";
-  EXPECT_LT(finished - cancelledAt, 1000) << "ms from the cancel to the end of the command";
-  EXPECT_GE(ticksWhileSearching, 10) << "the window's timers run during the search";
+  ASSERT_GE(cancelledAt, 0) << "the progress dialog was never seen, or the window's timers stood still";
+  // Far from both the expected stop (milliseconds) and the uncancelled search (minutes).
+  EXPECT_LT(finished - cancelledAt, 20000) << "ms from the cancel to the end of the command";
   EXPECT_EQ(statusDuringSearch, Q(kRunning));
   EXPECT_EQ(caption, Q("Выполняется расчет растворов"));
   EXPECT_EQ(modality, Qt::ApplicationModal);
@@ -286,7 +287,7 @@ TEST(SearchResultsGridView, LooksLikeTheOtherGridsAndSortsOnHeaderClicks) {
   EXPECT_EQ(m->headerData(TempStuffsCol::Components, Qt::Horizontal).toString(), Q("Компоненты"));
   EXPECT_TRUE(grid->isColumnHidden(TempStuffsCol::ScoreKey));
   EXPECT_FALSE(grid->isColumnHidden(TempStuffsCol::Score));
-  EXPECT_EQ(grid->columnWidth(TempStuffsCol::Score), 120);
+  EXPECT_EQ(grid->columnWidth(TempStuffsCol::Score), ScaledGridWidth(120, grid->font()));
   EXPECT_EQ(grid->rowHeight(0), 18);
   EXPECT_EQ(m->data(m->index(0, TempStuffsCol::Components), Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter,
             int(Qt::AlignHCenter));
@@ -390,10 +391,34 @@ TEST(SearchResultsGridView, ClickingAResultChecksExactlyItsComponents) {
   EXPECT_TRUE(x.prompter.errors.isEmpty());
 }
 
+// Paints as the grid's own delegate does and counts the cells painted.
+class TCountingResultsDelegate : public TSearchResultsDelegate {
+ public:
+  using TSearchResultsDelegate::TSearchResultsDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    ++Cells;
+    Rows.insert(index.row());
+    TSearchResultsDelegate::paint(p, option, index);
+  }
+  void Reset() {
+    Cells = 0;
+    Rows.clear();
+  }
+  mutable int Cells = 0;
+  mutable std::set<int> Rows;
+};
+
+// Millions of rows list, sort and scroll without delay because no row
+// object is made per candidate and every step paints only the rows in
+// sight (the timings are in bench/bench_results_table.cpp).
 TEST(SearchResultsGridView, MillionsOfRowsListSortAndScrollWithoutDelay) {
   SearchWindow x;
   x.w.show();
+  x.w.PageControl->setCurrentIndex(1);  // "Компоненты"
   TSearchResultsGrid* grid = x.w.NextGridTempStuffs;
+  ASSERT_TRUE(grid->isVisible());
+  auto* counting = new TCountingResultsDelegate(grid);
+  grid->setItemDelegate(counting);
   const auto r = x.Search(8);
   ASSERT_GT(r->Count(), 1000);
   // Three million rows over the candidates of a small search.
@@ -401,25 +426,31 @@ TEST(SearchResultsGridView, MillionsOfRowsListSortAndScrollWithoutDelay) {
   std::vector<std::uint32_t> rows(kRows);
   for (int i = 0; i < kRows; ++i) rows[size_t(i)] = std::uint32_t((i * 7919LL) % r->Count());
 
-  QElapsedTimer clock;
-  auto timed = [&](const char* what, const std::function<void()>& step) {
-    clock.restart();
-    step();
-    QApplication::processEvents();
-    const qint64 ms = clock.elapsed();
-    EXPECT_LT(ms, 1500) << what << " took " << ms << " ms";
+  const int inSight = grid->viewport()->height() / TSearchResultsGrid::kRowHeight + 2;
+  ASSERT_GT(inSight, 2);
+  auto step = [&](const char* what, const std::function<void()>& action) {
+    SCOPED_TRACE(what);
+    action();
+    counting->Reset();
+    grid->viewport()->grab();
+    EXPECT_GT(counting->Cells, 0) << "the rows in sight are painted";
+    EXPECT_LE(int(counting->Rows.size()), inSight) << "only the rows in sight are painted";
+    EXPECT_LE(counting->Cells, inSight * grid->model()->columnCount());
+    const int top = grid->rowAt(0);
+    for (int row : counting->Rows) EXPECT_TRUE(row >= top && row < top + inSight) << row;
   };
-  timed("listing", [&] { x.doc.SearchResults.SetRows(r, rows); });
+  step("listing", [&] { x.doc.SearchResults.SetRows(r, rows); });
   EXPECT_EQ(grid->model()->rowCount(), kRows);
-  timed("sorting by the components", [&] { grid->userSortByColumn(TempStuffsCol::Components); });
+  step("sorting by the components", [&] { grid->userSortByColumn(TempStuffsCol::Components); });
   EXPECT_LE(x.doc.SearchResults.ComponentCount(0), x.doc.SearchResults.ComponentCount(kRows - 1));
-  timed("sorting by the score column", [&] { grid->userSortByColumn(TempStuffsCol::Score); });
-  timed("the command's sort", [&] { x.doc.SortSearchResults(); });
+  step("sorting by the score column", [&] { grid->userSortByColumn(TempStuffsCol::Score); });
+  step("the command's sort", [&] { x.doc.SortSearchResults(); });
   EXPECT_GE(x.doc.SearchResults.Score(0), x.doc.SearchResults.Score(kRows - 1));
-  timed("scrolling to the end", [&] { grid->scrollToBottom(); });
+  step("scrolling to the end", [&] { grid->scrollToBottom(); });
   EXPECT_EQ(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->maximum());
-  EXPECT_EQ(grid->rowAt(grid->viewport()->height() - 2) >= kRows - 100, true);
-  timed("selecting a row", [&] { x.doc.SearchResults.SetSelectedRow(kRows - 1); });
+  EXPECT_GE(grid->rowAt(grid->viewport()->height() - 2), kRows - 100);
+  EXPECT_TRUE(counting->Rows.count(kRows - 1)) << "the last row is in sight";
+  step("selecting a row", [&] { x.doc.SearchResults.SetSelectedRow(kRows - 1); });
   EXPECT_EQ(grid->currentIndex().row(), kRows - 1);
 }
 

@@ -5,13 +5,16 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "storage/unt_inifile.h"
 #include "support/recent_entries.h"
 #include "support/scripted_prompter.h"
+#include "grid/table_columns.h"
 #include "support/test_support.h"
 #include "ui/collapsible_panel.h"
+#include "ui/grid_view.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_forms.h"
 #include "ui/unt_main_form.h"
@@ -23,6 +26,16 @@ class NoArchiveDocument : public TDocument {
  public:
   void LoadDatabaseArchive(const QString&) override {}
   void SaveDatabaseArchive(const QString&) override {}
+  // Rebuilds of the comparison trees: solutions tab, components tab.
+  int stuffCompares = 0, componentCompares = 0;
+  void CompareStuffWithSystem(bool rebuild) override {
+    ++stuffCompares;
+    TDocument::CompareStuffWithSystem(rebuild);
+  }
+  void CompareComponentsWithSystem(bool rebuild) override {
+    ++componentCompares;
+    TDocument::CompareComponentsWithSystem(rebuild);
+  }
 };
 
 // The main window over a document whose settings file lives in a temporary
@@ -108,6 +121,51 @@ TEST(SettingsWindow, CancelRestoresTheStoredStateAndOkSavesTheWindow) {
   EXPECT_EQ(ini.ReadInteger(Q("application"), Q("collapsestuffwater"), -9), 0);
   EXPECT_EQ(ini.ReadFloat(Q("application"), Q("calcfor"), -9), 9);
   EXPECT_EQ(ini.ReadInteger(Q("internet"), Q("proxyport"), -9), 2000);
+  EXPECT_TRUE(x.prompter.errors.isEmpty());
+}
+
+TEST(SettingsWindow, CancelUpdatesWhatShowsEachRestoredValue) {
+  SettingsWindow x("[application]\ncalcfor=2\nstuffsystem=1\ncompswater=0\n");
+  // A solution of one component at 0,5 g per litre, selected.
+  auto stuff = std::make_shared<TZVStuff>();
+  stuff->SName = Q("Раствор");
+  auto copy = std::make_shared<TZVSoilComponent>();
+  copy->SName = Q("Калий");
+  copy->SValue = Q("0,5");
+  stuff->SComponents.push_back(copy);
+  const int row = x.doc.nxtgrdStuffs.AddRow();
+  x.doc.nxtgrdStuffs.SetCellObject(StuffsCol::Name, row, stuff);
+  x.doc.nxtgrdStuffs.SetSelectedRow(row);
+  x.doc.StuffsSelectCell(row);
+  const TGridModel& doses = x.doc.nxtgrdViewComponents;
+  ASSERT_EQ(doses.RowCount(), 1);
+
+  // The user types 9 litres and chooses other systems and waters.
+  x.w.JvSpinCalcLiters->selectAll();
+  QTest::keyClicks(x.w.JvSpinCalcLiters, Q("9"));
+  QTest::keyClick(x.w.JvSpinCalcLiters, Qt::Key_Return);
+  ASSERT_EQ(doses.Column(ViewComponentsCol::DoseTotal).Caption, Q("г. мл./9 литр."));
+  ASSERT_EQ(doses.CellText(ViewComponentsCol::DoseTotal, 0), Q("4,5"));
+  x.doc.cbb1.selectFromUser(2);
+  x.doc.cbWater2.selectFromUser(2);
+  x.doc.stuffCompares = x.doc.componentCompares = 0;
+
+  x.RunSettings(false);
+  EXPECT_EQ(x.w.JvSpinCalcLiters->value(), 2);
+  EXPECT_EQ(doses.Column(ViewComponentsCol::DoseTotal).Caption, Q("г. мл./2 литр."));
+  EXPECT_EQ(x.w.nxtgrdViewComponents->model()->headerData(ViewComponentsCol::DoseTotal, Qt::Horizontal).toString(),
+            Q("г. мл./2 литр."));
+  EXPECT_EQ(doses.CellText(ViewComponentsCol::DoseTotal, 0), Q("1"));
+  EXPECT_EQ(x.w.cbb1->currentIndex(), 1);
+  EXPECT_EQ(x.w.cbWater2->currentIndex(), 0);
+  EXPECT_GE(x.doc.stuffCompares, 1) << "the solutions tab's tree shows the restored system";
+  EXPECT_GE(x.doc.componentCompares, 1) << "the components tab's tree shows the restored water";
+
+  // Nothing differs from what is stored: a cancel rebuilds nothing.
+  x.doc.stuffCompares = x.doc.componentCompares = 0;
+  x.RunSettings(false);
+  EXPECT_EQ(x.doc.stuffCompares, 0);
+  EXPECT_EQ(x.doc.componentCompares, 0);
   EXPECT_TRUE(x.prompter.errors.isEmpty());
 }
 

@@ -20,7 +20,7 @@ class ShellTest : public ::testing::Test {
     });
     previousOpen = SetOpenUrlCall([this](const QUrl& url) {
       openedUrls.append(url);
-      return true;
+      return openUrlAnswer;
     });
   }
   void TearDown() override {
@@ -29,6 +29,7 @@ class ShellTest : public ::testing::Test {
   }
 
   bool showItemsAnswer = true;
+  bool openUrlAnswer = true;
   int showCalls = 0;
   QStringList shownUris;
   QString shownStartupId = QStringLiteral("unset");
@@ -58,11 +59,14 @@ TEST_F(ShellTest, RelativePathIsMadeAbsolute) {
 
 TEST_F(ShellTest, FolderIsOpenedWhenTheFileManagerCallFails) {
   showItemsAnswer = false;
-  ShowFileInFileManager(QStringLiteral("/tmp/мои базы/database.zip"));
+  EXPECT_TRUE(ShowFileInFileManager(QStringLiteral("/tmp/мои базы/database.zip")));
   EXPECT_EQ(showCalls, 1);
   ASSERT_EQ(openedUrls.size(), 1);
   EXPECT_TRUE(openedUrls[0].isLocalFile());
   EXPECT_EQ(openedUrls[0].toLocalFile(), QStringLiteral("/tmp/мои базы"));
+
+  openUrlAnswer = false;
+  EXPECT_FALSE(ShowFileInFileManager(QStringLiteral("/tmp/мои базы/database.zip"))) << "nothing could show it";
 }
 
 TEST_F(ShellTest, EmptyPathDoesNothing) {

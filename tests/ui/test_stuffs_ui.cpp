@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "support/mouse_click.h"
 #include "support/scripted_prompter.h"
 #include "grid/table_columns.h"
 #include "document/unt_components.h"
@@ -156,6 +157,70 @@ TEST(StuffsTab, DeleteAsksAndDisablesTheButtons) {
   EXPECT_EQ(x.doc.nxtgrdViewElements.RowCount(), 0);
   EXPECT_FALSE(x.w.btnDeleteStuff->isEnabled());
   EXPECT_FALSE(x.w.btnEditStuff->isEnabled());
+}
+
+// A window over a database of one element (K), one nutrition system asking
+// for 190 of it and two solutions holding it; no settings are read.
+struct ScoredWindow {
+  struct Doc : TDocument {
+    void LoadSettings(bool) override {}
+    void SaveSettings() override {}
+  } doc;
+  TScriptedPrompter prompter;
+  TNutrivex w{doc};
+  ScoredWindow() {
+    w.SetPrompter(&prompter);
+    AddElementRow(doc.nxtgrdElements, Q("K"), Q("K"), Q("Калий"));
+    const int s = AddRecordRow(doc.nxtgrdSystems, MakeRecord(Q("Система"), {}, {MakeEntry(Q("K"), Q("K"), Q("190"))}));
+    doc.nxtgrdSystems.SetCellText(SystemsCol::Name, s, Q("Система"));
+    doc.FillSystemCombos();
+    for (const char* name : {"Первый", "Второй"}) {
+      const int r = AddRecordRow(
+          doc.nxtgrdStuffs,
+          MakeStuff(Q(name), {}, {MakeRecord(Q("Калий"), Q("Yara"), {MakeEntry(Q("K"), Q("K"), Q("38"))}, Q("0,5"))}));
+      doc.nxtgrdStuffs.SetCellText(StuffsCol::Name, r, Q(name));
+    }
+    w.show();
+    doc.cbb1.SetSelectedIndex(0);
+    w.cbb1Change();
+  }
+  void ClickStuff(int row) {
+    TNextGrid* g = w.nxtgrdStuffs;
+    SendClick(g->viewport(), g->visualRect(g->indexFor(StuffsCol::Name, row)).center());
+  }
+  QString Actual(const QString& group) const {
+    const TGridModel& t = doc.nxtgrdCompareElements2;
+    for (int r = 0; r < t.RowCount(); ++r)
+      if (t.CellText(CompareCol::Element, r) == group) return t.CellText(CompareCol::Actual, r);
+    return Q("<no row>");
+  }
+};
+
+TEST(StuffsTab, DeletingTheSelectedSolutionClearsItsScore) {
+  ScoredWindow x;
+  const QString noSolution = x.w.cxLabel5->text();
+  EXPECT_EQ(x.w.cxLabelStuffPrc1->text(), Q("0%"));
+  EXPECT_EQ(x.Actual(Q("K")), QString());
+
+  x.ClickStuff(0);
+  ASSERT_EQ(x.doc.nxtgrdStuffs.SelectedRow(), 0);
+  EXPECT_NE(x.w.cxLabelStuffPrc1->text(), Q("0%"));
+  EXPECT_NE(x.Actual(Q("K")), QString());
+
+  ASSERT_TRUE(x.w.btnDeleteStuff->isEnabled());
+  x.w.btnDeleteStuff->click();
+  ASSERT_EQ(x.doc.nxtgrdStuffs.RowCount(), 1);
+  // Nothing is selected, and nothing shows the deleted solution any more.
+  EXPECT_EQ(x.doc.nxtgrdStuffs.SelectedRow(), -1);
+  EXPECT_EQ(x.w.cxLabelStuffPrc1->text(), Q("0%"));
+  EXPECT_EQ(x.w.cxLabel5->text(), noSolution);
+  EXPECT_EQ(x.Actual(Q("K")), QString());
+  EXPECT_EQ(x.doc.nxtgrdCompareElements2.RowCount(), 1);  // the system's row stays
+  EXPECT_FALSE(x.w.btnDeleteStuff->isEnabled());
+
+  // The other solution is still scored when chosen.
+  x.ClickStuff(0);
+  EXPECT_NE(x.w.cxLabelStuffPrc1->text(), Q("0%"));
 }
 
 TEST(StuffsTab, AddAndEditWithoutTheSolutionDialogDoNothing) {

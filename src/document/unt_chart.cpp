@@ -1,0 +1,142 @@
+#include "document/unt_chart.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <iterator>
+
+#include "calc/Unt_Calcstuff.h"
+#include "document/document.h"
+#include "document/unt_waters.h"
+#include "grid/table_columns.h"
+#include "model/UnitFloatDecimals.h"
+#include "model/unt_strings.h"
+
+quint32 DefaultChartRandom(quint32 bound) { return QRandomGenerator::global()->bounded(bound); }
+
+TColor NutritionSeriesColor(int index, const TChartRandom& random) {
+  constexpr int kTableSize = int(std::size(kNutritionSeriesColors));
+  if (index >= 0 && index < kTableSize) return kNutritionSeriesColors[index];
+  return TColor(random(1u << 24)) & 0xFFFFFF;
+}
+
+QDate DemonstrationStart() { return QDate(2011, 5, 1); }
+
+void AddDemonstrationPoints(TNutritionChart& chart, const TChartRandom& random) {
+  chart.Title = QStringLiteral("May 2011");
+  chart.TitleFontSize = 16;
+  chart.RangeStart = DemonstrationStart();
+  chart.RangeDays = 70;
+  chart.DateFormat = QStringLiteral("dd/MM/yyyy");
+  chart.LabelAngle = 90;
+  chart.MajorUnitDays = 20;
+  chart.MarkerSize = 4;
+  const size_t plotted = std::min<size_t>(2, chart.Series.size());
+  for (size_t s = 0; s < plotted; ++s) chart.Series[s].Points.clear();
+  for (int d = 0; d < kDemonstrationDays; ++d) {
+    const QDate day = DemonstrationStart().addDays(d);
+    for (size_t s = 0; s < plotted; ++s) chart.Series[s].Points.push_back({day, double(random(100))});
+  }
+}
+
+// ---------------------------------------------------------------- commands
+
+void TDocument::FillDayStuffCombo(TComboModel& combo) const {
+  std::vector<TComboItem> items;
+  for (int row = 0; row < nxtgrdStuffs.RowCount(); ++row)
+    items.push_back(TComboItem{nxtgrdStuffs.CellText(StuffsCol::Name, row), -1,
+                               nxtgrdStuffs.CellObject(StuffsCol::Name, row)});
+  combo.SetItems(std::move(items), TComboKeep::Nothing);
+}
+
+void TDocument::FillDayWaterCombo(TComboModel& combo) const {
+  combo.SetItems(WaterComboItems(NextGridWater), TComboKeep::Nothing);
+}
+
+void TDocument::FillStuffListColumn() {
+  QStringList names;
+  for (int row = 0; row < nxtgrdStuffs.RowCount(); ++row) names << nxtgrdStuffs.CellText(StuffsCol::Name, row);
+  NextGridNutritionChart.SetColumnPickList(NutritionChartCol::Stuff, names);
+}
+
+int TDocument::FindStuffRowById(const QString& id) const {
+  for (int row = 0; row < nxtgrdStuffs.RowCount(); ++row)
+    if (SameExact(nxtgrdStuffs.CellText(StuffsCol::Id, row), id)) return row;
+  return -1;
+}
+
+int TDocument::AddNutritionDay(INutritionDayEditor& editor) {
+  TComboModel& stuffCombo = editor.StuffCombo();
+  TComboModel& waterCombo = editor.WaterCombo();
+  stuffCombo.Clear();
+  waterCombo.Clear();
+  FillDayStuffCombo(stuffCombo);
+  FillDayWaterCombo(waterCombo);
+  if (!editor.Execute()) return -1;
+  // The chosen item refers to the solution's record; its row is the index kept.
+  const TObjectRef stuff = stuffCombo.SelectedData();
+  const int sel = stuff ? nxtgrdStuffs.FindRowByObject(StuffsCol::Name, stuff.get()) : -1;
+  if (sel < 0) return -1;
+  FillStuffListColumn();
+  TGridModel& days = NextGridNutritionChart;
+  const int row = days.AddRow();
+  days.SetCellBool(NutritionChartCol::Use, row, true);
+  days.SetCellObject(NutritionChartCol::Use, row, stuff);
+  days.SetCellDate(NutritionChartCol::Day, row, editor.Day());
+  days.SetCellInt(NutritionChartCol::Stuff, row, sel);
+  days.SetCellText(NutritionChartCol::StuffId, row, nxtgrdStuffs.CellText(StuffsCol::Id, sel));
+  return row;
+}
+
+TNutritionChart TDocument::BuildNutritionChart(TAElementList& result) const {
+  // Per scheduled row with a solution: its day and its mg per litre by group.
+  struct TDay {
+    QDate Day;
+    TAElementList Amounts;
+  };
+  std::vector<TDay> days;
+  TAElementList groups;
+  const TGridModel& schedule = NextGridNutritionChart;
+  for (int row = 0; row < schedule.RowCount(); ++row) {
+    const int stuffRow = FindStuffRowById(schedule.CellText(NutritionChartCol::StuffId, row));
+    if (stuffRow < 0) continue;
+    const auto stuff = nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, stuffRow);
+    if (!stuff) continue;
+    TDay day{schedule.CellDate(NutritionChartCol::Day, row), {}};
+    for (const auto& c : stuff->SComponents) {
+      if (!c) continue;
+      AddComponentElementsByGroup(*c, groups);
+      AddComponentWeights(*c, day.Amounts, TextToFloatDef(c->SValue, 0));
+    }
+    if (day.Day.isValid()) days.push_back(std::move(day));
+  }
+  std::stable_sort(days.begin(), days.end(), [](const TDay& a, const TDay& b) { return a.Day < b.Day; });
+
+  TNutritionChart chart;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    TChartSeries series;
+    series.Name = groups[i].Name;
+    series.Color = NutritionSeriesColor(int(i), NutritionChartRandom);
+    for (const TDay& day : days) {
+      const auto amount = std::find_if(day.Amounts.begin(), day.Amounts.end(),
+                                       [&series](const TAElement& e) { return SameKey(e.Name, series.Name); });
+      if (amount != day.Amounts.end()) series.Points.push_back({day.Day, double(amount->Value)});
+    }
+    chart.Series.push_back(std::move(series));
+  }
+  result = std::move(groups);
+  return chart;
+}
+
+void TDocument::RefreshNutritionChart() {
+  TAElementList unused;
+  NutritionChart = BuildNutritionChart(unused);
+  emit nutritionChartChanged();
+}
+
+void TDocument::ShowNutritionChartDemonstration() {
+  TAElementList unused;
+  NutritionChart = BuildNutritionChart(unused);
+  AddDemonstrationPoints(NutritionChart, NutritionChartRandom);
+  emit nutritionChartChanged();
+}

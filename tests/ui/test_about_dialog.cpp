@@ -1,0 +1,145 @@
+// The about box: the update check as the user runs it against a server of
+// the test's own on 127.0.0.1, its status line, one check at a time, and the
+// forum button.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include "net/unt_net_config.h"
+#include "net/unt_update_check.h"
+#include "support/local_http_server.h"
+#include "support/net_config_guard.h"
+#include "support/test_support.h"
+#include "ui/unt_about_dialog.h"
+#include "ui/unt_shell.h"
+
+namespace {
+
+struct AboutBox {
+  TLocalHttpServer server;
+  TNetConfigGuard restore;
+  TfrmAboutDlg box;
+  AboutBox() {
+    NetConfig().UpdateHost = server.Host();
+    box.show();
+  }
+  // "Проверить обновления ..." clicked as the user does; the status line after it.
+  QString Check() {
+    EXPECT_TRUE(box.Button2->isEnabled());
+    QTest::mouseClick(box.Button2, Qt::LeftButton);
+    return box.Panel1->text();
+  }
+  void ShortenTimeOut(int ms) {
+    box.UpdateRequest = [ms] {
+      THttpRequest r = UpdateCheckRequest();
+      r.ConnectTimeoutMs = ms;
+      r.TotalTimeoutMs = ms;
+      return r;
+    };
+  }
+};
+
+TEST(AboutBox, StatusLineAfterACheck) {
+  AboutBox x;
+  using S = TLocalHttpServer;
+  const struct {
+    const char* what;
+    S::TReply reply;
+    QString status;
+    bool prefixOnly = false;  // a failure followed by the client's own text
+  } cases[] = {
+      {"newer build", S::Page("nutrivex:15"), kUpdateNewVersionText},
+      {"same build", S::Page("nutrivex:14"), kUpdateLatestVersionText},
+      {"older build", S::Page("nutrivex:9"), kUpdateLatestVersionText},
+      {"marker on the second line", S::Page("Nutrivex\r\nnutrivex:15"), kUpdateLatestVersionText},
+      {"line break after the number", S::Page("nutrivex:15\r\n"), kUpdateLatestVersionText},
+      {"no marker", S::Page("<html>moved</html>"), kUpdateCheckingText},
+      {"404", S::Status(404, "Not Found"), Q("Failed : 404 Not Found")},
+      {"401 is a failure too", S::Status(401, "Unauthorized"), Q("Failed : 401 Unauthorized")},
+      {"markup in the reason", S::Status(500, "<b>Oops</b>"), Q("Failed : 500 <b>Oops</b>")},
+      {"body over 1 MiB", S::Page("nutrivex:15" + QByteArray((1 << 20), ' ')), Q("Failed : 0 "), true},
+  };
+  for (const auto& c : cases) {
+    x.server.Serve("/svn/wiki/i.txt", c.reply);
+    const QString status = x.Check();
+    if (c.prefixOnly) {
+      EXPECT_TRUE(status.startsWith(c.status)) << c.what << ": " << status.toStdString();
+      EXPECT_GT(status.size(), c.status.size()) << c.what;
+    } else {
+      EXPECT_EQ(status, c.status) << c.what;
+    }
+  }
+  EXPECT_EQ(x.box.Panel1->textFormat(), Qt::PlainText);
+  EXPECT_EQ(x.server.Requests().size(), qsizetype(std::size(cases)));
+}
+
+TEST(AboutBox, SilentServerFailsAfterTheTimeOutAndOneCheckRunsAtATime) {
+  AboutBox x;
+  x.ShortenTimeOut(1500);
+  x.server.Serve("/svn/wiki/i.txt", TLocalHttpServer::Stalled());
+  bool sawWait = false;
+  // While the request waits, the window answers: the button is disabled and
+  // neither a click nor the handler starts a second request.
+  QTimer::singleShot(0, &x.box, [&] {
+    sawWait = true;
+    EXPECT_FALSE(x.box.Button2->isEnabled());
+    EXPECT_EQ(x.box.Panel1->text(), kUpdateCheckingText);
+    QTest::mouseClick(x.box.Button2, Qt::LeftButton);
+    x.box.Button2Click();
+    EXPECT_EQ(x.box.Panel1->text(), kUpdateCheckingText);
+  });
+  const QString status = x.Check();
+  EXPECT_TRUE(sawWait);
+  EXPECT_TRUE(status.startsWith(Q("Failed : 0 "))) << status.toStdString();
+  EXPECT_GT(status.size(), Q("Failed : 0 ").size());
+  EXPECT_EQ(x.server.Requests().size(), 1);
+  EXPECT_TRUE(x.box.Button2->isEnabled());
+
+  // Nothing listening: the transport error's text.
+  NetConfig().UpdateHost = Q("127.0.0.1:") + QString::number(UnusedLocalPort());
+  const QString refused = x.Check();
+  EXPECT_TRUE(refused.startsWith(Q("Failed : 0 "))) << refused.toStdString();
+  EXPECT_GT(refused.size(), Q("Failed : 0 ").size());
+}
+
+TEST(AboutBox, ShowingAgainSetsTheVersionAndKeepsTheLastStatus) {
+  AboutBox x;
+  x.server.Serve("/svn/wiki/i.txt", TLocalHttpServer::Page("nutrivex:15"));
+  ASSERT_EQ(x.Check(), kUpdateNewVersionText);
+  QTest::mouseClick(x.box.Button1, Qt::LeftButton);
+  EXPECT_FALSE(x.box.isVisible());
+  x.box.AboutLabel1->clear();
+  x.box.show();
+  EXPECT_EQ(x.box.AboutLabel1->text(), Q("Nutrivex - 0.4 beta (Build 18)"));
+  EXPECT_EQ(x.box.Panel1->text(), kUpdateNewVersionText);
+}
+
+TEST(AboutBox, ForumButtonOpensTheTopicInTheBrowser) {
+  QList<QUrl> opened;
+  const TOpenUrlCall previous = SetOpenUrlCall([&opened](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  {
+    TfrmAboutDlg box;
+    box.show();
+    QTest::mouseClick(box.Button3, Qt::LeftButton);
+  }
+  SetOpenUrlCall(previous);
+  ASSERT_EQ(opened.size(), 1);
+  const QUrl& url = opened[0];
+  EXPECT_EQ(url, QUrl(ForumTopicUrl()));
+  EXPECT_EQ(url.scheme(), Q("https"));
+  EXPECT_EQ(url.host(), NetConfig().ForumHost);
+  EXPECT_EQ(url.path(), Q("/forum/viewtopic.php"));
+  const QUrlQuery query(url);
+  EXPECT_TRUE(query.hasQueryItem(Q("f")));
+  EXPECT_TRUE(query.hasQueryItem(Q("t")));
+  EXPECT_FALSE(url.fragment().isEmpty());
+}
+
+}  // namespace

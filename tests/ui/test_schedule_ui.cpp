@@ -1,0 +1,157 @@
+// The schedule's tab of the main window (hidden in the window; reached here
+// directly): a day added through the dialog as a user fills it, and the
+// chart the view draws from the document.
+#include <gtest/gtest.h>
+
+#include <QChart>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QValueAxis>
+
+#include "grid/table_columns.h"
+#include "support/scripted_prompter.h"
+#include "support/test_support.h"
+#include "ui/unt_chart.h"
+#include "ui/unt_forms.h"
+#include "ui/unt_main_form.h"
+#include "ui/unt_nutritionday_dialog.h"
+
+namespace {
+
+struct ScheduleWindow {
+  TDocument doc;
+  TScriptedPrompter prompter;
+  TNutrivex w{doc};
+  TFormNutritionDay day{&w};
+  ScheduleWindow() {
+    w.SetPrompter(&prompter);
+    Forms().FormNutritionDay = &day;
+    doc.NutritionChartRandom = [](quint32 bound) { return bound / 2; };
+  }
+  ~ScheduleWindow() { Forms() = TForms(); }
+
+  void AddStuff(const char* name, const char* id, const char* group) {
+    AddStuffRow(doc.nxtgrdStuffs,
+                MakeStuff(Q(name), {}, {MakeRecord(Q("c"), {}, {MakeEntry(Q(group), Q(group), Q("10"))}, Q("1"))}),
+                Q(id));
+  }
+  QChart* Pane() const { return w.AdvGDIPChartView1->chart(); }
+};
+
+// The user in the dialog: moves down the solution list to item `stuffItem`
+// (from none chosen), types the day's digits and presses "Создать".
+void FillDayDialog(TFormNutritionDay& dialog, int stuffItem, const QString& dayText) {
+  QTimer::singleShot(0, &dialog, [&dialog, stuffItem, dayText] {
+    ASSERT_TRUE(dialog.isVisible());
+    ASSERT_EQ(dialog.cbStuff->currentIndex(), -1);
+    dialog.cbStuff->setFocus();
+    for (int i = 0; i <= stuffItem; ++i) QTest::keyClick(dialog.cbStuff, Qt::Key_Down);
+    // The day's two digits selected, then the digits of the whole date.
+    dialog.DateTimePicker1->setFocus();
+    QTest::keyClick(dialog.DateTimePicker1, Qt::Key_Home);
+    QTest::keyClick(dialog.DateTimePicker1, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(dialog.DateTimePicker1, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClicks(dialog.DateTimePicker1, dayText);
+    ASSERT_TRUE(dialog.Button1->isEnabled());
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+  });
+}
+
+TEST(ScheduleTab, LaysOutTheToolBarGridButtonAndChartOnAHiddenTab) {
+  ScheduleWindow x;
+  EXPECT_EQ(x.w.PageControl->tabText(5), Q("График питания"));
+  EXPECT_FALSE(x.w.PageControl->isTabVisible(5));
+  QWidget* page = x.w.PageControl->widget(5);
+  for (const char* name : {"ToolButton7", "NextGridNutritionChart", "Button2", "AdvGDIPChartView1"})
+    EXPECT_NE(page->findChild<QWidget*>(Q(name)), nullptr) << name;
+  EXPECT_EQ(x.w.Button2->text(), Q("Button2"));
+  EXPECT_TRUE(x.Pane()->series().isEmpty());
+}
+
+TEST(ScheduleTab, DayAddedThroughTheDialogAppearsInTheGridAndTheChart) {
+  ScheduleWindow x;
+  x.AddStuff("Альфа", "{A}", "N");
+  x.AddStuff("Бета", "{B}", "K");
+  x.AddStuff("Гамма", "{C}", "Mg");
+
+  FillDayDialog(x.day, 2, Q("05032024"));
+  ASSERT_TRUE(x.w.ToolButton7->isEnabled());
+  QTest::mouseClick(x.w.ToolButton7, Qt::LeftButton);
+
+  const TGridModel& g = x.doc.NextGridNutritionChart;
+  ASSERT_EQ(g.RowCount(), 1);
+  EXPECT_EQ(g.CellText(NutritionChartCol::Stuff, 0), Q("Гамма"));
+  EXPECT_EQ(g.CellText(NutritionChartCol::StuffId, 0), Q("{C}"));
+  EXPECT_EQ(g.CellDate(NutritionChartCol::Day, 0), QDate(2024, 3, 5));
+  EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(u'\n').toStdString();
+
+  // The chart followed: one series, Гамма's Mg, 1000 mg × 10 % on that day.
+  const QList<QAbstractSeries*> series = x.Pane()->series();
+  ASSERT_EQ(series.size(), 1);
+  auto* line = qobject_cast<QLineSeries*>(series[0]);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->name(), Q("Mg"));
+  EXPECT_EQ(line->pen().color(), ColorToQColor(0x66BA82));
+  ASSERT_EQ(line->count(), 1);
+  EXPECT_EQ(line->at(0).y(), 100);
+  EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(qint64(line->at(0).x())).date(), QDate(2024, 3, 5));
+
+  // Cancelled by the window's close box: nothing more.
+  QTimer::singleShot(0, &x.day, [&x] { x.day.reject(); });
+  QTest::mouseClick(x.w.ToolButton7, Qt::LeftButton);
+  EXPECT_EQ(g.RowCount(), 1);
+}
+
+TEST(ScheduleTab, DemonstrationButtonDrawsTheFixedMay2011Data) {
+  ScheduleWindow x;
+  x.AddStuff("Альфа", "{A}", "N");
+  x.AddStuff("Бета", "{B}", "K");
+  for (const char* id : {"{A}", "{B}"}) {
+    const int r = x.doc.NextGridNutritionChart.AddRow();
+    x.doc.NextGridNutritionChart.SetCellText(NutritionChartCol::StuffId, r, Q(id));
+    x.doc.NextGridNutritionChart.SetCellDate(NutritionChartCol::Day, r, QDate(2024, 1, 1));
+  }
+  QChart* before = x.Pane();
+  ASSERT_TRUE(x.w.Button2->isEnabled());
+  QTest::mouseClick(x.w.Button2, Qt::LeftButton);
+
+  QChart* pane = x.Pane();
+  EXPECT_NE(pane, before) << "a fresh pane";
+  EXPECT_EQ(pane->title(), Q("May 2011"));
+  const QList<QAbstractSeries*> series = pane->series();
+  ASSERT_EQ(series.size(), 2);
+  for (QAbstractSeries* s : series) {
+    auto* line = qobject_cast<QLineSeries*>(s);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->count(), 131);
+    EXPECT_TRUE(line->pointsVisible());
+    EXPECT_EQ(line->markerSize(), 4);
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(qint64(line->at(0).x())).date(), QDate(2011, 5, 1));
+  }
+  const auto axes = pane->axes(Qt::Horizontal);
+  ASSERT_EQ(axes.size(), 1);
+  auto* days = qobject_cast<QDateTimeAxis*>(axes[0]);
+  ASSERT_NE(days, nullptr);
+  EXPECT_EQ(days->format(), Q("dd/MM/yyyy"));
+  EXPECT_EQ(days->labelsAngle(), 90);
+  EXPECT_EQ(days->min().date(), QDate(2011, 5, 1));
+  EXPECT_EQ(days->max().date(), QDate(2011, 7, 10));
+  auto* values = qobject_cast<QValueAxis*>(pane->axes(Qt::Vertical).value(0));
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(values->min(), 0);
+
+  // An empty schedule: the demonstration has no series to draw on.
+  x.doc.NextGridNutritionChart.ClearRows();
+  QTest::mouseClick(x.w.Button2, Qt::LeftButton);
+  EXPECT_TRUE(x.Pane()->series().isEmpty());
+  EXPECT_EQ(x.Pane()->title(), Q("May 2011"));
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The main window at its default size over a realistic database, in the
+// program's own style and font: the columns a user reads first are in
+// sight, and names and numbers are shown whole.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+// Mouse events go through the window, as the platform delivers them.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QTest>
+
+#include <memory>
+
+#include "support/program_look.h"
+#include "support/realistic_database.h"
+#include "support/scripted_prompter.h"
+#include "grid/table_columns.h"
+#include "ui/grid_paint.h"
+#include "ui/grid_view.h"
+#include "ui/unt_main_form.h"
+
+namespace {
+
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+// The main window as a user first sees it: the realistic database opened
+// from the settings, a system and a water chosen on both tabs, the first
+// solution selected and three components in use.
+struct RealisticWindow {
+  TProgramLook look;
+  QTemporaryDir dir;
+  TDocument doc;
+  TScriptedPrompter prompter;
+  std::unique_ptr<TNutrivex> w;
+
+  RealisticWindow() {
+    const QString database = dir.filePath(Q("database.zip"));
+    nvdata::WriteRealisticDatabase(database);
+    doc.SettingsFileName = dir.filePath(Q("settings.ini"));
+    QFile settings(doc.SettingsFileName);
+    if (settings.open(QIODevice::WriteOnly))
+      settings.write("[database]\nmru0=" + database.toUtf8() +
+                     "\n[application]\nstuffsystem=0\nstuffwater=1\ncompssystem=0\ncompswater=1\n");
+    settings.close();
+    w = std::make_unique<TNutrivex>(doc);
+    w->SetPrompter(&prompter);
+    w->show();
+    QApplication::processEvents();
+    doc.nxtgrdStuffs.SetSelectedRow(0);
+    doc.StuffsSelectCell(0);
+    for (int row : {0, 1, 3}) {
+      doc.nxtgrdComponents.SetCellBool(ComponentsCol::Use, row, true);
+      doc.nxtgrdComponents.SetCellFloat(ComponentsCol::Dose, row, 0.3062144 * (row + 1));
+    }
+    doc.RefreshComponentsCompare(true, true);
+    doc.RefreshStuffCompare(true, true);
+    QApplication::processEvents();
+  }
+
+  // Saves a picture of each tab where NV_SCREENSHOT_DIR names a folder.
+  void Screenshots(const QString& prefix) {
+    const QByteArray folder = qgetenv("NV_SCREENSHOT_DIR");
+    if (folder.isEmpty()) return;
+    for (int tab = 0; tab < 5; ++tab) {
+      w->PageControl->setCurrentIndex(tab);
+      QApplication::processEvents();
+      w->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(prefix + QStringLiteral("-tab%1.png").arg(tab)));
+    }
+  }
+};
+
+// True when the whole column is in sight without scrolling sideways.
+bool ColumnInSight(TNextGrid* grid, int col) {
+  const QHeaderView* h = grid->header();
+  if (h->isSectionHidden(col)) return false;
+  const int left = h->sectionPosition(col);
+  return left + h->sectionSize(col) <= grid->viewport()->width();
+}
+
+TEST(WindowLayout, DefaultSizeShowsTheColumnsReadFirst) {
+  RealisticWindow x;
+  ASSERT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(u'\n').toStdString();
+  ASSERT_EQ(x.doc.nxtgrdComponents.RowCount(), 20);
+  ASSERT_EQ(x.w->size(), QSize(1111, 597));
+  x.Screenshots(Q("main"));
+
+  x.w->PageControl->setCurrentIndex(0);
+  QApplication::processEvents();
+  ASSERT_GT(x.doc.nxtgrdCompareElements2.RowCount(), 0);
+  EXPECT_TRUE(ColumnInSight(x.w->nxtgrdCompareElements2, CompareCol::Diff)) << "\"+\\-\" of the solutions tab";
+
+  x.w->PageControl->setCurrentIndex(1);
+  QApplication::processEvents();
+  ASSERT_GT(x.doc.nxtgrdCompareElements1.RowCount(), 0);
+  EXPECT_TRUE(ColumnInSight(x.w->nxtgrdCompareElements1, CompareCol::Diff)) << "\"+\\-\" of the components tab";
+  EXPECT_TRUE(ColumnInSight(x.w->nxtgrdComponents, ComponentsCol::Dose)) << "the dose of the components table";
+}
+
+TEST(WindowLayout, AColumnWidthTheUserDragsStaysThroughRefills) {
+  TGridModel m;
+  SetupStuffsGrid(m);
+  TNextGrid v;
+  v.setGridModel(&m);
+  v.resize(900, 300);
+  v.show();
+  auto add = [&m](const char* name) { m.SetCellText(StuffsCol::Name, m.AddRow(), Q(name)); };
+  add("Салат");
+  QApplication::processEvents();
+  QHeaderView* h = v.header();
+  const int fitted = h->sectionSize(StuffsCol::Name);
+
+  // Drag the right edge of the name's caption 60 pixels to the right.
+  const int edge = h->sectionViewportPosition(StuffsCol::Name) + fitted - 1;
+  const int y = h->height() / 2;
+  QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge, y));
+  QTest::mouseMove(h->viewport(), QPoint(edge + 30, y));
+  QTest::mouseMove(h->viewport(), QPoint(edge + 60, y));
+  QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(edge + 60, y));
+  const int dragged = h->sectionSize(StuffsCol::Name);
+  ASSERT_NEAR(dragged, fitted + 60, 2);
+  EXPECT_NEAR(ScaledGridWidth(m.Column(StuffsCol::Name).Width, v.font()), dragged, 1) << "kept in the model";
+
+  m.ClearRows();
+  add("Огурцы, рост, плодоношение и вообще всё остальное");
+  QApplication::processEvents();
+  EXPECT_EQ(h->sectionSize(StuffsCol::Name), dragged);
+}
+
+}  // namespace
