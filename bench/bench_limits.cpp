@@ -32,15 +32,9 @@
 #include "document/document.h"
 #include "storage/unt_brandfilter.h"
 #include "storage/unt_database.h"
+#include "support/generated_files.h"
 
 namespace {
-
-QByteArray Repeat(const QByteArray& unit, qint64 n) {
-  QByteArray out;
-  out.reserve(qsizetype(unit.size() * n));
-  for (qint64 i = 0; i < n; ++i) out += unit;
-  return out;
-}
 
 const char* const kSymbols[] = {"N", "NO3", "NH4", "P2O5", "K2O", "Ca", "Mg", "S", "Fe", "Mn"};
 
@@ -56,13 +50,6 @@ QByteArray Components(int count, int entries, int brands) {
     xml += "\t</Component>\r\n";
   }
   return xml + "</Components>\r\n";
-}
-
-QByteArray GroupHeads(int count) {
-  QByteArray xml = "<Elements>";
-  for (int i = 0; i < count; ++i)
-    xml += "<Element Name=\"G" + QByteArray::number(i) + "\" Factor=\"0\" Group=\"G" + QByteArray::number(i) + "\"/>";
-  return xml + "</Elements>";
 }
 
 // `count` records named `record` with one entry of each of `groups` group heads.
@@ -96,7 +83,7 @@ struct Archives {
 
   Archives() {
     Make("at_limits", {{"components.xml", Components(100000, 8, 50)}});
-    Make("worst_in_limits", {{"elements.xml", GroupHeads(994)},
+    Make("worst_in_limits", {{"elements.xml", GroupHeadsXml(994)},
                              {"components.xml", Components(99000, 10, 50)},
                              {"waters.xml", Records("Waters", "Water", 500, 0)},
                              {"systems.xml", Records("Systems", "System", 500, 0)}});
@@ -105,8 +92,8 @@ struct Archives {
     QByteArray symbols = "<Components><Component Name=\"c\">";
     for (int i = 0; i < 60000; ++i) symbols += "<Element Name=\"X" + QByteArray::number(i) + "\" Value=\"1\"/>";
     Make("new_symbols", {{"components.xml", symbols + "</Component></Components>"}});
-    Make("group_columns", {{"elements.xml", GroupHeads(3000)}, {"waters.xml", Records("Waters", "Water", 30000, 0)}});
-    Make("group_cells", {{"elements.xml", GroupHeads(1000)}, {"waters.xml", Records("Waters", "Water", 600, 0)}});
+    Make("group_columns", {{"elements.xml", GroupHeadsXml(3000)}, {"waters.xml", Records("Waters", "Water", 30000, 0)}});
+    Make("group_cells", {{"elements.xml", GroupHeadsXml(1000)}, {"waters.xml", Records("Waters", "Water", 600, 0)}});
     Make("brand_pairs", {{"components.xml", Components(1000, 1, 1000)}, {"BrandFilter.dat", BrandFilter(200000, 200000)}});
   }
 };

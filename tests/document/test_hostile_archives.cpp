@@ -15,24 +15,10 @@
 #include "storage/unt_database.h"
 #include "storage/unt_limits.h"
 #include "support/document_state.h"
+#include "support/generated_files.h"
 #include "support/test_support.h"
 
 namespace {
-
-QByteArray Repeat(const QByteArray& unit, qint64 n) {
-  QByteArray out;
-  out.reserve(qsizetype(unit.size() * n));
-  for (qint64 i = 0; i < n; ++i) out += unit;
-  return out;
-}
-
-// `count` group heads "G0", "G1" ... as elements.xml.
-QByteArray GroupHeads(int count) {
-  QByteArray xml = "<Elements>";
-  for (int i = 0; i < count; ++i)
-    xml += "<Element Name=\"G" + QByteArray::number(i) + "\" Factor=\"0\" Group=\"G" + QByteArray::number(i) + "\"/>";
-  return xml + "</Elements>";
-}
 
 class HostileArchives : public ::testing::Test {
  public:
@@ -122,7 +108,7 @@ TEST_F(HostileArchives, GroupColumnsForEveryWaterAreCountedBeforeTheyAreBuilt) {
   // the element table.
   const QByteArray thirtyThousand = "<Waters>" + Repeat("<Water Name=\"w\"/>", 30000) + "</Waters>";
   const QByteArray noSystems = "<Systems/>";  // whose entries would add a group
-  ExpectRefused(Archive("groups.zip", {{Q("elements.xml"), GroupHeads(3000)},
+  ExpectRefused(Archive("groups.zip", {{Q("elements.xml"), GroupHeadsXml(3000)},
                                        {Q("waters.xml"), thirtyThousand},
                                        {Q("systems.xml"), noSystems}}),
                 "elements.xml", LimitText(Q("символов элементов"), kMaxElements));
@@ -130,14 +116,14 @@ TEST_F(HostileArchives, GroupColumnsForEveryWaterAreCountedBeforeTheyAreBuilt) {
   // have: every member was read when this is found, and still nothing of
   // the open database changes.
   const QByteArray sixHundred = "<Waters>" + Repeat("<Water Name=\"w\"/>", 600) + "</Waters>";
-  ExpectRefused(Archive("cells.zip", {{Q("elements.xml"), GroupHeads(1000)},
+  ExpectRefused(Archive("cells.zip", {{Q("elements.xml"), GroupHeadsXml(1000)},
                                       {Q("waters.xml"), sixHundred},
                                       {Q("systems.xml"), noSystems}}),
                 "waters.xml",
                 LimitText(Q("ячеек групп элементов в таблице вод"), kMaxGroupCells, Q("строк: 600, групп: 1 000")));
   // 1 000 groups for the 500 waters that fit load, with a column each.
   const QByteArray fiveHundred = "<Waters>" + Repeat("<Water Name=\"w\"/>", 500) + "</Waters>";
-  d.LoadDatabaseArchive(Archive("fits.zip", {{Q("elements.xml"), GroupHeads(1000)},
+  d.LoadDatabaseArchive(Archive("fits.zip", {{Q("elements.xml"), GroupHeadsXml(1000)},
                                              {Q("waters.xml"), fiveHundred},
                                              {Q("systems.xml"), noSystems}}));
   EXPECT_EQ(d.NextGridWater.RowCount(), 500);
@@ -189,7 +175,7 @@ TEST_F(HostileArchives, ALoadBuildsOnTheNewTablesAndKeepsWhatTheViewSet) {
   d.cbWater3 = &dialogWaters;
   d.NextGridWater.SetColumnWidth(WaterCol::Name, 222);  // as the user dragged it
   d.nxtgrdComponents.SetColumnWidth(ComponentsCol::Name, 111);
-  d.LoadDatabaseArchive(Archive("new.zip", {{Q("elements.xml"), GroupHeads(3)},
+  d.LoadDatabaseArchive(Archive("new.zip", {{Q("elements.xml"), GroupHeadsXml(3)},
                                             {Q("waters.xml"), "<Waters><Water Name=\"a\"/><Water Name=\"b\"/></Waters>"},
                                             {Q("systems.xml"), "<Systems><System Name=\"s\"/></Systems>"}}));
   EXPECT_EQ(d.NextGridWater.Column(WaterCol::Name).Width, 222);

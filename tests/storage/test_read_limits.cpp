@@ -13,6 +13,7 @@
 #include "model/prompter.h"
 #include "storage/unt_limits.h"
 #include "storage/unt_xml_readers.h"
+#include "support/generated_files.h"
 #include "support/test_support.h"
 
 namespace {
@@ -29,13 +30,6 @@ struct Tables {
   // Symbols resolve to nothing: no element table grows here.
   TElementLookup lookup = [](const QString&) { return TZVElementPtr(); };
 };
-
-QByteArray Repeat(const QByteArray& unit, qint64 n) {
-  QByteArray out;
-  out.reserve(qsizetype(unit.size() * n));
-  for (qint64 i = 0; i < n; ++i) out += unit;
-  return out;
-}
 
 QByteArray ComponentWithAttributes(qint64 n) {
   QByteArray tag = "<Components><Component";
