@@ -197,7 +197,6 @@ void ReadDatabaseTables(const QString& fileName, TDatabaseTables& t, const TElem
        [&](const QByteArray& d) { LoadSystemsFromXml(d, t.Systems, t.Systems2, lookup, &budget); });
   read(DatabaseMember::Overdose, [&](const QByteArray& d) { LoadOverdoseFromXml(d, t.Overdose, &budget); });
   read(DatabaseMember::BrandFilter, [&](const QByteArray& d) { t.BrandFilter = d; });
-
 }
 
 QString DatabaseMemberErrorText(const QString& fileName, const QString& member, const QString& why) {

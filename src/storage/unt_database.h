@@ -73,12 +73,12 @@ QStringList ArchiveMemberNames(const QString& fileName);
 using TArchiveMembers = std::vector<std::pair<QString, QByteArray>>;
 void WriteArchiveMembers(const QString& fileName, const TArchiveMembers& members);
 
-// Copies the compiled-in resource `resourceName` to `fileName` (through a
-// temporary file), replacing the file. Throws ECommandError when the
-// resource is missing or the file cannot be written.
 // The text of a failed load naming the archive and the member and why.
 QString DatabaseMemberErrorText(const QString& fileName, const QString& member, const QString& why);
 
+// Copies the compiled-in resource `resourceName` to `fileName` (through a
+// temporary file), replacing the file. Throws ECommandError when the
+// resource is missing or the file cannot be written.
 void ExtractResourceToFile(const QString& fileName, const QString& resourceName);
 // A new database: the empty-database template written to `fileName`.
 void CreateEmptyDatabaseArchive(const QString& fileName);
