@@ -168,6 +168,9 @@ class TMemberReader {
       CheckXmlShape(m_text.utf16(), m_text.utf16() + m_text.size(), budget);
     } else {
       CheckXmlShape(data.constData(), data.constData() + data.size(), budget);
+      // Bytes that are no UTF-8 the parser refuses before its first token
+      // when it has them all: it gets them in one piece.
+      m_onePiece = !QByteArrayView(data).isValidUtf8();
     }
     m_r.setNamespaceProcessing(false);
     FeedMore();
@@ -274,7 +277,7 @@ class TMemberReader {
     const qsizetype size = m_decoded ? m_text.size() : m_data.size();
     if (m_fed >= size) return false;
     qsizetype end = size;
-    if (size - m_fed > kPiece) {
+    if (!m_onePiece && size - m_fed > kPiece) {
       const qsizetype lt = m_decoded ? m_text.indexOf(u'<', m_fed + kPiece) : m_data.indexOf('<', m_fed + kPiece);
       if (lt >= 0) end = lt + 1;
     }
@@ -321,6 +324,7 @@ class TMemberReader {
 
   const QByteArray m_data;  // shares the caller's bytes
   const bool m_decoded;     // the parser reads m_text, not m_data
+  bool m_onePiece = false;  // m_data is given whole
   QString m_text;
   qsizetype m_fed = 0;  // what the parser was given of m_data or m_text
   QXmlStreamReader m_r;

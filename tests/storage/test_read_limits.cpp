@@ -258,6 +258,13 @@ TEST(XmlReaders, LargeDocumentsReadWholeAndTheirEndsAreChecked) {
       EXPECT_EQ(t.components.RowCount(), c.rows) << c.what;
     }
   }
+  // A byte that is no UTF-8 is refused before any record is built, as the
+  // parser does when it has the whole document at once.
+  QByteArray notUtf8 = doc;
+  notUtf8[notUtf8.size() / 2] = char(0xFF);
+  Tables t;
+  EXPECT_THROW(LoadComponentsFromXml(notUtf8, t.components, t.lookup), ECommandError);
+  EXPECT_EQ(t.components.RowCount(), 0);
 }
 
 }  // namespace
