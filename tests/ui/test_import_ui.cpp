@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include "document/unt_import.h"
@@ -212,7 +213,12 @@ TEST(ImportCommands, MergeModeQuestionHasItsFourButtons) {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box) return;
       text = box->text();
-      for (QAbstractButton* b : box->buttons()) captions << b->text();
+      // As the user sees them, left to right.
+      QList<QAbstractButton*> buttons = box->buttons();
+      std::sort(buttons.begin(), buttons.end(),
+                [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+      for (QAbstractButton* b : buttons)
+        captions << (b == box->button(QMessageBox::Cancel) ? Q("Cancel") : b->text());
       if (QString(step.press) == Q("Escape")) {
         QTest::keyClick(box, Qt::Key_Escape);
         return;
@@ -222,8 +228,7 @@ TEST(ImportCommands, MergeModeQuestionHasItsFourButtons) {
     });
     EXPECT_EQ(prompter.ChooseMergeMode(kMergeModeQuestion), step.mode);
     EXPECT_EQ(text, QString(kMergeModeQuestion).replace(Q("\r\n"), Q("\n")));
-    ASSERT_EQ(captions.size(), 4);
-    EXPECT_TRUE(captions.contains(Q("1")) && captions.contains(Q("2")) && captions.contains(Q("3")));
+    EXPECT_EQ(captions, (QStringList{Q("1"), Q("2"), Q("3"), Q("Cancel")}));
   }
 }
 
