@@ -43,6 +43,16 @@ struct ScheduleWindow {
                 MakeStuff(Q(name), {}, {MakeRecord(Q("c"), {}, {MakeEntry(Q(group), Q(group), Q("10"))}, Q("1"))}),
                 Q(id));
   }
+  // Two solutions of one group each (N, K), both scheduled on one day.
+  void ScheduleTwoSolutions() {
+    AddStuff("Альфа", "{A}", "N");
+    AddStuff("Бета", "{B}", "K");
+    for (const char* id : {"{A}", "{B}"}) {
+      const int r = doc.NextGridNutritionChart.AddRow();
+      doc.NextGridNutritionChart.SetCellText(NutritionChartCol::StuffId, r, Q(id));
+      doc.NextGridNutritionChart.SetCellDate(NutritionChartCol::Day, r, QDate(2024, 1, 1));
+    }
+  }
   QChart* Pane() const { return w.AdvGDIPChartView1->chart(); }
 };
 
@@ -112,13 +122,7 @@ TEST(ScheduleTab, DayAddedThroughTheDialogAppearsInTheGridAndTheChart) {
 
 TEST(ScheduleTab, DemonstrationButtonDrawsTheFixedMay2011Data) {
   ScheduleWindow x;
-  x.AddStuff("Альфа", "{A}", "N");
-  x.AddStuff("Бета", "{B}", "K");
-  for (const char* id : {"{A}", "{B}"}) {
-    const int r = x.doc.NextGridNutritionChart.AddRow();
-    x.doc.NextGridNutritionChart.SetCellText(NutritionChartCol::StuffId, r, Q(id));
-    x.doc.NextGridNutritionChart.SetCellDate(NutritionChartCol::Day, r, QDate(2024, 1, 1));
-  }
+  x.ScheduleTwoSolutions();
   QChart* before = x.Pane();
   ASSERT_TRUE(x.w.Button2->isEnabled());
   QTest::mouseClick(x.w.Button2, Qt::LeftButton);
@@ -157,13 +161,7 @@ TEST(ScheduleTab, DemonstrationButtonDrawsTheFixedMay2011Data) {
 
 TEST(ScheduleTab, DemonstrationShowsItsTurnedDatesWhole) {
   ScheduleWindow x;
-  x.AddStuff("Альфа", "{A}", "N");
-  x.AddStuff("Бета", "{B}", "K");
-  for (const char* id : {"{A}", "{B}"}) {
-    const int r = x.doc.NextGridNutritionChart.AddRow();
-    x.doc.NextGridNutritionChart.SetCellText(NutritionChartCol::StuffId, r, Q(id));
-    x.doc.NextGridNutritionChart.SetCellDate(NutritionChartCol::Day, r, QDate(2024, 1, 1));
-  }
+  x.ScheduleTwoSolutions();
   // The tab in sight at the window's own size, as a user would have it.
   x.w.resize(1111, 597);
   x.w.show();
