@@ -66,7 +66,7 @@ struct Clock {
 
 struct Row {
   double WallSeconds = 0, CpuSeconds = 0;  // the fastest run
-  double Candidates = 0, Extensions = 0, ScoreSteps = 0;
+  double Candidates = 0, Extensions = 0, ScoreSteps = 0, ExactSteps = -1;
   double StorageMiB = 0, PeakMiB = 0;
   std::string End = "-";
   double CpuPerStepNs() const { return ScoreSteps > 0 ? CpuSeconds / ScoreSteps * 1e9 : 0; }
@@ -79,6 +79,15 @@ struct RefRow {
 std::map<std::pair<int, int>, Row> g_rows;  // by (n, threads)
 std::map<int, RefRow> g_refRows;
 std::map<int, TSearchResult> g_fastResults;  // kept for the comparison with the reference
+
+// Score steps computed exactly, where the search counts them (-1 where not).
+template <class R>
+double ExactScoreSteps(const R& r) {
+  if constexpr (requires { r.ExactScoreSteps(); })
+    return double(r.ExactScoreSteps());
+  else
+    return -1;
+}
 
 int HardwareThreads() { return std::max(1, int(std::thread::hardware_concurrency())); }
 
@@ -127,6 +136,7 @@ void BM_SearchFast(benchmark::State& state) {
     row.Candidates = r.Count();
     row.Extensions = double(r.Extensions());
     row.ScoreSteps = double(r.ScoreSteps());
+    row.ExactSteps = ExactScoreSteps(r);
     row.StorageMiB = double(r.StorageBytes()) / (1 << 20);
     row.End = EndText(r.End());
     if (n <= 14 && threads == 1) g_fastResults[n] = std::move(r);
@@ -134,6 +144,7 @@ void BM_SearchFast(benchmark::State& state) {
   state.counters["candidates"] = row.Candidates;
   state.counters["extensions"] = row.Extensions;
   state.counters["score_steps"] = row.ScoreSteps;
+  if (row.ExactSteps >= 0) state.counters["exact_steps"] = row.ExactSteps;
   state.counters["cpu_s"] = row.CpuSeconds;
   state.counters["cpu_ns_per_step"] = row.CpuPerStepNs();
   state.counters["storage_MiB"] = row.StorageMiB;
@@ -180,13 +191,16 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\n| n | threads | candidates | extensions | score steps | wall s | CPU s | CPU ns/step | storage MiB |"
-              " peak RSS MiB | end |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
-  for (const auto& [key, r] : g_rows)
-    std::printf("| %d | %d | %.0f | %.0f | %.0f | %.3f | %.3f | %.1f | %.1f | %.0f | %s |\n", key.first, key.second,
-                r.Candidates, r.Extensions, r.ScoreSteps, r.WallSeconds, r.CpuSeconds, r.CpuPerStepNs(), r.StorageMiB,
-                r.PeakMiB, r.End.c_str());
+  std::printf("\n| n | threads | candidates | extensions | score steps | exact %% | wall s | CPU s | CPU ns/step |"
+              " storage MiB | peak RSS MiB | end |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (const auto& [key, r] : g_rows) {
+    char exact[32] = "-";
+    if (r.ExactSteps >= 0 && r.ScoreSteps > 0) std::snprintf(exact, sizeof exact, "%.1f", r.ExactSteps / r.ScoreSteps * 100);
+    std::printf("| %d | %d | %.0f | %.0f | %.0f | %s | %.3f | %.3f | %.1f | %.1f | %.0f | %s |\n", key.first,
+                key.second, r.Candidates, r.Extensions, r.ScoreSteps, exact, r.WallSeconds, r.CpuSeconds,
+                r.CpuPerStepNs(), r.StorageMiB, r.PeakMiB, r.End.c_str());
+  }
   if (!g_refRows.empty()) {
     std::printf("\n| n | reference CPU s | reference CPU ns/step | reference peak RSS MiB |"
                 " reference / fast (1 thread), CPU per step | identical |\n");

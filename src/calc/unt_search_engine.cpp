@@ -31,10 +31,13 @@
 //   applied on the searching thread in list order.
 #include <QHash>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -50,7 +53,7 @@
 // Candidate storage
 
 struct TSearchResult::Store {
-  static constexpr int kShift = 16;
+  static constexpr int kShift = 17;
   static constexpr std::uint32_t kBlock = 1u << kShift;
   static constexpr std::uint32_t kNoParent = std::numeric_limits<std::uint32_t>::max();
   struct Block {
@@ -59,12 +62,30 @@ struct TSearchResult::Store {
     float dose[kBlock];
     std::uint8_t comp[kBlock];
   };
-  std::vector<std::unique_ptr<Block>> blocks;
+  // A block is allocated on a 2 MiB boundary, its size rounded up to 2 MiB,
+  // and offered huge pages where the system gives them on request: written
+  // for the first time, millions of candidates would otherwise cost a page
+  // fault per 4 KiB.
+  static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+  static constexpr std::size_t kBlockBytes = (sizeof(Block) + kHugePage - 1) / kHugePage * kHugePage;
+  struct BlockFree {
+    void operator()(Block* b) const { std::free(b); }
+  };
+  using BlockPtr = std::unique_ptr<Block, BlockFree>;
+  static BlockPtr NewBlock() {
+    void* p = std::aligned_alloc(kHugePage, kBlockBytes);
+    if (!p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(p, kBlockBytes, MADV_HUGEPAGE);
+#endif
+    return BlockPtr(::new (p) Block);  // left uninitialised
+  }
+  std::vector<BlockPtr> blocks;
   std::uint32_t count = 0;
 
   void Append(std::uint32_t parent, int comp, float dose, float score) {
     const std::uint32_t b = count >> kShift, o = count & (kBlock - 1);
-    if (b == blocks.size()) blocks.push_back(std::make_unique<Block>());
+    if (b == blocks.size()) blocks.push_back(NewBlock());
     Block& blk = *blocks[b];
     blk.parent[o] = parent;
     blk.comp[o] = std::uint8_t(comp);
@@ -140,7 +161,7 @@ void TSearchResult::SortByScoreDescending(std::vector<std::uint32_t>& rows) cons
 }
 
 std::size_t TSearchResult::StorageBytes() const { return std::size_t(m_store->count) * kCandidateBytes; }
-std::size_t TSearchResult::AllocatedBytes() const { return m_store->blocks.size() * sizeof(Store::Block); }
+std::size_t TSearchResult::AllocatedBytes() const { return m_store->blocks.size() * Store::kBlockBytes; }
 
 // ---------------------------------------------------------------------------
 // Worker threads
@@ -254,6 +275,7 @@ struct TElem {
 struct TActiveEntry {
   float Target, Allowed;
   double HundredOverTarget;
+  quick::TRuleEdges Edges;
   int Class, Key;
   int WaterBegin, WaterEnd;  // the water's additions, in order
 };
@@ -269,6 +291,8 @@ struct TCompPlan {
   std::vector<TElem> ActiveElems;    // the elements whose entry has a target
   std::vector<TActiveEntry> Active;  // the component's entries that have a target, in order
   std::vector<int> ByClass[3];       // indexes into Active per score class, in order
+  int ClassCount[3] = {};            // scored entries per class
+  double Allowances[3] = {};         // sum of 200 + |allowed| over them, per class
   std::vector<int> Keys;             // the component's groups, once each, in order
   std::vector<char> HasKey;          // per key
   // The first kTableSteps steps of 0.01: per step and scored entry, the
@@ -389,12 +413,20 @@ class TPlanBuilder {
       if (!sp.HasTarget) continue;
       activeOf[i] = int(p.Active.size());
       const int key = p.Keys[i];
-      TActiveEntry a{sp.Target, sp.Allowed, sp.HundredOverTarget, m_plan.KeyClass[size_t(key)], key,
-                     int(m_plan.WaterAdds.size()), 0};
+      TActiveEntry a{sp.Target,
+                     sp.Allowed,
+                     sp.HundredOverTarget,
+                     quick::TRuleEdges(sp.Allowed),
+                     m_plan.KeyClass[size_t(key)],
+                     key,
+                     int(m_plan.WaterAdds.size()),
+                     0};
       for (const TiElement& w : m_s.Water.Elements)
         if (Key(w.Name) == key) m_plan.WaterAdds.push_back(w.Weight);
       a.WaterEnd = int(m_plan.WaterAdds.size());
       p.ByClass[a.Class].push_back(int(p.Active.size()));
+      ++p.ClassCount[a.Class];
+      p.Allowances[a.Class] += 200 + std::fabs(double(a.Allowed));
       p.Active.push_back(a);
     }
     for (TElem& el : p.Elems) {
@@ -431,7 +463,7 @@ class TPlanBuilder {
 
 struct TCounters {
   std::uint64_t Extensions = 0, ScoreSteps = 0;
-  std::uint64_t BoundStops = 0;  // extensions whose first step was decided by the upper bound
+  std::uint64_t ExactScores = 0;  // scores computed exactly
 };
 
 // An entry of a mix after the component's: the water's names, then the
@@ -497,28 +529,97 @@ class alignas(64) TEvaluator {
 
   // EvaluateSingleComponent, with no candidate loaded.
   void Single(int comp, float& dose, float& score) {
-    const TCompPlan& p = m_plan.Comps[size_t(comp)];
-    Prepare(p, MixCount3(p));
-    Step(false, 0, dose, score);
+    SetMix(comp);
+    PrepareExact();
+    float d = 0, s = 0, previous = 0, best = 0;
+    std::uint32_t k = 0;  // steps taken
+    for (;;) {
+      previous = s;
+      d = NextDose(d, kSingleDoseStep);
+      s = Score(DoseToMg(d));
+      ++k;
+      ++Counters.ExactScores;
+      if (s < previous || ScoreAtOrBelowZero(s) || s == previous) break;
+      best = d;
+      if ((k & 255) == 0 && CancelSeen()) break;
+    }
+    Counters.ScoreSteps += k;
+    dose = best;
+    score = previous;
   }
 
-  // EvaluateExtension of the loaded candidate, whose score is `candScore`.
+  // EvaluateExtension of the loaded candidate, whose score is `candScore`
+  // (above 0). Each step's score is first bounded; it is computed exactly
+  // only when the bounds cannot decide the step, and for the result.
   void Extend(int comp, float candScore, float& dose, float& score) {
-    const TCompPlan& p = m_plan.Comps[size_t(comp)];
-    const int count3 = MixCount3(p);
-    if (FirstStepBelow(p, count3, candScore)) {
-      // The first step stops: dose and score 0.
-      ++Counters.ScoreSteps;
-      ++Counters.BoundStops;
-      dose = 0;
-      score = 0;
-      return;
+    SetMix(comp);
+    float d = 0, best = 0;
+    // The previous step's score lies in [prevLo, prevHi]; it is exact
+    // (prevLo) when prevExact. Before the first step it is 0.
+    double prevLo = 0, prevHi = 0;
+    bool prevExact = true;
+    std::uint32_t i = 0;  // the step, 0 for the first
+    for (;; ++i) {
+      const bool tabled = i < std::uint32_t(kTableSteps);
+      d = tabled ? m_plan.ExtensionDose[i] : NextDose(d, kExtensionDoseStep);
+      TVerdict verdict = kUnsure;
+      quick::TEstimate s;
+      if (tabled) {
+        s = BoundScore(i);
+        verdict = Decide(i, s, candScore, prevLo, prevHi);
+      }
+      bool exact = false;
+      if (verdict == kUnsure) {
+        if (!prevExact) prevLo = prevHi = ExactScore(i - 1, best);
+        prevExact = true;
+        const float x = ExactScore(i, d);
+        const float previous = float(prevLo);
+        verdict = x < candScore || x < previous || ScoreAtOrBelowZero(x) || x == previous ? kStop : kGo;
+        s = {double(x), 0};
+        exact = true;
+      }
+      if (verdict == kStop) break;
+      best = d;
+      prevLo = s.Lo();
+      prevHi = s.Hi();
+      prevExact = exact;
+      if (((i + 1) & 255) == 0 && CancelSeen()) {
+        dose = score = 0;
+        return;
+      }
     }
-    Prepare(p, count3);
-    Step(true, candScore, dose, score);
+    Counters.ScoreSteps += i + 1;
+    dose = best;
+    // The score of the last step before the stop (0 before the first).
+    score = i == 0 ? 0 : prevExact ? float(prevLo) : ExactScore(i - 1, best);
   }
 
  private:
+  enum TVerdict { kUnsure, kStop, kGo };
+
+  // The stop rule of step i, from the bounds of its score and of the
+  // previous step's. After the first step a step is only reached when the
+  // previous one scored at least candScore (above 0), so a step scoring
+  // more than the previous one goes on.
+  static TVerdict Decide(std::uint32_t i, const quick::TEstimate& s, float candScore, double prevLo, double prevHi) {
+    const double lo = s.Lo(), hi = s.Hi();
+    if (!(hi < std::numeric_limits<double>::infinity())) return kUnsure;
+    if (i == 0) {
+      if (hi < double(candScore)) return kStop;
+      if (lo >= double(candScore) && lo > 0) return kGo;
+      return kUnsure;
+    }
+    if (lo > prevHi && lo > 0) return kGo;
+    if (hi < prevLo) return kStop;
+    return kUnsure;
+  }
+
+  bool CancelSeen() {
+    if (!m_cancel || !m_cancel->load(std::memory_order_relaxed)) return false;
+    Aborted = true;
+    return true;
+  }
+
   void ReplayLevel(int level, std::uint32_t id, int comp, float dose) {
     const size_t keys = size_t(m_plan.Keys);
     int count = level > 0 ? m_levelKeys[size_t(level) - 1] : 0;
@@ -555,10 +656,7 @@ class alignas(64) TEvaluator {
 
     for (const TTailEntry& t : m_tail) m_tailAt[size_t(t.Key)] = -1;
     m_tail.clear();
-    for (int c = 0; c < 3; ++c) {
-      m_tailSum[c] = m_tailMagnitude[c] = 0;
-      m_tailTerms[c] = 0;
-    }
+    for (auto& sum : m_tailSums) sum = {};
     m_tailCount3 = 0;
     for (const TWaterEntry& we : m_plan.Water) {
       const TSpelling& sp = m_plan.Spellings[size_t(we.Spelling)];
@@ -580,67 +678,72 @@ class alignas(64) TEvaluator {
     m_tailAt[size_t(key)] = int(m_tail.size());
     m_tail.push_back(TTailEntry{key, c, scored, precision});
     if (c == 2) ++m_tailCount3;
-    if (!scored) return;
-    m_tailSum[c] += precision;
-    m_tailMagnitude[c] += std::fabs(precision);
-    ++m_tailTerms[c];
+    if (scored) m_tailSums[c].Add(precision);
   }
 
-  // Class-3 entries of the mix: the tail's and the component's other ones.
-  int MixCount3(const TCompPlan& p) const {
-    int count3 = m_tailCount3;
-    for (int key : p.Keys) count3 += m_tailAt[size_t(key)] < 0 && m_plan.KeyClass[size_t(key)] == 2;
-    return count3;
-  }
-
-  // Whether the first step of 0.01 certainly scores below `candScore`: the
-  // class sums are taken in double from the exact percentages (the tail's
-  // totals less the entries the component takes over, plus the component's
-  // own), and the score bounded from above.
-  bool FirstStepBelow(const TCompPlan& p, int count3, float candScore) const {
-    double sum[3], magnitude[3];
-    int terms[3];
-    for (int c = 0; c < 3; ++c) {
-      sum[c] = m_tailSum[c];
-      magnitude[c] = m_tailMagnitude[c];
-      terms[c] = m_tailTerms[c];
-    }
-    for (int key : p.Keys) {
-      const int t = m_tailAt[size_t(key)];
-      if (t >= 0 && m_tail[size_t(t)].Scored) sum[m_tail[size_t(t)].Class] -= m_tail[size_t(t)].Precision;
-    }
-    const float* pr = p.TablePrecision.data();
-    for (size_t a = 0; a < p.Active.size(); ++a) {
-      const TActiveEntry& en = p.Active[a];
-      const float x = m_candHas[size_t(en.Key)] ? EntryPrecision(AddWeightI(p.TableWeight[a], m_candWeight[size_t(en.Key)]),
-                                                                 en.Target, en.HundredOverTarget, en.Allowed)
-                                                : pr[a];
-      sum[en.Class] += x;
-      magnitude[en.Class] += std::fabs(x);
-      ++terms[en.Class];
-    }
-    double avg[3];
-    for (int c = 0; c < 3; ++c) {
-      const double bound = quick::ClassSumUpperBound(sum[c], magnitude[c], terms[c]);
-      if (c < 2)
-        avg[c] = quick::ClassAverageUpperBound(bound, kHundredOver300);
-      else
-        avg[c] = count3 == 0 ? 0 : quick::ClassAverageUpperBound(bound, m_plan.HundredOverCount[size_t(count3)]);
-    }
-    return quick::WeightedScoreUpperBound(avg[0], avg[1], avg[2]) < double(candScore);
-  }
-
-  // The mix with component `p`: the candidate's additions to its scored
-  // entries, the tail in order per class, and the averages of the classes
-  // the component has no scored entry in.
-  void Prepare(const TCompPlan& p, int count3) {
+  // The mix with component `comp` and the loaded candidate: the candidate's
+  // additions to the component's scored entries, the count of class-3
+  // entries, and the tail's class sums in double without the entries the
+  // component takes over (their number and magnitude stay counted: bounds
+  // only grow with them).
+  void SetMix(int comp) {
+    const TCompPlan& p = m_plan.Comps[size_t(comp)];
     m_comp = &p;
-    m_count3 = count3;
+    m_exactReady = false;
     for (size_t a = 0; a < p.Active.size(); ++a) {
       const int key = p.Active[a].Key;
       m_addHas[a] = m_candHas[size_t(key)];
       m_add[a] = m_candWeight[size_t(key)];
     }
+    m_count3 = m_tailCount3;
+    for (int c = 0; c < 3; ++c) m_mixTail[c] = m_tailSums[c];
+    for (int key : p.Keys) {
+      const int t = m_tailAt[size_t(key)];
+      if (t < 0) {
+        m_count3 += m_plan.KeyClass[size_t(key)] == 2;
+      } else if (m_tail[size_t(t)].Scored) {
+        m_mixTail[m_tail[size_t(t)].Class].Sum -= m_tail[size_t(t)].Precision;
+      }
+    }
+    m_bounds.Set(m_mixTail, p.ClassCount, p.Allowances, m_count3, m_plan.HundredOverCount[size_t(m_count3)]);
+  }
+
+  // Bounds of the score of step i of 0.01 (i < kTableSteps).
+  quick::TEstimate BoundScore(std::uint32_t i) const {
+    const TCompPlan& p = *m_comp;
+    const int nActive = int(p.Active.size());
+    const float* w = &p.TableWeight[size_t(i) * size_t(nActive)];
+    const float* pr = &p.TablePrecision[size_t(i) * size_t(nActive)];
+    quick::TScoreBounds::TStep step = m_bounds.Begin();
+    for (int a = 0; a < nActive; ++a) {
+      if (!m_addHas[size_t(a)]) {
+        m_bounds.Add(step, p.Active[size_t(a)].Class, pr[a], pr[a]);
+        continue;
+      }
+      const TActiveEntry& en = p.Active[size_t(a)];
+      const float weight = AddWeightI(w[a], m_add[size_t(a)]);
+      const double percent = double(weight) * en.HundredOverTarget;
+      double x;
+      if (!quick::EstimateRule(percent, en.Allowed, en.Edges, x))
+        x = EntryPrecision(weight, en.Target, en.HundredOverTarget, en.Allowed);
+      m_bounds.Add(step, en.Class, x, percent);
+    }
+    return m_bounds.End(step);
+  }
+
+  // The exact score of step i with dose `dose`.
+  float ExactScore(std::uint32_t i, float dose) {
+    PrepareExact();
+    ++Counters.ExactScores;
+    return i < std::uint32_t(kTableSteps) ? TabledScore(i) : Score(DoseToMg(dose));
+  }
+
+  // For exact scores: the tail in order per class, and the averages of the
+  // classes the component has no scored entry in.
+  void PrepareExact() {
+    if (m_exactReady) return;
+    m_exactReady = true;
+    const TCompPlan& p = *m_comp;
     for (auto& t : m_tailByClass) t.clear();
     for (const TTailEntry& t : m_tail)
       if (t.Scored && !p.HasKey[size_t(t.Key)]) m_tailByClass[t.Class].push_back(t.Precision);
@@ -655,33 +758,6 @@ class alignas(64) TEvaluator {
   float Average(int c, float sum) const {
     if (c < 2) return quick::ClassAverage(sum, 300, kHundredOver300);
     return quick::ClassAverage(sum, Extended(m_count3) * 100, m_plan.HundredOverCount[size_t(m_count3)]);
-  }
-
-  // The dose stepper over the prepared mix.
-  void Step(bool extension, float candScore, float& dose, float& score) {
-    float d = 0, s = 0, previous = 0, best = 0;
-    std::uint32_t k = 0;  // steps taken
-    for (;;) {
-      previous = s;
-      if (extension && k < std::uint32_t(kTableSteps)) {
-        d = m_plan.ExtensionDose[k];
-        s = TabledScore(k);
-      } else {
-        d = NextDose(d, extension ? kExtensionDoseStep : kSingleDoseStep);
-        s = Score(DoseToMg(d));
-      }
-      ++k;
-      if (extension && s < candScore) break;
-      if (s < previous || ScoreAtOrBelowZero(s) || s == previous) break;
-      best = d;
-      if ((k & 255) == 0 && m_cancel && m_cancel->load(std::memory_order_relaxed)) {
-        Aborted = true;
-        break;
-      }
-    }
-    Counters.ScoreSteps += k;
-    dose = best;
-    score = previous;
   }
 
   float TabledScore(std::uint32_t k) {
@@ -752,12 +828,15 @@ class alignas(64) TEvaluator {
   std::vector<float> m_candWeight;  // per key
   std::vector<TTailEntry> m_tail;
   std::vector<int> m_tailAt;        // per key: index into m_tail, or -1
-  double m_tailSum[3] = {}, m_tailMagnitude[3] = {};
-  int m_tailTerms[3] = {}, m_tailCount3 = 0;
+  quick::TClassSum m_tailSums[3];  // the tail's scored entries per class
+  int m_tailCount3 = 0;
 
-  // The prepared mix.
+  // The mix.
   const TCompPlan* m_comp = nullptr;
   int m_count3 = 0;
+  quick::TClassSum m_mixTail[3];
+  quick::TScoreBounds m_bounds;
+  bool m_exactReady = false;
   std::vector<char> m_addHas;
   std::vector<float> m_add, m_weights, m_x;
   std::vector<float> m_tailByClass[3];
@@ -792,6 +871,7 @@ class TSearchEngine {
     for (const auto& e : m_eval) {
       m_result.m_extensions += e->Counters.Extensions;
       m_result.m_scoreSteps += e->Counters.ScoreSteps;
+      m_result.m_exactScoreSteps += e->Counters.ExactScores;
     }
     return std::move(m_result);
   }

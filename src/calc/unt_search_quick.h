@@ -9,10 +9,13 @@
 // estimate minus and plus the margin round to the same float (the same
 // bits), the long double value, lying between them, rounds to that float
 // too, since rounding is monotone. Otherwise the long double expression
-// itself is evaluated: about one case in four million.
+// itself is evaluated: the exact value then sits on or right next to the
+// midpoint between two floats, where only the long double rounding decides
+// (common with targets such as 160 or 64, whose percentages often are such
+// midpoints exactly).
 //
-// The same estimates give certain upper bounds of a score (ScoreUpperBound),
-// for deciding a comparison without computing the score exactly.
+// Estimates with a strict bound of their error (EstimateRule, TScoreBounds)
+// decide comparisons of scores without computing them.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -62,35 +65,151 @@ inline float WeightedScore(float a1, float a2, float a3) {
   return WeightedScoreI(a1, a2, a3);
 }
 
-// ---- upper bounds ----
+// ---- estimates with a bound of their error ----
 //
-// Every step from the class sums to the score (ClassAverageI, WeightedScoreI)
-// is non-decreasing in its inputs, so a bound of each class sum gives a
-// bound of the score. The slacks cover one float rounding plus the double
-// estimate (kRoundSlack, relative), each float addition of a class sum
-// (kSumSlack per term, relative to the sum of the magnitudes) and rounding
-// below the normal float range (kTiny).
-inline constexpr double kRoundSlack = 0x1p-22, kSumSlack = 0x1p-23, kTiny = 0x1p-140;
+// A score is estimated in double together with a strict bound of its
+// distance from the exact float score, so that comparisons of scores can be
+// decided when their intervals do not overlap, without computing them.
+//
+// Notation: rho = 2^-22, a bound of one float rounding (2^-24) plus the
+// double estimates around it, relative; sigma = 2^-23 per float addition of
+// a class sum, relative to the sum of the terms' magnitudes; tiny = 2^-140,
+// rounding below the normal float range.
+inline constexpr double kRho = 0x1p-22, kSigma = 0x1p-23, kTiny = 0x1p-140;
 
-// A class's float sum of `terms` percentages adds up to at most this; `sum`
-// is their sum and `magnitude` the sum of their absolute values, both
-// accumulated in double over at most `terms` additions and subtractions of
-// floats from magnitude at most `magnitude`.
-inline double ClassSumUpperBound(double sum, double magnitude, int terms) {
-  return sum + kSumSlack * double(terms) * magnitude;
+struct TEstimate {
+  double Value = 0, Error = 0;
+  double Lo() const { return Value - Error; }
+  double Hi() const { return Value + Error; }
+};
+
+// The overdose rule applied to an estimated percentage p: the float
+// percentage P lies within 2^-23 |p| + tiny of p.
+// - p <= Below: P <= 100, the rule leaves it: x = p.
+// - p >= Above: P > 100, excess = P - 100 rounded, then
+//   - p <= InAllowance: the excess is within the allowance: x = 200 - p;
+//   - p >= BeyondAllowance: it is beyond: x = allowed + 100 - p.
+// The margins (2^-15 around 100; 2^-20 (|allowed| + 200) around the edge of
+// the allowance) exceed the distance of P and of the float excess from
+// their estimates there. In every case the float result lies within
+// 2 rho (|p| + 200 + |allowed|) + tiny of x, and |x| <= |p| + 200 + |allowed|.
+struct TRuleEdges {
+  double Below = 0, Above = 0, InAllowance = 0, BeyondAllowance = 0;
+  explicit TRuleEdges(float allowed = 0) {
+    const double a = double(allowed), margin = 0x1p-20 * (std::fabs(a) + 200) + 2 * kTiny;
+    Below = 100 - 0x1p-15;
+    Above = 100 + 0x1p-15;
+    InAllowance = a + 100 - margin;
+    BeyondAllowance = a + 100 + margin;
+  }
+};
+
+// x for the estimated percentage p; false when p lies too close to 100 or to
+// the edge of the allowance to tell the rule's branch.
+inline bool EstimateRule(double p, float allowed, const TRuleEdges& edges, double& x) {
+  if (p <= edges.Below) {
+    x = p;
+    return true;
+  }
+  if (p >= edges.Above) {
+    if (p <= edges.InAllowance) {
+      x = 200 - p;
+      return true;
+    }
+    if (p >= edges.BeyondAllowance) {
+      x = double(allowed) + 100 - p;
+      return true;
+    }
+  }
+  return false;
 }
 
-// ClassAverageI of any sum not above `sumBound` is at most this.
-inline double ClassAverageUpperBound(double sumBound, double hundredOverDivisor) {
-  if (!(sumBound > 0)) return sumBound;
-  return sumBound * hundredOverDivisor * (1 + kRoundSlack) + kTiny;
-}
+// A class sum of exact floats accumulated in double: the sum and the sum of
+// the terms' magnitudes, over at most `Terms` terms (added, or added and
+// taken off again).
+struct TClassSum {
+  double Sum = 0, Magnitude = 0;
+  int Terms = 0;
+  void Add(double x) {
+    Sum += x;
+    Magnitude += std::fabs(x);
+    ++Terms;
+  }
+};
 
-// WeightedScoreI of any averages not above the bounds is at most this.
-inline double WeightedScoreUpperBound(double a1, double a2, double a3) {
-  const double e = (a1 * kWeight1 + a2 * kWeight2) + a3 * kWeight3;
-  const double size = std::fabs(a1) * kWeight1 + std::fabs(a2) * kWeight2 + std::fabs(a3) * kWeight3;
-  return e + size * kRoundSlack + kTiny;
-}
+// Bounds of the score of a mix, step after step, when some of its entries
+// (the changing ones, whose percentages are estimated with EstimateRule or
+// exact) change from step to step and the others stay. The score is
+// ScoreFromSumsI of the three class sums; each class sum adds its entries'
+// floats in some order.
+//
+// The error of a step's estimate s' (s the exact score):
+// - class c: the float sum S and the double sum S' of the estimates differ
+//   by at most E = (the entries' errors) + sigma N M, for N terms of total
+//   magnitude M (magnitude plus error per term);
+// - its average A = S / 300 * 100 (or / (count3 * 100) * 100, or S itself
+//   when not positive) moves no more than S (the divisor is 300, or 100 and
+//   up) and rounds to float: |A - A'| <= (1 + rho) E + rho |A'| + tiny;
+// - the score, a positive combination of the averages with weights w
+//   (within 2^-53 of the long double ones) rounded to float:
+//   |s - s'| <= (1 + 2^-20) sum(w |A - A'|) + rho sum(w |A'|) + tiny.
+// Gathered: |s - s'| <= C1 sum(w E) + C2 sum(w |A'|) + 2 tiny with
+// C1 = 1 + 2^-19 and C2 = 2^-20. A changing entry with estimate p before the
+// rule adds at most m = 1.01 (|p| + 200 + |allowed|) to its class's
+// magnitude (m bounds |x| plus its error) and 2 rho m + tiny to its error;
+// so C1 sum(w E) is a constant of the staying entries and the allowances
+// (Set) plus, per changing entry of class c, k[c] |p| with
+// k[c] = 1.01 C1 w (2 rho + sigma N (1 + 2 rho)).
+class TScoreBounds {
+ public:
+  // `staying[c]`: the class sums of the staying entries. `changing[c]`: the
+  // number of changing entries per class, `allowances[c]` the sum of
+  // 200 + |allowed| over them. `count3` entries of the third class in all,
+  // `hundredOverCount3` = 100 / (count3 * 100).
+  void Set(const TClassSum staying[3], const int changing[3], const double allowances[3], int count3,
+           double hundredOverCount3) {
+    const double weights[3] = {kWeight1, kWeight2, kWeight3};
+    double error = 0x1p-130;  // the tiny terms, for up to 2^9 entries
+    for (int c = 0; c < 3; ++c) {
+      m_sum[c] = staying[c].Sum;
+      if (c == 2 && count3 == 0) {  // no entry: the sum and the average are 0
+        m_w[c] = m_k[c] = 0;
+        continue;
+      }
+      const double w = weights[c], n = double(staying[c].Terms + changing[c]);
+      m_w[c] = w;
+      m_k[c] = 1.01 * kC1 * w * (2 * kRho + kSigma * n * (1 + 2 * kRho));
+      error += kC1 * w * kSigma * n * staying[c].Magnitude + m_k[c] * allowances[c];
+    }
+    m_q2 = hundredOverCount3;
+    m_baseError = error;
+  }
+
+  struct TStep {
+    double Sum[3];
+    double Error;
+  };
+  TStep Begin() const { return TStep{{m_sum[0], m_sum[1], m_sum[2]}, m_baseError}; }
+  // A changing entry of class c: its percentage x, estimated from p.
+  void Add(TStep& step, int c, double x, double p) const {
+    step.Sum[c] += x;
+    step.Error += m_k[c] * std::fabs(p);
+  }
+  TEstimate End(const TStep& step) const {
+    const double a0 = Average(step.Sum[0], 100.0 / 300), a1 = Average(step.Sum[1], 100.0 / 300);
+    const double a2 = m_w[2] == 0 ? 0 : Average(step.Sum[2], m_q2);
+    const double value = (a0 * m_w[0] + a1 * m_w[1]) + a2 * m_w[2];
+    const double size = std::fabs(a0) * m_w[0] + std::fabs(a1) * m_w[1] + std::fabs(a2) * m_w[2];
+    return TEstimate{value, step.Error + kC2 * size};
+  }
+
+ private:
+  static constexpr double kC1 = 1 + 0x1p-19;  // >= (1 + 2^-20) (1 + rho), and the double sums
+  static constexpr double kC2 = 0x1p-20;      // >= rho (2 + 2^-20), and the double sums
+  static double Average(double sum, double q) { return sum > 0 ? sum * q : sum; }
+
+  double m_sum[3] = {}, m_w[3] = {}, m_k[3] = {};
+  double m_q2 = 0, m_baseError = 0;
+};
 
 }  // namespace quick
