@@ -293,6 +293,7 @@ struct TCompPlan {
   std::vector<int> ByClass[3];       // indexes into Active per score class, in order
   int ClassCount[3] = {};            // scored entries per class
   double Allowances[3] = {};         // sum of 200 + |allowed| over them, per class
+  int Classes[3] = {}, ClassesUsed = 0;  // the classes with scored entries
   std::vector<int> Keys;             // the component's groups, once each, in order
   std::vector<char> HasKey;          // per key
   // The first kTableSteps steps of 0.01: per step and scored entry, the
@@ -310,7 +311,7 @@ struct TPlan {
   std::vector<float> WaterAdds;
   std::vector<TWaterEntry> Water;
   std::vector<int> KeyClass;          // score class per key
-  std::vector<char> KeyInWater;       // per key
+  std::vector<int> KeyWater;          // per key: index into Water, or -1
   std::vector<double> HundredOverCount;  // 100 / (count * 100) per count of class-3 entries
   std::vector<TCompPlan> Comps;
   int Keys = 0;
@@ -374,13 +375,11 @@ class TPlanBuilder {
 
   void BuildWater() {
     std::vector<int> at(size_t(m_plan.Keys), -1);
-    m_plan.KeyInWater.assign(size_t(m_plan.Keys), 0);
     for (const TiElement& w : m_s.Water.Elements) {
       const int k = Key(w.Name);
       if (at[size_t(k)] < 0) {
         at[size_t(k)] = int(m_plan.Water.size());
         m_plan.Water.push_back(TWaterEntry{k, Spelling(w.Name), 0, 0});
-        m_plan.KeyInWater[size_t(k)] = 1;
       }
       float& weight = m_plan.Water[size_t(at[size_t(k)])].Weight;
       weight = AddWeightI(weight, w.Weight);
@@ -389,6 +388,7 @@ class TPlanBuilder {
       const TSpelling& sp = m_plan.Spellings[size_t(w.Spelling)];
       if (sp.HasTarget) w.Precision = EntryPrecision(sp, w.Weight);
     }
+    m_plan.KeyWater = std::move(at);
   }
 
   void BuildComp(const TiElementContainer& c, TCompPlan& p) {
@@ -433,6 +433,8 @@ class TPlanBuilder {
       el.Active = activeOf[size_t(el.Active)];
       if (el.Active >= 0) p.ActiveElems.push_back(el);
     }
+    for (int c = 0; c < 3; ++c)
+      if (p.ClassCount[c] > 0) p.Classes[p.ClassesUsed++] = c;
     m_plan.MaxActive = std::max(m_plan.MaxActive, p.Active.size());
   }
 
@@ -466,36 +468,40 @@ struct TCounters {
   std::uint64_t ExactScores = 0;  // scores computed exactly
 };
 
-// An entry of a mix after the component's: the water's names, then the
-// candidate's groups the water lacks. Its percentage depends on the
-// candidate only.
-struct TTailEntry {
-  int Key, Class;
-  bool Scored;  // it has a target
-  float Precision;
-};
-
 class alignas(64) TEvaluator {
  public:
-  TEvaluator(const TPlan& plan, int levels, const std::atomic<bool>* cancel) : m_plan(plan), m_cancel(cancel) {
-    const size_t keys = size_t(plan.Keys), n = size_t(std::max(levels, 1));
-    m_chainId.assign(n, 0);
-    m_levelKeys.assign(n, 0);
-    m_levelMask.assign(n, 0);
-    m_levelWeight.assign(n * std::max<size_t>(keys, 1), 0);
+  TEvaluator(const TPlan& plan, int components, const std::atomic<bool>* cancel)
+      : m_plan(plan), m_cancel(cancel), m_keys(size_t(std::max(plan.Keys, 1))) {
+    const size_t levels = size_t(components) + 1, keys = size_t(plan.Keys);
+    m_tailCap = plan.Water.size() + keys;
+    m_chainId.assign(levels, 0);
+    m_levelKeys.assign(levels, 0);
+    m_levelMask.assign(levels, 0);
+    m_levelWeight.assign(levels * m_keys, 0);
     m_keyOrder.assign(keys, 0);
     m_keySpelling.assign(keys, 0);
     m_posOfKey.assign(keys, 0);
-    m_candHas.assign(keys, 0);
-    m_candWeight.assign(keys, 0);
+    m_tailKey.assign(m_tailCap, -1);
+    m_tailScored.assign(m_tailCap, 0);
     m_tailAt.assign(keys, -1);
-    m_candKeys.reserve(keys);
-    m_tail.reserve(keys);
-    for (auto& t : m_tailByClass) t.reserve(keys);
+    m_levelTailLength.assign(levels, 0);
+    m_levelTail.assign(levels * std::max<size_t>(m_tailCap, 1), 0);
+    m_levelSums.assign(levels, TLevelSums{});
+    for (auto& t : m_tailByClass) t.reserve(m_tailCap);
     m_addHas.assign(plan.MaxActive, 0);
     m_add.assign(plan.MaxActive, 0);
     m_weights.assign(plan.MaxActive, 0);
     m_x.assign(plan.MaxActive, 0);
+    // Level 0: no component; the tail is the water.
+    for (size_t i = 0; i < plan.Water.size(); ++i) {
+      const TWaterEntry& we = plan.Water[i];
+      m_tailKey[i] = we.Key;
+      m_tailScored[i] = plan.Spellings[size_t(we.Spelling)].HasTarget;
+      m_tailAt[size_t(we.Key)] = int(i);
+      m_levelTail[i] = we.Precision;
+    }
+    m_levelTailLength[0] = int(plan.Water.size());
+    SumTail(0);
   }
 
   TCounters Counters;
@@ -508,24 +514,19 @@ class alignas(64) TEvaluator {
   // before are reused.
   template <class Chain>
   void LoadCandidate(const Chain& chain, std::uint32_t id, int depth) {
-    std::uint32_t ids[64];
-    int level = depth - 1;
-    for (std::uint32_t c = id; level >= 0; --level) {
-      if (level < m_depth && m_chainId[size_t(level)] == c) break;
+    std::uint32_t ids[65];
+    int level = depth;
+    for (std::uint32_t c = id; level >= 1; --level) {
+      if (level < m_cached && m_chainId[size_t(level)] == c) break;
       ids[level] = c;
       c = chain.Parent(c);
     }
-    for (int d = level + 1; d < depth; ++d) ReplayLevel(d, ids[d], chain.Comp(ids[d]), chain.Dose(ids[d]));
-    m_depth = depth;
-    SetCandidate();
+    for (int l = level + 1; l <= depth; ++l) ReplayLevel(l, ids[l], chain.Comp(ids[l]), chain.Dose(ids[l]));
+    m_cached = depth + 1;
+    m_level = depth;
   }
-  void LoadNoCandidate() {
-    m_depth = 0;
-    SetCandidate();
-  }
-  bool CandidateHas(int comp) const {
-    return m_depth > 0 && (m_levelMask[size_t(m_depth) - 1] >> comp & 1) != 0;
-  }
+  void LoadNoCandidate() { m_level = 0; }
+  bool CandidateHas(int comp) const { return (m_levelMask[size_t(m_level)] >> comp & 1) != 0; }
 
   // EvaluateSingleComponent, with no candidate loaded.
   void Single(int comp, float& dose, float& score) {
@@ -620,13 +621,16 @@ class alignas(64) TEvaluator {
     return true;
   }
 
+  // Level `level` from the one before: the weights with component `comp` at
+  // `dose` added, and the tail's entries of its groups scored anew.
   void ReplayLevel(int level, std::uint32_t id, int comp, float dose) {
-    const size_t keys = size_t(m_plan.Keys);
-    int count = level > 0 ? m_levelKeys[size_t(level) - 1] : 0;
-    float* w = &m_levelWeight[size_t(level) * keys];
-    if (level > 0) std::copy_n(&m_levelWeight[size_t(level - 1) * keys], count, w);
+    const size_t l = size_t(level);
+    int count = m_levelKeys[l - 1];
+    float* w = &m_levelWeight[l * m_keys];
+    std::copy_n(&m_levelWeight[(l - 1) * m_keys], count, w);
     const float mg = DoseToMg(dose);
-    for (const TElem& e : m_plan.Comps[size_t(comp)].Elems) {
+    const TCompPlan& p = m_plan.Comps[size_t(comp)];
+    for (const TElem& e : p.Elems) {
       int& pos = m_posOfKey[size_t(e.Key)];
       if (pos >= count || m_keyOrder[size_t(pos)] != e.Key) {
         pos = count++;
@@ -636,49 +640,50 @@ class alignas(64) TEvaluator {
       }
       w[pos] = AddWeightI(w[pos], CalcElementWeightI(e.Value, e.Factor, mg));
     }
-    m_chainId[size_t(level)] = id;
-    m_levelKeys[size_t(level)] = count;
-    m_levelMask[size_t(level)] = (level > 0 ? m_levelMask[size_t(level) - 1] : 0) | std::uint64_t(1) << comp;
+    m_chainId[l] = id;
+    m_levelKeys[l] = count;
+    m_levelMask[l] = m_levelMask[l - 1] | std::uint64_t(1) << comp;
+
+    int length = m_levelTailLength[l - 1];
+    float* tail = &m_levelTail[l * m_tailCap];
+    std::copy_n(&m_levelTail[(l - 1) * m_tailCap], length, tail);
+    for (int key : p.Keys) {
+      const float weight = w[m_posOfKey[size_t(key)]];
+      const int water = m_plan.KeyWater[size_t(key)];
+      if (water >= 0) {
+        const TWaterEntry& we = m_plan.Water[size_t(water)];
+        const TSpelling& sp = m_plan.Spellings[size_t(we.Spelling)];
+        if (sp.HasTarget) tail[water] = EntryPrecision(sp, AddWeightI(we.Weight, weight));
+        continue;
+      }
+      const TSpelling& sp = m_plan.Spellings[size_t(m_keySpelling[size_t(m_posOfKey[size_t(key)])])];
+      int& at = m_tailAt[size_t(key)];
+      if (at < 0 || at >= length || m_tailKey[size_t(at)] != key) {
+        at = length++;
+        m_tailKey[size_t(at)] = key;
+        m_tailScored[size_t(at)] = sp.HasTarget;
+      }
+      tail[at] = sp.HasTarget ? EntryPrecision(sp, weight) : 0;
+    }
+    m_levelTailLength[l] = length;
+    SumTail(level);
   }
 
-  // The candidate's weights by key, and the tail of every mix with it.
-  void SetCandidate() {
-    for (int key : m_candKeys) m_candHas[size_t(key)] = 0;
-    m_candKeys.clear();
-    const int count = m_depth > 0 ? m_levelKeys[size_t(m_depth) - 1] : 0;
-    const float* w = m_depth > 0 ? &m_levelWeight[size_t(m_depth - 1) * size_t(m_plan.Keys)] : nullptr;
-    for (int pos = 0; pos < count; ++pos) {
-      const int key = m_keyOrder[size_t(pos)];
-      m_candKeys.push_back(key);
-      m_candHas[size_t(key)] = 1;
-      m_candWeight[size_t(key)] = w[pos];
-    }
-
-    for (const TTailEntry& t : m_tail) m_tailAt[size_t(t.Key)] = -1;
-    m_tail.clear();
-    for (auto& sum : m_tailSums) sum = {};
-    m_tailCount3 = 0;
-    for (const TWaterEntry& we : m_plan.Water) {
-      const TSpelling& sp = m_plan.Spellings[size_t(we.Spelling)];
-      float x = we.Precision;
-      if (m_candHas[size_t(we.Key)] && sp.HasTarget)
-        x = EntryPrecision(sp, AddWeightI(we.Weight, m_candWeight[size_t(we.Key)]));
-      AddTail(we.Key, sp.HasTarget, x);
-    }
-    for (int pos = 0; pos < count; ++pos) {
-      const int key = m_keyOrder[size_t(pos)];
-      if (m_plan.KeyInWater[size_t(key)]) continue;
-      const TSpelling& sp = m_plan.Spellings[size_t(m_keySpelling[size_t(pos)])];
-      AddTail(key, sp.HasTarget, sp.HasTarget ? EntryPrecision(sp, m_candWeight[size_t(key)]) : 0);
+  void SumTail(int level) {
+    TLevelSums& s = m_levelSums[size_t(level)];
+    s = TLevelSums{};
+    const float* tail = &m_levelTail[size_t(level) * m_tailCap];
+    for (int i = 0; i < m_levelTailLength[size_t(level)]; ++i) {
+      const int c = m_plan.KeyClass[size_t(m_tailKey[size_t(i)])];
+      if (c == 2) ++s.Count3;
+      if (m_tailScored[size_t(i)]) s.Sums[c].Add(tail[i]);
     }
   }
 
-  void AddTail(int key, bool scored, float precision) {
-    const int c = m_plan.KeyClass[size_t(key)];
-    m_tailAt[size_t(key)] = int(m_tail.size());
-    m_tail.push_back(TTailEntry{key, c, scored, precision});
-    if (c == 2) ++m_tailCount3;
-    if (scored) m_tailSums[c].Add(precision);
+  // The tail index of `key` at the loaded level, or -1.
+  int TailIndex(int key) const {
+    const int at = m_tailAt[size_t(key)];
+    return at >= 0 && at < m_levelTailLength[size_t(m_level)] && m_tailKey[size_t(at)] == key ? at : -1;
   }
 
   // The mix with component `comp` and the loaded candidate: the candidate's
@@ -690,20 +695,25 @@ class alignas(64) TEvaluator {
     const TCompPlan& p = m_plan.Comps[size_t(comp)];
     m_comp = &p;
     m_exactReady = false;
+    const size_t l = size_t(m_level);
+    const float* w = &m_levelWeight[l * m_keys];
+    const int count = m_levelKeys[l];
     for (size_t a = 0; a < p.Active.size(); ++a) {
       const int key = p.Active[a].Key;
-      m_addHas[a] = m_candHas[size_t(key)];
-      m_add[a] = m_candWeight[size_t(key)];
+      const int pos = m_posOfKey[size_t(key)];
+      m_addHas[a] = pos < count && m_keyOrder[size_t(pos)] == key;
+      m_add[a] = m_addHas[a] ? w[pos] : 0;
     }
-    m_count3 = m_tailCount3;
-    for (int c = 0; c < 3; ++c) m_mixTail[c] = m_tailSums[c];
+    const TLevelSums& ls = m_levelSums[l];
+    m_count3 = ls.Count3;
+    for (int c = 0; c < 3; ++c) m_mixTail[c] = ls.Sums[c];
+    const float* tail = &m_levelTail[l * m_tailCap];
     for (int key : p.Keys) {
-      const int t = m_tailAt[size_t(key)];
-      if (t < 0) {
+      const int t = TailIndex(key);
+      if (t < 0)
         m_count3 += m_plan.KeyClass[size_t(key)] == 2;
-      } else if (m_tail[size_t(t)].Scored) {
-        m_mixTail[m_tail[size_t(t)].Class].Sum -= m_tail[size_t(t)].Precision;
-      }
+      else if (m_tailScored[size_t(t)])
+        m_mixTail[m_plan.KeyClass[size_t(key)]].Sum -= tail[t];
     }
     m_bounds.Set(m_mixTail, p.ClassCount, p.Allowances, m_count3, m_plan.HundredOverCount[size_t(m_count3)]);
   }
@@ -711,22 +721,29 @@ class alignas(64) TEvaluator {
   // Bounds of the score of step i of 0.01 (i < kTableSteps).
   quick::TEstimate BoundScore(std::uint32_t i) const {
     const TCompPlan& p = *m_comp;
-    const int nActive = int(p.Active.size());
-    const float* w = &p.TableWeight[size_t(i) * size_t(nActive)];
-    const float* pr = &p.TablePrecision[size_t(i) * size_t(nActive)];
+    const size_t nActive = p.Active.size();
+    const float* w = &p.TableWeight[size_t(i) * nActive];
+    const float* pr = &p.TablePrecision[size_t(i) * nActive];
     quick::TScoreBounds::TStep step = m_bounds.Begin();
-    for (int a = 0; a < nActive; ++a) {
-      if (!m_addHas[size_t(a)]) {
-        m_bounds.Add(step, p.Active[size_t(a)].Class, pr[a], pr[a]);
-        continue;
+    for (int k = 0; k < p.ClassesUsed; ++k) {
+      const int c = p.Classes[k];
+      double sum = m_bounds.Start(c);
+      for (int a : p.ByClass[c]) {
+        if (!m_addHas[size_t(a)]) {
+          sum += pr[a];
+          m_bounds.AddError(step, c, pr[a]);
+          continue;
+        }
+        const TActiveEntry& en = p.Active[size_t(a)];
+        const float weight = AddWeightI(w[a], m_add[size_t(a)]);
+        const double percent = double(weight) * en.HundredOverTarget;
+        double x;
+        if (!quick::EstimateRule(percent, en.Allowed, en.Edges, x))
+          x = EntryPrecision(weight, en.Target, en.HundredOverTarget, en.Allowed);
+        sum += x;
+        m_bounds.AddError(step, c, percent);
       }
-      const TActiveEntry& en = p.Active[size_t(a)];
-      const float weight = AddWeightI(w[a], m_add[size_t(a)]);
-      const double percent = double(weight) * en.HundredOverTarget;
-      double x;
-      if (!quick::EstimateRule(percent, en.Allowed, en.Edges, x))
-        x = EntryPrecision(weight, en.Target, en.HundredOverTarget, en.Allowed);
-      m_bounds.Add(step, en.Class, x, percent);
+      m_bounds.AddClass(step, c, sum);
     }
     return m_bounds.End(step);
   }
@@ -745,8 +762,11 @@ class alignas(64) TEvaluator {
     m_exactReady = true;
     const TCompPlan& p = *m_comp;
     for (auto& t : m_tailByClass) t.clear();
-    for (const TTailEntry& t : m_tail)
-      if (t.Scored && !p.HasKey[size_t(t.Key)]) m_tailByClass[t.Class].push_back(t.Precision);
+    const float* tail = &m_levelTail[size_t(m_level) * m_tailCap];
+    for (int i = 0; i < m_levelTailLength[size_t(m_level)]; ++i) {
+      const int key = m_tailKey[size_t(i)];
+      if (m_tailScored[size_t(i)] && !p.HasKey[size_t(key)]) m_tailByClass[m_plan.KeyClass[size_t(key)]].push_back(tail[i]);
+    }
     for (int c = 0; c < 3; ++c) {
       if (!p.ByClass[c].empty()) continue;
       float sum = 0;
@@ -812,24 +832,34 @@ class alignas(64) TEvaluator {
   const TPlan& m_plan;
   const std::atomic<bool>* m_cancel;
 
-  // The candidate's chain, one level per component: its id, the number of
-  // keys known and the weights by key position after that component.
-  int m_depth = 0;
+  // The candidate's chain by level: level 0 holds no component, level L the
+  // candidate's first L components. Per level: the candidate's id, its
+  // mask of components, its keys (positions in m_keyOrder) and weights by
+  // position, and the tail of every mix with it (the water's names, then
+  // the candidate's groups the water lacks): percentages by tail index,
+  // their class sums and the count of class-3 entries. The keys and tail
+  // entries of a level extend those of the level before, so the orders are
+  // shared; an index is valid where it points back to its key.
+  const size_t m_keys;
+  size_t m_tailCap = 0;
+  int m_level = 0;   // the loaded candidate's
+  int m_cached = 1;  // levels 0 .. m_cached - 1 belong to it or to an ancestor
   std::vector<std::uint32_t> m_chainId;
   std::vector<int> m_levelKeys;
-  std::vector<std::uint64_t> m_levelMask;  // the components up to that level
-  std::vector<float> m_levelWeight;        // [level * Keys + position]
-  std::vector<int> m_keyOrder, m_keySpelling;  // by position: keys in order of first appearance
-  std::vector<int> m_posOfKey;             // valid where m_keyOrder points back to the key
-
-  // The loaded candidate.
-  std::vector<int> m_candKeys;
-  std::vector<char> m_candHas;      // per key
-  std::vector<float> m_candWeight;  // per key
-  std::vector<TTailEntry> m_tail;
-  std::vector<int> m_tailAt;        // per key: index into m_tail, or -1
-  quick::TClassSum m_tailSums[3];  // the tail's scored entries per class
-  int m_tailCount3 = 0;
+  std::vector<std::uint64_t> m_levelMask;
+  std::vector<float> m_levelWeight;            // [level * m_keys + position]
+  std::vector<int> m_keyOrder, m_keySpelling;  // by position
+  std::vector<int> m_posOfKey;                 // by key
+  std::vector<int> m_tailKey;                  // by tail index
+  std::vector<char> m_tailScored;              // by tail index: the entry has a target
+  std::vector<int> m_tailAt;                   // by key: tail index, or -1
+  std::vector<int> m_levelTailLength;
+  std::vector<float> m_levelTail;              // [level * m_tailCap + tail index]
+  struct TLevelSums {
+    quick::TClassSum Sums[3];  // the tail's scored entries per class
+    int Count3 = 0;
+  };
+  std::vector<TLevelSums> m_levelSums;
 
   // The mix.
   const TCompPlan* m_comp = nullptr;

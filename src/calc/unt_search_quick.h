@@ -170,8 +170,10 @@ class TScoreBounds {
            double hundredOverCount3) {
     const double weights[3] = {kWeight1, kWeight2, kWeight3};
     double error = 0x1p-130;  // the tiny terms, for up to 2^9 entries
+    m_fixedValue = 0;
     for (int c = 0; c < 3; ++c) {
       m_sum[c] = staying[c].Sum;
+      m_q[c] = c < 2 ? 100.0 / 300 : hundredOverCount3;
       if (c == 2 && count3 == 0) {  // no entry: the sum and the average are 0
         m_w[c] = m_k[c] = 0;
         continue;
@@ -180,36 +182,38 @@ class TScoreBounds {
       m_w[c] = w;
       m_k[c] = 1.01 * kC1 * w * (2 * kRho + kSigma * n * (1 + 2 * kRho));
       error += kC1 * w * kSigma * n * staying[c].Magnitude + m_k[c] * allowances[c];
+      if (changing[c] == 0) {
+        const double a = Average(c, staying[c].Sum);
+        m_fixedValue += w * a;
+        error += kC2 * w * std::fabs(a);
+      }
     }
-    m_q2 = hundredOverCount3;
     m_baseError = error;
   }
 
+  // A step: each class with changing entries starts from Start(c), adds
+  // their estimates x, and calls AddError for each with its estimate p
+  // before the rule, then AddClass with the sum.
   struct TStep {
-    double Sum[3];
-    double Error;
+    double Value, Size, Error;
   };
-  TStep Begin() const { return TStep{{m_sum[0], m_sum[1], m_sum[2]}, m_baseError}; }
-  // A changing entry of class c: its percentage x, estimated from p.
-  void Add(TStep& step, int c, double x, double p) const {
-    step.Sum[c] += x;
-    step.Error += m_k[c] * std::fabs(p);
+  TStep Begin() const { return TStep{m_fixedValue, 0, m_baseError}; }
+  double Start(int c) const { return m_sum[c]; }
+  void AddError(TStep& step, int c, double p) const { step.Error += m_k[c] * std::fabs(p); }
+  void AddClass(TStep& step, int c, double sum) const {
+    const double a = Average(c, sum);
+    step.Value += m_w[c] * a;
+    step.Size += m_w[c] * std::fabs(a);
   }
-  TEstimate End(const TStep& step) const {
-    const double a0 = Average(step.Sum[0], 100.0 / 300), a1 = Average(step.Sum[1], 100.0 / 300);
-    const double a2 = m_w[2] == 0 ? 0 : Average(step.Sum[2], m_q2);
-    const double value = (a0 * m_w[0] + a1 * m_w[1]) + a2 * m_w[2];
-    const double size = std::fabs(a0) * m_w[0] + std::fabs(a1) * m_w[1] + std::fabs(a2) * m_w[2];
-    return TEstimate{value, step.Error + kC2 * size};
-  }
+  TEstimate End(const TStep& step) const { return TEstimate{step.Value, step.Error + kC2 * step.Size}; }
 
  private:
   static constexpr double kC1 = 1 + 0x1p-19;  // >= (1 + 2^-20) (1 + rho), and the double sums
   static constexpr double kC2 = 0x1p-20;      // >= rho (2 + 2^-20), and the double sums
-  static double Average(double sum, double q) { return sum > 0 ? sum * q : sum; }
+  double Average(int c, double sum) const { return sum > 0 ? sum * m_q[c] : sum; }
 
-  double m_sum[3] = {}, m_w[3] = {}, m_k[3] = {};
-  double m_q2 = 0, m_baseError = 0;
+  double m_sum[3] = {}, m_q[3] = {}, m_w[3] = {}, m_k[3] = {};
+  double m_fixedValue = 0, m_baseError = 0;
 };
 
 }  // namespace quick
