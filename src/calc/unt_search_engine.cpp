@@ -295,6 +295,7 @@ struct TCompPlan {
   double Allowances[3] = {};         // sum of 200 + |allowed| over them, per class
   int Classes[3] = {}, ClassesUsed = 0;  // the classes with scored entries
   std::vector<int> Keys;             // the component's groups, once each, in order
+  std::vector<int> KeyClasses;       // their score classes
   std::vector<char> HasKey;          // per key
   // The first kTableSteps steps of 0.01: per step and scored entry, the
   // entry's weight before the candidate's addition and its percentage when
@@ -405,7 +406,10 @@ class TPlanBuilder {
       p.Elems.push_back(el);
     }
     p.HasKey.assign(size_t(m_plan.Keys), 0);
-    for (int k : p.Keys) p.HasKey[size_t(k)] = 1;
+    for (int k : p.Keys) {
+      p.HasKey[size_t(k)] = 1;
+      p.KeyClasses.push_back(m_plan.KeyClass[size_t(k)]);
+    }
     // The component's entries with a target are the scored ones.
     std::vector<int> activeOf(p.Keys.size(), -1);
     for (size_t i = 0; i < p.Keys.size(); ++i) {
@@ -472,22 +476,19 @@ class alignas(64) TEvaluator {
  public:
   TEvaluator(const TPlan& plan, int components, const std::atomic<bool>* cancel)
       : m_plan(plan), m_cancel(cancel), m_keys(size_t(std::max(plan.Keys, 1))) {
-    const size_t levels = size_t(components) + 1, keys = size_t(plan.Keys);
-    m_tailCap = plan.Water.size() + keys;
+    const size_t levels = size_t(components) + 1, tail = plan.Water.size() + size_t(plan.Keys);
     m_chainId.assign(levels, 0);
-    m_levelKeys.assign(levels, 0);
     m_levelMask.assign(levels, 0);
+    m_levelHas.assign(levels * m_keys, 0);
     m_levelWeight.assign(levels * m_keys, 0);
-    m_keyOrder.assign(keys, 0);
-    m_keySpelling.assign(keys, 0);
-    m_posOfKey.assign(keys, 0);
-    m_tailKey.assign(m_tailCap, -1);
-    m_tailScored.assign(m_tailCap, 0);
-    m_tailAt.assign(keys, -1);
+    m_levelTailX.assign(levels * m_keys, 0);
+    m_tailKey.assign(tail, -1);
+    m_tailSpelling.assign(tail, 0);
+    m_tailScored.assign(tail, 0);
+    m_tailAt.assign(m_keys, -1);
     m_levelTailLength.assign(levels, 0);
-    m_levelTail.assign(levels * std::max<size_t>(m_tailCap, 1), 0);
     m_levelSums.assign(levels, TLevelSums{});
-    for (auto& t : m_tailByClass) t.reserve(m_tailCap);
+    for (auto& t : m_tailByClass) t.reserve(tail);
     m_addHas.assign(plan.MaxActive, 0);
     m_add.assign(plan.MaxActive, 0);
     m_weights.assign(plan.MaxActive, 0);
@@ -496,12 +497,13 @@ class alignas(64) TEvaluator {
     for (size_t i = 0; i < plan.Water.size(); ++i) {
       const TWaterEntry& we = plan.Water[i];
       m_tailKey[i] = we.Key;
+      m_tailSpelling[i] = we.Spelling;
       m_tailScored[i] = plan.Spellings[size_t(we.Spelling)].HasTarget;
       m_tailAt[size_t(we.Key)] = int(i);
-      m_levelTail[i] = we.Precision;
+      m_levelTailX[size_t(we.Key)] = we.Precision;
     }
     m_levelTailLength[0] = int(plan.Water.size());
-    SumTail(0);
+    SumWater();
   }
 
   TCounters Counters;
@@ -625,95 +627,96 @@ class alignas(64) TEvaluator {
   // `dose` added, and the tail's entries of its groups scored anew.
   void ReplayLevel(int level, std::uint32_t id, int comp, float dose) {
     const size_t l = size_t(level);
-    int count = m_levelKeys[l - 1];
+    char* has = &m_levelHas[l * m_keys];
     float* w = &m_levelWeight[l * m_keys];
-    std::copy_n(&m_levelWeight[(l - 1) * m_keys], count, w);
+    float* tailX = &m_levelTailX[l * m_keys];
+    std::copy_n(&m_levelHas[(l - 1) * m_keys], m_keys, has);
+    std::copy_n(&m_levelWeight[(l - 1) * m_keys], m_keys, w);
+    std::copy_n(&m_levelTailX[(l - 1) * m_keys], m_keys, tailX);
+    int length = m_levelTailLength[l - 1];
     const float mg = DoseToMg(dose);
     const TCompPlan& p = m_plan.Comps[size_t(comp)];
     for (const TElem& e : p.Elems) {
-      int& pos = m_posOfKey[size_t(e.Key)];
-      if (pos >= count || m_keyOrder[size_t(pos)] != e.Key) {
-        pos = count++;
-        m_keyOrder[size_t(pos)] = e.Key;
-        m_keySpelling[size_t(pos)] = e.Spelling;
-        w[pos] = 0;
+      const size_t key = size_t(e.Key);
+      if (!has[key]) {  // a new group of the candidate, spelt as this element's
+        has[key] = 1;
+        w[key] = 0;
+        if (m_plan.KeyWater[key] < 0) {
+          m_tailAt[key] = length;
+          m_tailKey[size_t(length)] = e.Key;
+          m_tailSpelling[size_t(length)] = e.Spelling;
+          m_tailScored[size_t(length)] = m_plan.Spellings[size_t(e.Spelling)].HasTarget;
+          ++length;
+        }
       }
-      w[pos] = AddWeightI(w[pos], CalcElementWeightI(e.Value, e.Factor, mg));
+      w[key] = AddWeightI(w[key], CalcElementWeightI(e.Value, e.Factor, mg));
     }
     m_chainId[l] = id;
-    m_levelKeys[l] = count;
     m_levelMask[l] = m_levelMask[l - 1] | std::uint64_t(1) << comp;
 
-    int length = m_levelTailLength[l - 1];
-    float* tail = &m_levelTail[l * m_tailCap];
-    std::copy_n(&m_levelTail[(l - 1) * m_tailCap], length, tail);
-    for (int key : p.Keys) {
-      const float weight = w[m_posOfKey[size_t(key)]];
-      const int water = m_plan.KeyWater[size_t(key)];
-      if (water >= 0) {
-        const TWaterEntry& we = m_plan.Water[size_t(water)];
-        const TSpelling& sp = m_plan.Spellings[size_t(we.Spelling)];
-        if (sp.HasTarget) tail[water] = EntryPrecision(sp, AddWeightI(we.Weight, weight));
-        continue;
-      }
-      const TSpelling& sp = m_plan.Spellings[size_t(m_keySpelling[size_t(m_posOfKey[size_t(key)])])];
-      int& at = m_tailAt[size_t(key)];
-      if (at < 0 || at >= length || m_tailKey[size_t(at)] != key) {
-        at = length++;
-        m_tailKey[size_t(at)] = key;
-        m_tailScored[size_t(at)] = sp.HasTarget;
-      }
-      tail[at] = sp.HasTarget ? EntryPrecision(sp, weight) : 0;
+    // The class sums follow the entries that changed: a new entry adds a
+    // term, another one replaces its old percentage.
+    TLevelSums& sums = m_levelSums[l];
+    sums = m_levelSums[l - 1];
+    const int oldLength = m_levelTailLength[l - 1];
+    for (size_t k = 0; k < p.Keys.size(); ++k) {
+      const size_t key = size_t(p.Keys[k]);
+      const int water = m_plan.KeyWater[key];
+      const int at = water >= 0 ? water : m_tailAt[key];
+      const int c = p.KeyClasses[k];
+      if (at >= oldLength) sums.Count3 += c == 2;
+      if (!m_tailScored[size_t(at)]) continue;
+      const TSpelling& sp = m_plan.Spellings[size_t(m_tailSpelling[size_t(at)])];
+      const float weight = water >= 0 ? AddWeightI(m_plan.Water[size_t(water)].Weight, w[key]) : w[key];
+      const float old = tailX[key];
+      tailX[key] = EntryPrecision(sp, weight);
+      quick::TClassSum& sum = sums.Sums[c];
+      if (at >= oldLength)
+        sum.Add(tailX[key]);
+      else
+        sum.Replace(old, tailX[key]);
     }
     m_levelTailLength[l] = length;
-    SumTail(level);
   }
 
-  void SumTail(int level) {
-    TLevelSums& s = m_levelSums[size_t(level)];
+  // The tail's class sums at level 0 (the water's entries).
+  void SumWater() {
+    TLevelSums& s = m_levelSums[0];
     s = TLevelSums{};
-    const float* tail = &m_levelTail[size_t(level) * m_tailCap];
-    for (int i = 0; i < m_levelTailLength[size_t(level)]; ++i) {
-      const int c = m_plan.KeyClass[size_t(m_tailKey[size_t(i)])];
+    for (int i = 0; i < m_levelTailLength[0]; ++i) {
+      const int key = m_tailKey[size_t(i)];
+      const int c = m_plan.KeyClass[size_t(key)];
       if (c == 2) ++s.Count3;
-      if (m_tailScored[size_t(i)]) s.Sums[c].Add(tail[i]);
+      if (m_tailScored[size_t(i)]) s.Sums[c].Add(m_levelTailX[size_t(key)]);
     }
-  }
-
-  // The tail index of `key` at the loaded level, or -1.
-  int TailIndex(int key) const {
-    const int at = m_tailAt[size_t(key)];
-    return at >= 0 && at < m_levelTailLength[size_t(m_level)] && m_tailKey[size_t(at)] == key ? at : -1;
   }
 
   // The mix with component `comp` and the loaded candidate: the candidate's
   // additions to the component's scored entries, the count of class-3
   // entries, and the tail's class sums in double without the entries the
   // component takes over (their number and magnitude stay counted: bounds
-  // only grow with them).
+  // only grow with them; a group outside the tail takes off 0).
   void SetMix(int comp) {
     const TCompPlan& p = m_plan.Comps[size_t(comp)];
     m_comp = &p;
     m_exactReady = false;
     const size_t l = size_t(m_level);
+    const char* has = &m_levelHas[l * m_keys];
     const float* w = &m_levelWeight[l * m_keys];
-    const int count = m_levelKeys[l];
+    const float* tailX = &m_levelTailX[l * m_keys];
     for (size_t a = 0; a < p.Active.size(); ++a) {
-      const int key = p.Active[a].Key;
-      const int pos = m_posOfKey[size_t(key)];
-      m_addHas[a] = pos < count && m_keyOrder[size_t(pos)] == key;
-      m_add[a] = m_addHas[a] ? w[pos] : 0;
+      const size_t key = size_t(p.Active[a].Key);
+      m_addHas[a] = has[key];
+      m_add[a] = w[key];
     }
     const TLevelSums& ls = m_levelSums[l];
     m_count3 = ls.Count3;
     for (int c = 0; c < 3; ++c) m_mixTail[c] = ls.Sums[c];
-    const float* tail = &m_levelTail[l * m_tailCap];
-    for (int key : p.Keys) {
-      const int t = TailIndex(key);
-      if (t < 0)
-        m_count3 += m_plan.KeyClass[size_t(key)] == 2;
-      else if (m_tailScored[size_t(t)])
-        m_mixTail[m_plan.KeyClass[size_t(key)]].Sum -= tail[t];
+    for (size_t k = 0; k < p.Keys.size(); ++k) {
+      const size_t key = size_t(p.Keys[k]);
+      const int c = p.KeyClasses[k];
+      m_mixTail[c].Sum -= tailX[key];
+      m_count3 += c == 2 && !has[key] && m_plan.KeyWater[key] < 0;
     }
     m_bounds.Set(m_mixTail, p.ClassCount, p.Allowances, m_count3, m_plan.HundredOverCount[size_t(m_count3)]);
   }
@@ -762,10 +765,11 @@ class alignas(64) TEvaluator {
     m_exactReady = true;
     const TCompPlan& p = *m_comp;
     for (auto& t : m_tailByClass) t.clear();
-    const float* tail = &m_levelTail[size_t(m_level) * m_tailCap];
+    const float* tailX = &m_levelTailX[size_t(m_level) * m_keys];
     for (int i = 0; i < m_levelTailLength[size_t(m_level)]; ++i) {
       const int key = m_tailKey[size_t(i)];
-      if (m_tailScored[size_t(i)] && !p.HasKey[size_t(key)]) m_tailByClass[m_plan.KeyClass[size_t(key)]].push_back(tail[i]);
+      if (m_tailScored[size_t(i)] && !p.HasKey[size_t(key)])
+        m_tailByClass[m_plan.KeyClass[size_t(key)]].push_back(tailX[key]);
     }
     for (int c = 0; c < 3; ++c) {
       if (!p.ByClass[c].empty()) continue;
@@ -833,28 +837,25 @@ class alignas(64) TEvaluator {
   const std::atomic<bool>* m_cancel;
 
   // The candidate's chain by level: level 0 holds no component, level L the
-  // candidate's first L components. Per level: the candidate's id, its
-  // mask of components, its keys (positions in m_keyOrder) and weights by
-  // position, and the tail of every mix with it (the water's names, then
-  // the candidate's groups the water lacks): percentages by tail index,
-  // their class sums and the count of class-3 entries. The keys and tail
-  // entries of a level extend those of the level before, so the orders are
-  // shared; an index is valid where it points back to its key.
+  // candidate's first L components. Per level: the candidate's id, its mask
+  // of components and, by key, whether it has the group, its weight and
+  // the percentage of the tail's entry (0 without an entry or a target); the
+  // tail of every mix with it (the water's names, then the candidate's
+  // groups the water lacks, in order) has its length, class sums and count
+  // of class-3 entries per level. The tail's order extends from level to
+  // level, so it is shared by the levels of the chain.
   const size_t m_keys;
-  size_t m_tailCap = 0;
   int m_level = 0;   // the loaded candidate's
   int m_cached = 1;  // levels 0 .. m_cached - 1 belong to it or to an ancestor
   std::vector<std::uint32_t> m_chainId;
-  std::vector<int> m_levelKeys;
   std::vector<std::uint64_t> m_levelMask;
-  std::vector<float> m_levelWeight;            // [level * m_keys + position]
-  std::vector<int> m_keyOrder, m_keySpelling;  // by position
-  std::vector<int> m_posOfKey;                 // by key
-  std::vector<int> m_tailKey;                  // by tail index
+  std::vector<char> m_levelHas;      // [level * m_keys + key]
+  std::vector<float> m_levelWeight;  // [level * m_keys + key]
+  std::vector<float> m_levelTailX;   // [level * m_keys + key]
+  std::vector<int> m_tailKey, m_tailSpelling;  // by tail index
   std::vector<char> m_tailScored;              // by tail index: the entry has a target
-  std::vector<int> m_tailAt;                   // by key: tail index, or -1
+  std::vector<int> m_tailAt;                   // by key: tail index of a group the water lacks
   std::vector<int> m_levelTailLength;
-  std::vector<float> m_levelTail;              // [level * m_tailCap + tail index]
   struct TLevelSums {
     quick::TClassSum Sums[3];  // the tail's scored entries per class
     int Count3 = 0;

@@ -125,15 +125,25 @@ inline bool EstimateRule(double p, float allowed, const TRuleEdges& edges, doubl
 }
 
 // A class sum of exact floats accumulated in double: the sum and the sum of
-// the terms' magnitudes, over at most `Terms` terms (added, or added and
-// taken off again).
+// the terms' magnitudes, over at most `Terms` terms added (some possibly
+// taken off again: the roundings stay within the slack of kSigma per term).
+// A term replaced by another adds the roundings of that replacement to
+// `Drift`, a bound of how far Sum and Magnitude may lie from the exact sums
+// of the current terms.
 struct TClassSum {
-  double Sum = 0, Magnitude = 0;
+  double Sum = 0, Magnitude = 0, Drift = 0;
   int Terms = 0;
   void Add(double x) {
     Sum += x;
     Magnitude += std::fabs(x);
     ++Terms;
+  }
+  void Replace(float old, float now) {
+    const double o = std::fabs(double(old)), n = std::fabs(double(now));
+    Sum += double(now) - double(old);
+    Magnitude += n - o;
+    // Two roundings of at most 2^-53 of their results in each sum.
+    Drift += 0x1p-52 * (2 * (o + n) + std::fabs(Sum) + std::fabs(Magnitude));
   }
 };
 
@@ -145,8 +155,9 @@ struct TClassSum {
 //
 // The error of a step's estimate s' (s the exact score):
 // - class c: the float sum S and the double sum S' of the estimates differ
-//   by at most E = (the entries' errors) + sigma N M, for N terms of total
-//   magnitude M (magnitude plus error per term);
+//   by at most E = (the entries' errors) + sigma N M + (1 + sigma N) D, for
+//   N terms of total magnitude M (magnitude plus error per term) and the
+//   staying sum's drift D;
 // - its average A = S / 300 * 100 (or / (count3 * 100) * 100, or S itself
 //   when not positive) moves no more than S (the divisor is 300, or 100 and
 //   up) and rounds to float: |A - A'| <= (1 + rho) E + rho |A'| + tiny;
@@ -181,7 +192,8 @@ class TScoreBounds {
       const double w = weights[c], n = double(staying[c].Terms + changing[c]);
       m_w[c] = w;
       m_k[c] = 1.01 * kC1 * w * (2 * kRho + kSigma * n * (1 + 2 * kRho));
-      error += kC1 * w * kSigma * n * staying[c].Magnitude + m_k[c] * allowances[c];
+      error += kC1 * w * (kSigma * n * staying[c].Magnitude + (1 + kSigma * n) * staying[c].Drift) +
+               m_k[c] * allowances[c];
       if (changing[c] == 0) {
         const double a = Average(c, staying[c].Sum);
         m_fixedValue += w * a;

@@ -170,7 +170,7 @@ TEST(SearchQuick, ScoreBoundsHoldTheExactScore) {
     count3 += unscored3;
 
     // The staying entries' sums as the engine keeps them: every one added,
-    // some (taken over by a component) taken off again.
+    // some replaced, some (taken over by a component) taken off again.
     quick::TClassSum staying[3];
     int changing[3] = {};
     double allowances[3] = {};
@@ -180,7 +180,13 @@ TEST(SearchQuick, ScoreBoundsHoldTheExactScore) {
         allowances[e.Class] += 200 + std::fabs(double(e.Allowed));
         continue;
       }
-      staying[e.Class].Add(e.Exact);
+      if (pick(3) == 0) {  // an entry whose percentage changed since it was added
+        const float before = float(real(-2000, 2000));
+        staying[e.Class].Add(before);
+        staying[e.Class].Replace(before, e.Exact);
+      } else {
+        staying[e.Class].Add(e.Exact);
+      }
       if (pick(4) == 0) {
         const float gone = float(real(-200, 200));
         staying[e.Class].Add(gone);
