@@ -37,6 +37,7 @@
 #include <bit>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -53,7 +54,7 @@
 // Candidate storage
 
 struct TSearchResult::Store {
-  static constexpr int kShift = 17;
+  static constexpr int kShift = 19;
   static constexpr std::uint32_t kBlock = 1u << kShift;
   static constexpr std::uint32_t kNoParent = std::numeric_limits<std::uint32_t>::max();
   struct Block {
@@ -62,21 +63,22 @@ struct TSearchResult::Store {
     float dose[kBlock];
     std::uint8_t comp[kBlock];
   };
-  // A block is allocated on a 2 MiB boundary, its size rounded up to 2 MiB,
-  // and offered huge pages where the system gives them on request: written
-  // for the first time, millions of candidates would otherwise cost a page
-  // fault per 4 KiB.
+  // A block is allocated on a 2 MiB boundary and its first three arrays
+  // (three times 2 MiB) are offered huge pages where the system gives them
+  // on request: written for the first time, millions of candidates would
+  // otherwise cost a page fault per 4 KiB.
   static constexpr std::size_t kHugePage = std::size_t(2) << 20;
-  static constexpr std::size_t kBlockBytes = (sizeof(Block) + kHugePage - 1) / kHugePage * kHugePage;
+  static constexpr std::size_t kBlockBytes = sizeof(Block);
+  static_assert(offsetof(Block, comp) % kHugePage == 0);
   struct BlockFree {
     void operator()(Block* b) const { std::free(b); }
   };
   using BlockPtr = std::unique_ptr<Block, BlockFree>;
   static BlockPtr NewBlock() {
-    void* p = std::aligned_alloc(kHugePage, kBlockBytes);
-    if (!p) throw std::bad_alloc();
+    void* p = nullptr;
+    if (posix_memalign(&p, kHugePage, kBlockBytes) != 0) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-    madvise(p, kBlockBytes, MADV_HUGEPAGE);
+    madvise(p, offsetof(Block, comp), MADV_HUGEPAGE);
 #endif
     return BlockPtr(::new (p) Block);  // left uninitialised
   }
