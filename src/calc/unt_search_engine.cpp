@@ -20,12 +20,13 @@
 // - The long double expressions are estimated in double and rounded only
 //   when the rounding is certain (unt_search_quick.h), else computed as
 //   written.
-// - Most extensions stop at their first step, with dose and score 0. The
-//   first step's score is bounded from above in double (the exact
-//   percentages, the class sums with a strict bound on their float
-//   rounding); when the bound is below the candidate's score the stop is
-//   certain and the step is not computed exactly. Anything closer goes the
-//   exact way.
+// - Each step of an extension is first bounded: its score is estimated in
+//   double with a strict bound of its distance from the exact float score
+//   (unt_search_quick.h), and the stop rule is applied to the bounds: at the
+//   first step against the candidate's score (most extensions stop there,
+//   with dose and score 0), later against the previous step's bounds. Only
+//   a step the bounds cannot decide, and the last step before the stop
+//   (whose score is the result), are computed exactly.
 // - The extensions of a block of candidates are evaluated on worker threads,
 //   which claim batches of consecutive candidates; the keep rule is then
 //   applied on the searching thread in list order.
@@ -34,7 +35,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -319,6 +319,7 @@ struct TPlan {
   std::vector<TCompPlan> Comps;
   int Keys = 0;
   size_t MaxActive = 1;
+  int MaxClassCount[3] = {};  // the most scored entries of a component per class
 };
 
 class TPlanBuilder {
@@ -442,6 +443,7 @@ class TPlanBuilder {
     for (int c = 0; c < 3; ++c)
       if (p.ClassCount[c] > 0) p.Classes[p.ClassesUsed++] = c;
     m_plan.MaxActive = std::max(m_plan.MaxActive, p.Active.size());
+    for (int c = 0; c < 3; ++c) m_plan.MaxClassCount[c] = std::max(m_plan.MaxClassCount[c], p.ClassCount[c]);
   }
 
   void BuildTable(TCompPlan& p) {
@@ -527,9 +529,9 @@ class alignas(64) TEvaluator {
     }
     for (int l = level + 1; l <= depth; ++l) ReplayLevel(l, ids[l], chain.Comp(ids[l]), chain.Dose(ids[l]));
     m_cached = depth + 1;
-    m_level = depth;
+    SetLevel(depth);
   }
-  void LoadNoCandidate() { m_level = 0; }
+  void LoadNoCandidate() { SetLevel(0); }
   bool CandidateHas(int comp) const { return (m_levelMask[size_t(m_level)] >> comp & 1) != 0; }
 
   // EvaluateSingleComponent, with no candidate loaded.
@@ -651,7 +653,7 @@ class alignas(64) TEvaluator {
           ++length;
         }
       }
-      w[key] = AddWeightI(w[key], CalcElementWeightI(e.Value, e.Factor, mg));
+      w[key] = AddWeightI(w[key], quick::ElementWeight(e.Value, e.Factor, mg));
     }
     m_chainId[l] = id;
     m_levelMask[l] = m_levelMask[l - 1] | std::uint64_t(1) << comp;
@@ -693,6 +695,11 @@ class alignas(64) TEvaluator {
     }
   }
 
+  void SetLevel(int level) {
+    m_level = level;
+    m_bounds.SetStaying(m_levelSums[size_t(level)].Sums, m_plan.MaxClassCount);
+  }
+
   // The mix with component `comp` and the loaded candidate: the candidate's
   // additions to the component's scored entries, the count of class-3
   // entries, and the tail's class sums in double without the entries the
@@ -713,14 +720,14 @@ class alignas(64) TEvaluator {
     }
     const TLevelSums& ls = m_levelSums[l];
     m_count3 = ls.Count3;
-    for (int c = 0; c < 3; ++c) m_mixTail[c] = ls.Sums[c];
+    double sums[3] = {ls.Sums[0].Sum, ls.Sums[1].Sum, ls.Sums[2].Sum};
     for (size_t k = 0; k < p.Keys.size(); ++k) {
       const size_t key = size_t(p.Keys[k]);
       const int c = p.KeyClasses[k];
-      m_mixTail[c].Sum -= tailX[key];
+      sums[c] -= tailX[key];
       m_count3 += c == 2 && !has[key] && m_plan.KeyWater[key] < 0;
     }
-    m_bounds.Set(m_mixTail, p.ClassCount, p.Allowances, m_count3, m_plan.HundredOverCount[size_t(m_count3)]);
+    m_bounds.SetMix(sums, p.ClassCount, p.Allowances, m_count3, m_plan.HundredOverCount[size_t(m_count3)]);
   }
 
   // Bounds of the score of step i of 0.01 (i < kTableSteps).
@@ -867,7 +874,6 @@ class alignas(64) TEvaluator {
   // The mix.
   const TCompPlan* m_comp = nullptr;
   int m_count3 = 0;
-  quick::TClassSum m_mixTail[3];
   quick::TScoreBounds m_bounds;
   bool m_exactReady = false;
   std::vector<char> m_addHas;

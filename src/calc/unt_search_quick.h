@@ -38,6 +38,17 @@ inline bool RoundCertain(double estimate, double margin, float& out) {
   return true;
 }
 
+// CalcElementWeightI(value, factor, w). The product of the two floats is
+// exact in double as in long double.
+inline float ElementWeight(float value, float factor, float w) {
+  if (value == 0) return 0;
+  const double e = double(w) * double(value) / 100;
+  float result;
+  if (!RoundCertain(e, std::fabs(e) * kMargin, result)) return CalcElementWeightI(value, factor, w);
+  if (factor > 0) result = result * factor;
+  return result;
+}
+
 // TargetPercentI(weight, target); `hundredOverTarget` is 100.0 / target.
 inline float TargetPercent(float weight, float target, double hundredOverTarget) {
   const double e = double(weight) * hundredOverTarget;
@@ -173,29 +184,42 @@ struct TClassSum {
 // k[c] = 1.01 C1 w (2 rho + sigma N (1 + 2 rho)).
 class TScoreBounds {
  public:
-  // `staying[c]`: the class sums of the staying entries. `changing[c]`: the
-  // number of changing entries per class, `allowances[c]` the sum of
-  // 200 + |allowed| over them. `count3` entries of the third class in all,
-  // `hundredOverCount3` = 100 / (count3 * 100).
-  void Set(const TClassSum staying[3], const int changing[3], const double allowances[3], int count3,
-           double hundredOverCount3) {
+  // Once per candidate, the parts that do not depend on the component:
+  // `staying[c]`, the class sums of the entries that may stay (every entry
+  // a component may take over included: its term and magnitude only make
+  // the bounds wider), and `maxChanging[c]`, the most changing entries a
+  // class can get.
+  void SetStaying(const TClassSum staying[3], const int maxChanging[3]) {
+    const double weights[3] = {kWeight1, kWeight2, kWeight3};
+    for (int c = 0; c < 3; ++c) {
+      const double w = weights[c], n = double(staying[c].Terms + maxChanging[c]);
+      m_k[c] = 1.01 * kC1 * w * (2 * kRho + kSigma * n * (1 + 2 * kRho));
+      m_stayingError[c] = kC1 * w * (kSigma * n * staying[c].Magnitude + (1 + kSigma * n) * staying[c].Drift);
+    }
+  }
+
+  // Per mix: `sums[c]`, the staying entries' class sums (those taken over
+  // by the component taken off); `changing[c]`, the number of changing
+  // entries per class, `allowances[c]` the sum of 200 + |allowed| over them.
+  // `count3` entries of the third class in all, `hundredOverCount3` =
+  // 100 / (count3 * 100).
+  void SetMix(const double sums[3], const int changing[3], const double allowances[3], int count3,
+              double hundredOverCount3) {
     const double weights[3] = {kWeight1, kWeight2, kWeight3};
     double error = 0x1p-130;  // the tiny terms, for up to 2^9 entries
     m_fixedValue = 0;
+    m_q2 = hundredOverCount3;
     for (int c = 0; c < 3; ++c) {
-      m_sum[c] = staying[c].Sum;
-      m_q[c] = c < 2 ? 100.0 / 300 : hundredOverCount3;
+      m_sum[c] = sums[c];
       if (c == 2 && count3 == 0) {  // no entry: the sum and the average are 0
-        m_w[c] = m_k[c] = 0;
+        m_w[c] = 0;
         continue;
       }
-      const double w = weights[c], n = double(staying[c].Terms + changing[c]);
+      const double w = weights[c];
       m_w[c] = w;
-      m_k[c] = 1.01 * kC1 * w * (2 * kRho + kSigma * n * (1 + 2 * kRho));
-      error += kC1 * w * (kSigma * n * staying[c].Magnitude + (1 + kSigma * n) * staying[c].Drift) +
-               m_k[c] * allowances[c];
+      error += m_stayingError[c] + m_k[c] * allowances[c];
       if (changing[c] == 0) {
-        const double a = Average(c, staying[c].Sum);
+        const double a = Average(c, sums[c]);
         m_fixedValue += w * a;
         error += kC2 * w * std::fabs(a);
       }
@@ -222,10 +246,11 @@ class TScoreBounds {
  private:
   static constexpr double kC1 = 1 + 0x1p-19;  // >= (1 + 2^-20) (1 + rho), and the double sums
   static constexpr double kC2 = 0x1p-20;      // >= rho (2 + 2^-20), and the double sums
-  double Average(int c, double sum) const { return sum > 0 ? sum * m_q[c] : sum; }
+  double Average(int c, double sum) const { return sum > 0 ? sum * (c < 2 ? 100.0 / 300 : m_q2) : sum; }
 
-  double m_sum[3] = {}, m_q[3] = {}, m_w[3] = {}, m_k[3] = {};
-  double m_fixedValue = 0, m_baseError = 0;
+  double m_k[3] = {}, m_stayingError[3] = {};
+  double m_sum[3] = {}, m_w[3] = {};
+  double m_q2 = 0, m_fixedValue = 0, m_baseError = 0;
 };
 
 }  // namespace quick

@@ -1,5 +1,6 @@
 // The search engine's double arithmetic: rounded results equal to the long
-// double expressions, bit for bit, also where the exact value sits on the
+// double expressions (percentages, element weights, averages, scores), bit
+// for bit, also where the exact value sits on the
 // midpoint between two floats; estimates of the overdose rule and of a
 // score that always hold the exact float result within their error.
 #include <gtest/gtest.h>
@@ -55,6 +56,35 @@ TEST(SearchQuick, PercentRoundsLikeLongDouble) {
   for (const float t : {1.0f, 160.0f, 3e38f, denormal, inf})
     for (const float w : {0.0f, -0.0f, denormal, -denormal, 1e-30f, 3e38f, -3e38f, inf, -inf, nan})
       EXPECT_TRUE(Same(quick::TargetPercent(w, t, 100.0 / double(t)), TargetPercentI(w, t))) << w << " / " << t;
+}
+
+TEST(SearchQuick, ElementWeightsRoundLikeLongDouble) {
+  // Percentages such as 75 or 87.5 give weights with two or three more bits,
+  // often exactly a midpoint (where the two roundings must agree on the
+  // tie); factors as the component table keeps them.
+  const float values[] = {75, 87.5f, 62.5f, 40, 46, 0.2f, 13.7f, 3e-6f, -3.5f, 0};
+  const float factors[] = {0, 0.4364f, 0.8301f, -1};
+  std::mt19937 rng(17);
+  int uncertain = 0;
+  for (const float v : values)
+    for (const float f : factors) {
+      float mg = 10;
+      for (int i = 0; i < 20000; ++i, mg = std::nextafter(mg, 1e38f)) {
+        ASSERT_TRUE(Same(quick::ElementWeight(v, f, mg), CalcElementWeightI(v, f, mg))) << v << " " << f << " " << mg;
+        const double e = double(mg) * double(v) / 100;
+        float out;
+        uncertain += !quick::RoundCertain(e, std::fabs(e) * quick::kMargin, out);
+      }
+      for (int i = 0; i < 20000; ++i) {
+        const float w = float(std::uniform_real_distribution<double>(0, 1e5)(rng));
+        ASSERT_TRUE(Same(quick::ElementWeight(v, f, w), CalcElementWeightI(v, f, w))) << v << " " << f << " " << w;
+      }
+    }
+  EXPECT_GT(uncertain, 1000) << "the runs must reach the midpoints";
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  for (const float x : {1e-45f, 3e38f, -3e38f, inf, nan})
+    for (const float y : {50.0f, 3e38f, 1e-45f, inf})
+      EXPECT_TRUE(Same(quick::ElementWeight(y, 0.5f, x), CalcElementWeightI(y, 0.5f, x))) << x << " " << y;
 }
 
 TEST(SearchQuick, AveragesAndWeightedScoresRoundLikeLongDouble) {
@@ -194,7 +224,9 @@ TEST(SearchQuick, ScoreBoundsHoldTheExactScore) {
       }
     }
     quick::TScoreBounds bounds;
-    bounds.Set(staying, changing, allowances, count3, count3 ? 100.0 / (double(count3) * 100) : 0);
+    bounds.SetStaying(staying, changing);
+    const double stayingSums[3] = {staying[0].Sum, staying[1].Sum, staying[2].Sum};
+    bounds.SetMix(stayingSums, changing, allowances, count3, count3 ? 100.0 / (double(count3) * 100) : 0);
     quick::TScoreBounds::TStep step = bounds.Begin();
     for (int c = 0; c < 3; ++c) {
       if (changing[c] == 0) continue;
