@@ -7,14 +7,19 @@
 //
 // The figure that matters is the CPU time per score step (process CPU time
 // over the search, all threads together, divided by the score steps): it
-// does not depend on how many cores are free, unlike the wall time.
-// Counters: candidates, extensions, score steps, wall and CPU time, the
-// candidate storage and the process's peak resident memory during the run
-// (Linux). A table of all figures is printed at the end, with the
-// reference's CPU per step over the fast search's (one thread) at the same n.
+// depends far less than the wall time on how many cores are free. For each
+// configuration the fastest of its runs counts.
+// Counters: candidates, extensions, score steps, the share of score steps
+// whose score the search computed exactly (the others it decided from
+// bounds), wall and CPU time, the candidate storage and the process's peak
+// resident memory during the run (Linux). A table of all figures is printed
+// at the end, with the reference's CPU per step over the fast search's (one
+// thread) at the same n.
 //
-// n = 20 takes minutes; leave it out with --benchmark_filter='-/20/'.
-// Compare builds on a busy machine pinned to one core, for instance
+// n = 20 takes half a minute a run, the reference at n = 14 a few minutes
+// and some 2 GiB; leave them out with --benchmark_filter='-(/20/|Reference/14)'.
+// Compare builds on a busy machine alternately, pinned to one core, and
+// keep the fastest runs, for instance
 //   taskset -c 3 bench_search --benchmark_filter='BM_SearchFast/(14|16)/1/'
 #include <benchmark/benchmark.h>
 
