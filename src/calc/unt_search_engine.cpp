@@ -413,11 +413,13 @@ class TPlanBuilder {
       p.HasKey[size_t(k)] = 1;
       p.KeyClasses.push_back(m_plan.KeyClass[size_t(k)]);
     }
-    // The component's entries with a target are the scored ones.
+    // The component's entries with a target are the scored ones, kept by
+    // class (in entry order within a class).
     std::vector<int> activeOf(p.Keys.size(), -1);
+    for (int c = 0; c < 3; ++c)
     for (size_t i = 0; i < p.Keys.size(); ++i) {
       const TSpelling& sp = m_plan.Spellings[size_t(entrySpelling[i])];
-      if (!sp.HasTarget) continue;
+      if (!sp.HasTarget || p.KeyClasses[i] != c) continue;
       activeOf[i] = int(p.Active.size());
       const int key = p.Keys[i];
       TActiveEntry a{sp.Target,
@@ -736,26 +738,28 @@ class alignas(64) TEvaluator {
     const size_t nActive = p.Active.size();
     const float* w = &p.TableWeight[size_t(i) * nActive];
     const float* pr = &p.TablePrecision[size_t(i) * nActive];
+    const TActiveEntry* active = p.Active.data();
     quick::TScoreBounds::TStep step = m_bounds.Begin();
+    size_t a = 0;  // the scored entries come class by class
     for (int k = 0; k < p.ClassesUsed; ++k) {
       const int c = p.Classes[k];
-      double sum = m_bounds.Start(c);
-      for (int a : p.ByClass[c]) {
-        if (!m_addHas[size_t(a)]) {
+      double sum = m_bounds.Start(c), estimates = 0;
+      for (const size_t end = a + size_t(p.ClassCount[c]); a < end; ++a) {
+        if (!m_addHas[a]) {
           sum += pr[a];
-          m_bounds.AddError(step, c, pr[a]);
+          estimates += std::fabs(pr[a]);
           continue;
         }
-        const TActiveEntry& en = p.Active[size_t(a)];
-        const float weight = AddWeightI(w[a], m_add[size_t(a)]);
+        const TActiveEntry& en = active[a];
+        const float weight = AddWeightI(w[a], m_add[a]);
         const double percent = double(weight) * en.HundredOverTarget;
         double x;
         if (!quick::EstimateRule(percent, en.Allowed, en.Edges, x))
           x = EntryPrecision(weight, en.Target, en.HundredOverTarget, en.Allowed);
         sum += x;
-        m_bounds.AddError(step, c, percent);
+        estimates += std::fabs(percent);
       }
-      m_bounds.AddClass(step, c, sum);
+      m_bounds.AddClass(step, c, sum, estimates);
     }
     return m_bounds.End(step);
   }

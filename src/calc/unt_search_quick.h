@@ -227,19 +227,19 @@ class TScoreBounds {
     m_baseError = error;
   }
 
-  // A step: each class with changing entries starts from Start(c), adds
-  // their estimates x, and calls AddError for each with its estimate p
-  // before the rule, then AddClass with the sum.
+  // A step: each class with changing entries starts from Start(c) and adds
+  // their estimates x; AddClass takes the sum and the sum of |p| over them
+  // (p the estimate before the rule).
   struct TStep {
     double Value, Size, Error;
   };
   TStep Begin() const { return TStep{m_fixedValue, 0, m_baseError}; }
   double Start(int c) const { return m_sum[c]; }
-  void AddError(TStep& step, int c, double p) const { step.Error += m_k[c] * std::fabs(p); }
-  void AddClass(TStep& step, int c, double sum) const {
+  void AddClass(TStep& step, int c, double sum, double estimates) const {
     const double a = Average(c, sum);
     step.Value += m_w[c] * a;
     step.Size += m_w[c] * std::fabs(a);
+    step.Error += m_k[c] * estimates;
   }
   TEstimate End(const TStep& step) const { return TEstimate{step.Value, step.Error + kC2 * step.Size}; }
 

@@ -230,13 +230,13 @@ TEST(SearchQuick, ScoreBoundsHoldTheExactScore) {
     quick::TScoreBounds::TStep step = bounds.Begin();
     for (int c = 0; c < 3; ++c) {
       if (changing[c] == 0) continue;
-      double sum = bounds.Start(c);
+      double sum = bounds.Start(c), estimates = 0;
       for (const Entry& e : entries) {
         if (!e.Changing || e.Class != c) continue;
         sum += e.Estimate;
-        bounds.AddError(step, c, e.P);
+        estimates += std::fabs(e.P);
       }
-      bounds.AddClass(step, c, sum);
+      bounds.AddClass(step, c, sum, estimates);
     }
     const quick::TEstimate estimate = bounds.End(step);
 
