@@ -181,6 +181,9 @@ class TSearchResult {
   bool Incomplete() const { return m_end != TSearchEnd::Complete; }
   std::uint64_t Extensions() const { return m_extensions; }
   std::uint64_t ScoreSteps() const { return m_scoreSteps; }
+  // Score steps whose score was computed exactly; the others were decided
+  // by bounds of their score.
+  std::uint64_t ExactScoreSteps() const { return m_exactScoreSteps; }
   // Bytes the candidates take (kCandidateBytes each) and bytes allocated.
   std::size_t StorageBytes() const;
   std::size_t AllocatedBytes() const;
@@ -193,7 +196,7 @@ class TSearchResult {
   std::shared_ptr<const TSearchSnapshot> m_snapshot;
   std::vector<int> m_sizeStart;  // first candidate holding s + 1 components, per s
   TSearchEnd m_end = TSearchEnd::Complete;
-  std::uint64_t m_extensions = 0, m_scoreSteps = 0;
+  std::uint64_t m_extensions = 0, m_scoreSteps = 0, m_exactScoreSteps = 0;
 };
 
 // Runs the search over the snapshot. The snapshot must hold at least one

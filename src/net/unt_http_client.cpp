@@ -85,6 +85,8 @@ QString ApplyProxy(CURL* curl, const TProxySettings& proxy) {
   if (proxy.Port < 1 || proxy.Port > 65535)
     return QStringLiteral("Proxy port %1 is outside 1 to 65535").arg(proxy.Port);
   curl_easy_setopt(curl, CURLOPT_PROXY, host.toUtf8().constData());
+  // Every host goes through it: the environment's exemptions do not apply.
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
   curl_easy_setopt(curl, CURLOPT_PROXYPORT, long(proxy.Port));
   curl_easy_setopt(curl, CURLOPT_PROXYTYPE, proxy.Kind == TProxyKind::Socks4 ? long(CURLPROXY_SOCKS4)
                                                                              : long(CURLPROXY_HTTP));

@@ -92,6 +92,9 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
   Panel1->setAlignment(Qt::AlignCenter);
   Panel1->setMinimumHeight(31);
   Panel1->setTextFormat(Qt::PlainText);
+  // The server's text may be long: it is cut at the panel's edge rather than
+  // widening the box.
+  Panel1->setSizePolicy(QSizePolicy::Ignored, Panel1->sizePolicy().verticalPolicy());
 
   Button1 = new QPushButton(QStringLiteral("Ok"), this);
   Button1->setObjectName(QStringLiteral("Button1"));

@@ -68,6 +68,8 @@ void TNutritionChartView::ShowChart(const TNutritionChart& data) {
     auto* days = new QDateTimeAxis(pane);
     days->setFormat(data.DateFormat);
     days->setLabelsAngle(data.LabelAngle);
+    // Whole dates: turned labels are cut short by default.
+    days->setTruncateLabels(false);
     const auto [first, last] = DayRange(data);
     days->setRange(first.startOfDay(), last.startOfDay());
     if (data.MajorUnitDays > 0) days->setTickCount(std::clamp(int(first.daysTo(last) / data.MajorUnitDays) + 1, 2, 50));

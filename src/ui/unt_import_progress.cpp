@@ -8,6 +8,9 @@
 
 TWebImportProgress::TWebImportProgress(QWidget* parent) : m_dialog(new TSearchProgressDialog(parent)) {
   m_dialog->btnCancel->setEnabled(false);
+  // A progress dialog shows itself by a timer of its own; this one is shown
+  // by Show() only, not over the merge-mode question asked before it.
+  m_dialog->reset();
   QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, [this] {
     if (m_cancel) m_cancel();
   });
@@ -34,4 +37,7 @@ void TWebImportProgress::SetPosition(int position) {
   if (m_dialog->value() != position) m_dialog->setValue(position);
 }
 
-void TWebImportProgress::Hide() { m_dialog->hide(); }
+void TWebImportProgress::Hide() {
+  m_dialog->hide();
+  m_dialog->reset();  // its timer does not bring it back over the messages that follow
+}

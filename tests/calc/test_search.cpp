@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "calc/unt_search.h"
@@ -172,17 +174,61 @@ class RandomInputs {
       s->Overdose.Elements.push_back(e);
     }
     for (int i = 0; i < n; ++i) {
-      TiElementContainer c;
+      TiElementContainer c = Component();
       c.Uid = std::uint32_t(i + 1);
-      const int elements = std::uniform_int_distribution<int>(1, 4)(m_rng);
-      for (int k = 0; k < elements; ++k) {
-        static const char* groups[] = {"N", "N", "P", "K", "K", "Ca", "Mg", "S", "Fe", "B", "Cl", "Na", "Zn"};
-        const char* g = groups[std::uniform_int_distribution<int>(0, 12)(m_rng)];
-        static const float factors[] = {0, 0, 0, 0.4364f, 0.8301f, 0.7147f, 0.603f, 0.4005f, -1};
-        const float factor = factors[std::uniform_int_distribution<int>(0, 8)(m_rng)];
-        const float value = Chance(0.04) ? 0.0f : Chance(0.02) ? -3.5f : Amount(5, 60);
-        c.Elements.push_back(El(Q(g), Spell(g), value, factor));
+      s->Components.push_back(std::move(c));
+    }
+    return s;
+  }
+
+  // Inputs whose extensions often score within a hair of their candidate.
+  // Besides ordinary components:
+  // - empty ones (groups with a target at 0 %) and inert ones (groups without
+  //   a target): their entries take over the water's or the candidate's of
+  //   the same name, which leaves the weights as they were but reorders the
+  //   class sums, with many micro-element terms to round differently;
+  // - traces of molybdenum, which the water alone brings beyond its target,
+  //   so that each trace lowers the score by a hair (a trace of a
+  //   group below its target would raise it by a few units in the last
+  //   place over millions of steps);
+  // - copies.
+  std::shared_ptr<TSearchSnapshot> MakeNearTies(int n) {
+    auto s = std::make_shared<TSearchSnapshot>();
+    // Targets; the water brings some of each group, at most 130 % of it.
+    for (const char* g : {"N", "P", "K", "Ca", "Mg", "S", "Fe", "Mn", "B", "Zn", "Cu"}) {
+      const bool macro = s->Targets.Elements.size() < 6;
+      const float target = macro ? Amount(20, 200) : Amount(1, 50) / 10;
+      s->Targets.Elements.push_back(El(g, g, 0, 0, target));
+      if (Chance(0.6) && g != std::string_view("N") && g != std::string_view("P"))
+        s->Water.Elements.push_back(El(g, g, 0, 0, target * float(std::uniform_real_distribution<double>(0.1, 1.3)(m_rng))));
+    }
+    s->Targets.Elements.push_back(El("Mo", "Mo", 0, 0, 0.5f));
+    s->Water.Elements.push_back(El("Mo", "Mo", 0, 0, 0.75f));  // 150 %
+    for (const char* g : {"Na", "Cl"})
+      if (Chance(0.7)) s->Water.Elements.push_back(El(g, g, 0, 0, Amount(1, 20)));
+    for (const char* g : {"N", "P", "K", "Ca", "Mg", "S", "Fe", "Mn", "B", "Zn", "Cu", "Mo"}) {
+      TiElement e = El(g, "", 0);
+      e.Precision = g == std::string_view("Mo") ? 100.0f : float(Pick(101));
+      s->Overdose.Elements.push_back(e);
+    }
+    for (int i = 0; i < n; ++i) {
+      TiElementContainer c;
+      const int kind = i < 2 ? 0 : Pick(5);
+      if (kind == 0) {
+        c = Component();
+      } else if (kind == 1 || kind == 2) {
+        static const char* withTarget[] = {"N", "P", "K", "Ca", "Mg", "S", "Fe", "Mn", "B", "Zn", "Cu"};
+        static const char* without[] = {"Na", "Cl", "HCO3", "Si"};
+        for (int k = 0, m = 1 + Pick(3); k < m; ++k) {
+          const char* g = kind == 1 ? withTarget[Pick(11)] : without[Pick(4)];
+          c.Elements.push_back(El(g, g, kind == 1 ? 0.0f : Amount(5, 60)));
+        }
+      } else if (kind == 3) {
+        c.Elements.push_back(El("Mo", "Mo", float(std::pow(10.0, -std::uniform_real_distribution<double>(3, 7)(m_rng)))));
+      } else {
+        c = s->Components[size_t(Pick(i))];
       }
+      c.Uid = std::uint32_t(i + 1);
       s->Components.push_back(std::move(c));
     }
     return s;
@@ -191,6 +237,20 @@ class RandomInputs {
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_rng) < p; }
 
  private:
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+  TiElementContainer Component() {
+    TiElementContainer c;
+    const int elements = std::uniform_int_distribution<int>(1, 4)(m_rng);
+    for (int k = 0; k < elements; ++k) {
+      static const char* groups[] = {"N", "N", "P", "K", "K", "Ca", "Mg", "S", "Fe", "B", "Cl", "Na", "Zn"};
+      const char* g = groups[std::uniform_int_distribution<int>(0, 12)(m_rng)];
+      static const float factors[] = {0, 0, 0, 0.4364f, 0.8301f, 0.7147f, 0.603f, 0.4005f, -1};
+      const float factor = factors[std::uniform_int_distribution<int>(0, 8)(m_rng)];
+      const float value = Chance(0.04) ? 0.0f : Chance(0.02) ? -3.5f : Amount(5, 60);
+      c.Elements.push_back(El(Q(g), Spell(g), value, factor));
+    }
+    return c;
+  }
   float Amount(float lo, float hi) {
     // One decimal, as typed into the tables.
     return float(std::round(std::uniform_real_distribution<double>(lo, hi)(m_rng) * 10) / 10);
@@ -441,6 +501,46 @@ TEST(SearchFast, RandomCasesMatchReference) {
   EXPECT_GE(deepest, 6);
 }
 
+// Extensions whose score at a step lies within 1e-6 of the score they are
+// compared with: the candidate's at the first step, the step before's
+// later. The search decides most steps from bounds of their scores; these
+// are the cases a bound too tight, or on the wrong side, gets wrong.
+TEST(SearchFast, ScoresNextToTheirComparisonMatchReference) {
+  int firstAbove = 0, firstBelow = 0, firstEqual = 0, laterClose = 0;
+  const auto close = [](float a, float b) {
+    return std::fabs(double(a) - double(b)) <= 1e-6 * std::max(1.0, std::fabs(double(b)));
+  };
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    RandomInputs gen(5000 + seed);
+    const auto s = gen.MakeNearTies(5 + int(seed % 4));
+    const nvref::Result ref = nvref::CalculateBestStuffs(*s);
+    ExpectMatchesReference(Search(s, seed % 2 ? 1 : 5), ref, "seed " + std::to_string(seed));
+    if (::testing::Test::HasFatalFailure()) return;
+
+    const nvref::Container targets = nvref::FromRecord(s->Targets), water = nvref::FromRecord(s->Water),
+                           overdose = nvref::FromRecord(s->Overdose);
+    const float first = float(0.01L), second = float(Extended(first) + 0.01L);
+    for (const nvref::Container& cand : ref.Candidates) {
+      for (const TiElementContainer& comp : s->Components) {
+        if (cand.ComponentIdExists(comp.Uid)) continue;
+        const nvref::Container c = nvref::FromRecord(comp);
+        const float s1 = nvref::ExtensionScore(targets, overdose, water, cand, c, first);
+        if (close(s1, cand.Precision)) {
+          firstAbove += s1 > cand.Precision;
+          firstBelow += s1 < cand.Precision;
+          firstEqual += s1 == cand.Precision;
+        }
+        if (s1 >= cand.Precision && s1 > 0)
+          laterClose += close(nvref::ExtensionScore(targets, overdose, water, cand, c, second), s1);
+      }
+    }
+  }
+  EXPECT_GT(firstAbove, 100);
+  EXPECT_GT(firstBelow, 100);
+  EXPECT_GT(firstEqual, 100);
+  EXPECT_GT(laterClose, 100);
+}
+
 TEST(SearchFast, RealisticDataMatchesReference) {
   for (const bool water : {true, false}) {
     const auto s = nvdata::RealisticSnapshot(7, water);
@@ -448,6 +548,17 @@ TEST(SearchFast, RealisticDataMatchesReference) {
     ExpectMatchesReference(fast, nvref::CalculateBestStuffs(*s), water ? "with water" : "without water");
     EXPECT_GT(fast.Result.Count(), 500);
   }
+}
+
+TEST(SearchFast, BoundsDecideMostSteps) {
+  // Computing a score exactly costs several times what bounding it does:
+  // besides phase 1, only the result of an extension that goes on past its
+  // first step, and the few steps whose bounds overlap, are computed.
+  const SearchRun r = Search(nvdata::RealisticSnapshot(10), 3);
+  const std::uint64_t steps = r.Result.ScoreSteps(), exact = r.Result.ExactScoreSteps();
+  EXPECT_GT(steps, 1000000u);
+  EXPECT_GT(exact, 0u);
+  EXPECT_LT(exact * 8, steps) << exact << " of " << steps << " steps computed exactly";
 }
 
 // ---- edge cases ----

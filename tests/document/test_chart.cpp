@@ -262,6 +262,8 @@ TEST(NutritionChart, DemonstrationFillsTheFirstTwoSeriesWithRandomDays) {
   EXPECT_EQ(changes, 1);
   const TNutritionChart& chart = d.NutritionChart;
   EXPECT_EQ(chart.Title, Q("May 2011"));
+  EXPECT_EQ(chart.TitleFontSize, 16);
+  EXPECT_EQ(chart.MajorUnitDays, 20);
   EXPECT_EQ(chart.RangeStart, QDate(2011, 5, 1));
   EXPECT_EQ(chart.RangeDays, 70);
   EXPECT_EQ(chart.DateFormat, Q("dd/MM/yyyy"));
@@ -275,8 +277,8 @@ TEST(NutritionChart, DemonstrationFillsTheFirstTwoSeriesWithRandomDays) {
     EXPECT_EQ(points.back().Day, QDate(2011, 9, 8));
     EXPECT_EQ(points[1].Value, s == 0 ? 2 : 3) << "a value drawn for each series apart";
   }
-  EXPECT_EQ(random.bounds.size(), 262u);
-  EXPECT_EQ(random.bounds.front(), 100u);
+  // Every value of either series is drawn from 0 to 99.
+  EXPECT_EQ(random.bounds, std::vector<quint32>(262, 100u));
   // The third series keeps the schedule's own point.
   EXPECT_EQ(PointsText(chart.Series[2]), QStringList{Q("01.05=50")});
 

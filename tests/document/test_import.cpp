@@ -329,6 +329,13 @@ TEST(FileImport, ComponentsResyncTheSolutionsAfterAComponentsImportNotAfterASolu
             Q("Цвет/Bloom|селитра npk/YARA/2/ Селитра npk/YARA/2/K2O=50@K@0,83|Цвет/Bloom/2/1"));
 }
 
+// A dump of the tables without the element table's lines.
+std::string WithoutElements(const std::string& dump) {
+  QStringList lines = Q(dump.c_str()).split(u'\n');
+  lines.removeIf([](const QString& line) { return line.startsWith(Q("E ")); });
+  return lines.join(u'\n').toStdString();
+}
+
 TEST(FileImport, UnknownSymbolsReachTheElementTableEvenFromDroppedRecordsWithOneRebuild) {
   const char* files[] = {
       "<Components><Component Name=\"Urea\"><Element Name=\"Si\" Value=\"1\"/><Element Name=\"Se\" Value=\"1\"/>"
@@ -349,6 +356,7 @@ TEST(FileImport, UnknownSymbolsReachTheElementTableEvenFromDroppedRecordsWithOne
     // The new groups have their columns; the records stay as they were.
     EXPECT_EQ(f.d.NextGridWater.Column(f.d.NextGridWater.ColumnCount() - 1).Caption, Q("Se"));
     EXPECT_EQ(f.d.nxtgrdSystems2.RowCount(), 2);
+    EXPECT_EQ(WithoutElements(f.Dump()), WithoutElements(tablesBefore));
   }
   // A new water and a new system with a symbol of their own stay in their
   // tables through the rebuild, the new group's column holding their value.

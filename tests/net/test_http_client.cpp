@@ -343,6 +343,22 @@ TEST(HttpClient, NoProxyIgnoresTheEnvironmentsProxy) {
   EXPECT_EQ(r.Body, QByteArray("direct"));
 }
 
+TEST(HttpClient, ProxyOfTheSettingsCarriesEveryHostTheEnvironmentExempts) {
+  TLocalHttpServer origin;
+  origin.Serve("/calc", TLocalHttpServer::Page("socks"));
+  TLocalSocks4Proxy proxy;
+  const QByteArray saved = qgetenv("no_proxy");
+  qputenv("no_proxy", "127.0.0.1,localhost");
+  THttpRequest request = LocalRequest(origin.Url(QStringLiteral("/calc")));
+  request.Proxy = ProxyFromSettings(true, 1, QStringLiteral("127.0.0.1"), proxy.Port());
+  THttpClient client;
+  const THttpResult r = client.Get(request);
+  if (saved.isNull()) qunsetenv("no_proxy");
+  else qputenv("no_proxy", saved);
+  EXPECT_EQ(r.Outcome, THttpOutcome::Ok) << r.Reason.toStdString();
+  EXPECT_EQ(proxy.Destinations(), (QList<QByteArray>{"127.0.0.1:" + QByteArray::number(origin.Port())}));
+}
+
 // ---------------------------------------------------------------- requests as sent
 
 TEST(HttpClient, RequestsGoOutAsTheirCommandsSetThem) {

@@ -226,18 +226,24 @@ inline void EvaluateSingleComponent(const Container& targets, const Container& o
   score = previous;
 }
 
+// The score of the candidate with the component added at dose d.
+inline float ExtensionScore(const Container& targets, const Container& overdose, const Container& water,
+                            const Container& candidate, const Container& component, float d) {
+  Container mix = component;
+  WeighContainer(mix, St(LD(d) * LD(1000)));
+  AddElementsByName(water, mix);
+  mix.AddElementsWeight(candidate);
+  return CalcContainerPrecisionI(targets, overdose, mix);
+}
+
 inline void EvaluateExtension(const Container& targets, const Container& overdose, const Container& water,
                               const Container& candidate, const Container& component, float& dose, float& score,
                               Counters* n = nullptr) {
   float d = 0, s = 0, previous = 0, best = 0;
   while (true) {
     d = St(LD(d) + 0.01L);
-    Container mix = component;
-    WeighContainer(mix, St(LD(d) * LD(1000)));
-    AddElementsByName(water, mix);
-    mix.AddElementsWeight(candidate);
     previous = s;
-    s = CalcContainerPrecisionI(targets, overdose, mix);
+    s = ExtensionScore(targets, overdose, water, candidate, component, d);
     if (n) n->ScoreSteps++;
     if (s < candidate.Precision) break;
     if (s < previous || AtOrBelowZero(s) || s == previous) break;

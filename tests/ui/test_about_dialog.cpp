@@ -3,6 +3,7 @@
 // forum button.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -104,6 +105,18 @@ TEST(AboutBox, SilentServerFailsAfterTheTimeOutAndOneCheckRunsAtATime) {
   const QString refused = x.Check();
   EXPECT_TRUE(refused.startsWith(Q("Failed : 0 "))) << refused.toStdString();
   EXPECT_GT(refused.size(), Q("Failed : 0 ").size());
+}
+
+TEST(AboutBox, LongServerTextStaysInsideTheStatusLine) {
+  AboutBox x;
+  QApplication::processEvents();
+  const QSize size = x.box.size();
+  const QByteArray reason = "Internal " + QByteArray(3000, 'x');
+  x.server.Serve("/svn/wiki/i.txt", TLocalHttpServer::Status(500, reason));
+  EXPECT_EQ(x.Check(), Q("Failed : 500 ") + QString::fromLatin1(reason));
+  QApplication::processEvents();
+  EXPECT_EQ(x.box.size(), size) << "the box keeps its size";
+  EXPECT_LE(x.box.Panel1->width(), size.width());
 }
 
 TEST(AboutBox, ShowingAgainSetsTheVersionAndKeepsTheLastStatus) {

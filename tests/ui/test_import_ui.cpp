@@ -13,6 +13,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
+
 #include "document/unt_import.h"
 #include "support/local_http_server.h"
 #include "support/net_config_guard.h"
@@ -75,6 +78,66 @@ TEST(ImportCommands, WebImportFromTheMenuUpToTheCounts) {
   EXPECT_EQ(prompter.informations, QStringList{Q("Добавлено компонентов - 22\r\nОбновлено компонентов - 0")});
   EXPECT_EQ(x.doc.nxtgrdComponents.RowCount(), 22);
   for (QProgressDialog* p : w.findChildren<QProgressDialog*>()) EXPECT_FALSE(p->isVisible());
+}
+
+// A user who takes a moment over each message: while a question or a
+// message is up, the window's events run, and any progress dialog then shown
+// is written down.
+class TSlowPrompter : public TScriptedPrompter {
+ public:
+  explicit TSlowPrompter(QWidget& window) : m_window(window) {}
+  QStringList progressSeen;  // "<when>: <caption>" of each visible progress dialog
+
+  int ChooseMergeMode(const QString& text) override {
+    Think(Q("question"));
+    return TScriptedPrompter::ChooseMergeMode(text);
+  }
+  void Error(const QString& text) override {
+    Think(Q("error"));
+    TScriptedPrompter::Error(text);
+  }
+  void Information(const QString& text) override {
+    Think(Q("result"));
+    TScriptedPrompter::Information(text);
+  }
+
+ private:
+  void Think(const QString& when) {
+    QTest::qWait(200);
+    for (QProgressDialog* p : m_window.findChildren<QProgressDialog*>())
+      if (p->isVisible()) progressSeen << when + Q(": ") + p->windowTitle();
+  }
+  QWidget& m_window;
+};
+
+TEST(ImportCommands, NoProgressDialogStandsOverTheQuestionOrTheMessages) {
+  TNetConfigGuard restore;
+  TLocalHttpServer server;
+  Window x;
+  TSlowPrompter prompter(x.w);
+  x.w.SetPrompter(&prompter);
+  struct Case {
+    const char* what;
+    std::function<void()> serve;
+    int mode;
+  };
+  const Case cases[] = {
+      {"question cancelled", [] {}, mmNone},
+      {"page imported", [&] { server.Serve("/calc", TLocalHttpServer::Page(FixturePage())); }, mmOverwrite},
+      {"download failed",
+       [&] { NetConfig().CalculatorHost = Q("127.0.0.1:%1").arg(UnusedLocalPort()); }, mmOverwrite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetConfig().CalculatorHost = server.Host();
+    c.serve();
+    prompter.progressSeen.clear();
+    prompter.mergeModeAnswers = {c.mode};
+    x.w.dxBarButton10->trigger();
+    EXPECT_EQ(prompter.progressSeen, QStringList());
+  }
+  EXPECT_EQ(prompter.errors.size(), 1);
+  EXPECT_EQ(prompter.informations.size(), 2);
 }
 
 TEST(ImportCommands, CancelOfTheProgressDialogEndsTheDownload) {
@@ -150,7 +213,12 @@ TEST(ImportCommands, MergeModeQuestionHasItsFourButtons) {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box) return;
       text = box->text();
-      for (QAbstractButton* b : box->buttons()) captions << b->text();
+      // As the user sees them, left to right.
+      QList<QAbstractButton*> buttons = box->buttons();
+      std::sort(buttons.begin(), buttons.end(),
+                [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+      for (QAbstractButton* b : buttons)
+        captions << (b == box->button(QMessageBox::Cancel) ? Q("Cancel") : b->text());
       if (QString(step.press) == Q("Escape")) {
         QTest::keyClick(box, Qt::Key_Escape);
         return;
@@ -160,8 +228,7 @@ TEST(ImportCommands, MergeModeQuestionHasItsFourButtons) {
     });
     EXPECT_EQ(prompter.ChooseMergeMode(kMergeModeQuestion), step.mode);
     EXPECT_EQ(text, QString(kMergeModeQuestion).replace(Q("\r\n"), Q("\n")));
-    ASSERT_EQ(captions.size(), 4);
-    EXPECT_TRUE(captions.contains(Q("1")) && captions.contains(Q("2")) && captions.contains(Q("3")));
+    EXPECT_EQ(captions, (QStringList{Q("1"), Q("2"), Q("3"), Q("Cancel")}));
   }
 }
 

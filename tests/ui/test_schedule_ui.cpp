@@ -3,6 +3,7 @@
 // chart the view draws from the document.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QChart>
 #include <QComboBox>
 #include <QDateEdit>
@@ -41,6 +42,16 @@ struct ScheduleWindow {
     AddStuffRow(doc.nxtgrdStuffs,
                 MakeStuff(Q(name), {}, {MakeRecord(Q("c"), {}, {MakeEntry(Q(group), Q(group), Q("10"))}, Q("1"))}),
                 Q(id));
+  }
+  // Two solutions of one group each (N, K), both scheduled on one day.
+  void ScheduleTwoSolutions() {
+    AddStuff("Альфа", "{A}", "N");
+    AddStuff("Бета", "{B}", "K");
+    for (const char* id : {"{A}", "{B}"}) {
+      const int r = doc.NextGridNutritionChart.AddRow();
+      doc.NextGridNutritionChart.SetCellText(NutritionChartCol::StuffId, r, Q(id));
+      doc.NextGridNutritionChart.SetCellDate(NutritionChartCol::Day, r, QDate(2024, 1, 1));
+    }
   }
   QChart* Pane() const { return w.AdvGDIPChartView1->chart(); }
 };
@@ -111,13 +122,7 @@ TEST(ScheduleTab, DayAddedThroughTheDialogAppearsInTheGridAndTheChart) {
 
 TEST(ScheduleTab, DemonstrationButtonDrawsTheFixedMay2011Data) {
   ScheduleWindow x;
-  x.AddStuff("Альфа", "{A}", "N");
-  x.AddStuff("Бета", "{B}", "K");
-  for (const char* id : {"{A}", "{B}"}) {
-    const int r = x.doc.NextGridNutritionChart.AddRow();
-    x.doc.NextGridNutritionChart.SetCellText(NutritionChartCol::StuffId, r, Q(id));
-    x.doc.NextGridNutritionChart.SetCellDate(NutritionChartCol::Day, r, QDate(2024, 1, 1));
-  }
+  x.ScheduleTwoSolutions();
   QChart* before = x.Pane();
   ASSERT_TRUE(x.w.Button2->isEnabled());
   QTest::mouseClick(x.w.Button2, Qt::LeftButton);
@@ -152,6 +157,26 @@ TEST(ScheduleTab, DemonstrationButtonDrawsTheFixedMay2011Data) {
   QTest::mouseClick(x.w.Button2, Qt::LeftButton);
   EXPECT_TRUE(x.Pane()->series().isEmpty());
   EXPECT_EQ(x.Pane()->title(), Q("May 2011"));
+}
+
+TEST(ScheduleTab, DemonstrationShowsItsTurnedDatesWhole) {
+  ScheduleWindow x;
+  x.ScheduleTwoSolutions();
+  // The tab in sight at the window's own size, as a user would have it.
+  x.w.resize(1111, 597);
+  x.w.show();
+  QApplication::processEvents();
+  x.w.PageControl->setTabVisible(5, true);
+  x.w.PageControl->setCurrentIndex(5);
+  QApplication::processEvents();
+  ASSERT_TRUE(x.w.AdvGDIPChartView1->isVisible());
+  QTest::mouseClick(x.w.Button2, Qt::LeftButton);
+  QApplication::processEvents();
+
+  auto* days = qobject_cast<QDateTimeAxis*>(x.Pane()->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(days, nullptr);
+  ASSERT_EQ(days->labelsAngle(), 90);
+  EXPECT_FALSE(days->labelsTruncated()) << "\"01/05/2011\", not \"01/05/20...\"";
 }
 
 }  // namespace
