@@ -123,12 +123,25 @@ void ChargeRecords(const TGridModel& table, TReadBudget& budget) {
   }
 }
 
+// The element-group cells of the water table and of the wide system table
+// that the rebuild after an import builds: a column per group head, with
+// `newHeads` more heads than the element table has, and `addedRows` more
+// rows in `into` (the water or the system table, or neither).
+void CheckGroupCellsFit(const TDocument& d, qint64 newHeads, const TGridModel* into = nullptr,
+                        qint64 addedRows = 0) {
+  const qint64 groups = CountGroupHeads(d.nxtgrdElements) + newHeads;
+  auto rows = [&](const TGridModel& table) { return table.RowCount() + (into == &table ? addedRows : 0); };
+  CheckGroupCells(rows(d.NextGridWater), groups, QStringLiteral("вод"));
+  CheckGroupCells(rows(d.nxtgrdSystems), groups, QStringLiteral("систем питания"));
+}
+
 // The records of a file read for an import, whose table is `read`, are
-// merged only when the open database with all of them and with the symbols
-// they add to the element table stays within what a database file may hold
-// (storage/unt_limits.h): what the program saves, it must open again. The
-// check counts every record as added, even one that will replace a row.
-void CheckImportFits(TDocument& d, const QString& fileName, const TGridModel& read) {
+// merged into `into` only when the open database with all of them and with
+// the symbols they add to the element table stays within what a database
+// file may hold (storage/unt_limits.h): what the program saves, it must
+// open again. The check counts every record as added, even one that will
+// replace a row.
+void CheckImportFits(TDocument& d, const QString& fileName, const TGridModel& read, const TGridModel& into) {
   try {
     TReadBudget budget;
     for (const TGridModel* table : std::initializer_list<const TGridModel*>{
@@ -148,6 +161,11 @@ void CheckImportFits(TDocument& d, const QString& fileName, const TGridModel& re
         for (const TZVSoilComponentPtr& copy : s->SComponents) note(copy->SElements);
     }
     CheckElementCount(qint64(d.nxtgrdElements.RowCount()) + added.size());
+    // A symbol added heads the group derived from it when that is itself.
+    qint64 newHeads = 0;
+    for (const QString& symbol : added)
+      if (DeriveElementGroup(symbol) == symbol) ++newHeads;
+    CheckGroupCellsFit(d, newHeads, &into, read.RowCount());
   } catch (const ELimitExceeded& e) {
     throw ECommandError(ImportFailureText(fileName, kWithTheOpenDatabase + e.text()));
   }
@@ -306,7 +324,7 @@ void TDocument::ImportStuffs(const QString& fileName, int mode) {
   ReadWholeFile(fileName, [&](const QByteArray& data) {
     if (LowerLatin(ReadXmlRootName(data)) == kStuffsRoot) LoadStuffsFromXml(data, read, NoLookup);
   });
-  CheckImportFits(*this, fileName, read);
+  CheckImportFits(*this, fileName, read, nxtgrdStuffs);
   const TDeferRebuild defer(*this);
   const TGridModel::TUpdateScope updateComponents(nxtgrdComponents);
   const TGridModel::TUpdateScope updateStuffs(nxtgrdStuffs);
@@ -333,7 +351,7 @@ void TDocument::ImportComponents(const QString& fileName, int mode) {
   TGridModel read;
   SetupComponentsGrid(read);
   ReadWholeFile(fileName, [&](const QByteArray& data) { LoadComponentsFromXml(data, read, NoLookup); });
-  CheckImportFits(*this, fileName, read);
+  CheckImportFits(*this, fileName, read, nxtgrdComponents);
   const TDeferRebuild defer(*this);
   const TGridModel::TUpdateScope update(nxtgrdComponents);
   TComponentRowIndex index(nxtgrdComponents, ComponentKey);
@@ -358,12 +376,20 @@ void TDocument::ImportElements(const QString& fileName, int mode) {
                       .arg(e.text())));
   }
   TRowKeyIndex<TZVElement> index(nxtgrdElements, ElementKey);
-  // The element table stays within the limit of a database file.
-  qint64 added = 0;
-  for (int i = 0; i < read.RowCount(); ++i)
-    if (index.Find(*read.CellObjectAs<TZVElement>(ElementsCol::Group, i)) < 0) ++added;
+  // The element table stays within the limit of a database file, and so do
+  // the group columns its new group heads give the waters and systems.
+  qint64 added = 0, newHeads = 0;
+  for (int i = 0; i < read.RowCount(); ++i) {
+    const auto e = read.CellObjectAs<TZVElement>(ElementsCol::Group, i);
+    const int row = index.Find(*e);
+    if (row < 0) ++added;
+    // A replaced row takes the file's group: it may come to head it.
+    const bool headsNow = row >= 0 && IsGroupHead(*nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, row));
+    if (IsGroupHead(*e) && (row < 0 || (Replaces(mode) && !headsNow))) ++newHeads;
+  }
   try {
     CheckElementCount(qint64(nxtgrdElements.RowCount()) + added);
+    CheckGroupCellsFit(*this, newHeads);
   } catch (const ELimitExceeded& e) {
     throw ECommandError(ImportFailureText(fileName, kWithTheOpenDatabase + e.text()));
   }
@@ -396,7 +422,7 @@ void TDocument::ImportSystems(const QString& fileName, int mode) {
   SetupSystemsGrid(read);
   SetupSystems2Grid(read2);
   ReadWholeFile(fileName, [&](const QByteArray& data) { LoadSystemsFromXml(data, read, read2, NoLookup); });
-  CheckImportFits(*this, fileName, read);
+  CheckImportFits(*this, fileName, read, nxtgrdSystems);
   const TDeferRebuild defer(*this);
   MergeNamedRecords(*this, nxtgrdSystems, read, SystemsCol::Favourite, mode);
 }
@@ -405,7 +431,7 @@ void TDocument::ImportWaters(const QString& fileName, int mode) {
   TGridModel read;
   SetupWaterGrid(read);
   ReadWholeFile(fileName, [&](const QByteArray& data) { LoadWatersFromXml(data, read, NoLookup); });
-  CheckImportFits(*this, fileName, read);
+  CheckImportFits(*this, fileName, read, NextGridWater);
   const TDeferRebuild defer(*this);
   MergeNamedRecords(*this, NextGridWater, read, WaterCol::Favourite, mode);
 }

@@ -505,7 +505,51 @@ TEST(FileImport, WhatWouldTakeTheDatabasePastTheLimitsMergesNothing) {
     std::function<QByteArray(const TImportFixture&)> file;
     QString limit;
   };
+  // 1 000 group heads (N, K and Mg among them) and as many waters and
+  // systems as fill their group cells to the limit.
+  constexpr int kHeads = 1000;
+  const auto cellsFull = [](TImportFixture& f) {
+    for (int i = 3; i < kHeads; ++i) AddElementRow(f.d.nxtgrdElements, Q("G%1").arg(i), Q("G%1").arg(i));
+    for (int i = 2; i < kMaxGroupCells / kHeads; ++i) {
+      f.AddNamed(f.d.NextGridWater, WaterCol::Favourite, Q("w%1").arg(i), kNormalImage);
+      f.AddNamed(f.d.nxtgrdSystems, SystemsCol::Favourite, Q("s%1").arg(i), kNormalImage);
+    }
+  };
+  const auto cellsText = [](const char* table, int rows, int groups) {
+    return LimitText(Q("ячеек групп элементов в таблице %1").arg(Q(table)), kMaxGroupCells,
+                     Q("строк: %1, групп: %2").arg(FormatCount(rows), FormatCount(groups)));
+  };
   const Case cases[] = {
+      {"one water more", cellsFull, [](const TImportFixture&) { return QByteArray("<Waters><Water Name=\"new\"/></Waters>"); },
+       cellsText("вод", kMaxGroupCells / kHeads + 1, kHeads)},
+      {"one system more", cellsFull,
+       [](const TImportFixture&) { return QByteArray("<Systems><System Name=\"new\"/></Systems>"); },
+       cellsText("систем питания", kMaxGroupCells / kHeads + 1, kHeads)},
+      {"a component whose new symbol heads a group", cellsFull,
+       [](const TImportFixture&) {
+         return QByteArray("<Components><Component Name=\"new\"><Element Name=\"Zn\" Value=\"1\"/></Component></Components>");
+       },
+       cellsText("вод", kMaxGroupCells / kHeads, kHeads + 1)},
+      {"a solution whose new symbol heads a group", cellsFull,
+       [](const TImportFixture&) {
+         return QByteArray("<Stuffs><Stuff Name=\"new\"><Component Name=\"c\"><Element Name=\"Zn\" Value=\"1\"/>"
+                           "</Component></Stuff></Stuffs>");
+       },
+       cellsText("вод", kMaxGroupCells / kHeads, kHeads + 1)},
+      {"an element heading a group of its own", cellsFull,
+       [](const TImportFixture&) {
+         return QByteArray("<Elements><Element Name=\"Se\" Factor=\"0\" Group=\"Se\"/></Elements>");
+       },
+       cellsText("вод", kMaxGroupCells / kHeads, kHeads + 1)},
+      {"an element that comes to head its group",
+       [&](TImportFixture& f) {
+         cellsFull(f);
+         AddElementRow(f.d.nxtgrdElements, Q("Se"), Q("se"));  // no head: not its exact symbol
+       },
+       [](const TImportFixture&) {
+         return QByteArray("<Elements><Element Name=\"Se\" Factor=\"0\" Group=\"Se\"/></Elements>");
+       },
+       cellsText("вод", kMaxGroupCells / kHeads, kHeads + 1)},
       {"the symbols the file adds to the element table", [](TImportFixture&) {},
        [](const TImportFixture& f) {
          QByteArray xml = "<Components><Component Name=\"new\">";
