@@ -461,20 +461,27 @@ class TDocument : public QObject {
 
   // "Импортировать базу данных <host>": the merge-mode question, the
   // download and merge, the brand filter's refresh, the solutions' copies
-  // resynchronised, then the counts as information. Nothing happens while
+  // resynchronised, then the counts as information. A list refused whole
+  // (past a limit) shows its error alone. Nothing happens while
   // WebImportClient still waits for an earlier request.
   void WebImportCommand(IPrompter& prompter, IWebImportProgress& progress);
   // Downloads the calculator page through the proxy of the settings items,
   // cuts the fertiliser list out and merges it. A failed request (a status
   // of 400 or more, no answer, a time-out, a body too large, a cancel from
   // the progress dialog) is shown as an error "Failed : <code> <reason>" and
-  // merges nothing; `counts` is then 0 and 0. The progress dialog is hidden
-  // on every way out.
+  // merges nothing; `counts` is then 0 and 0. A list the open database
+  // cannot take within the limits of a database file merges nothing either
+  // and throws ECommandError (ParseNutrientsText). The progress dialog is
+  // hidden on every way out.
   void ImportComponentsFromWeb(int mode, TWebImportCounts& counts, IPrompter& prompter,
                                IWebImportProgress& progress);
   // Reads the cut fertiliser list and merges every accepted fertiliser
   // through MergeImportedComponent, counting the added and replaced ones;
-  // with a progress dialog, sets its text and position and hides it.
+  // with a progress dialog, sets its text and position and hides it. The
+  // list is first read only to count what it adds (records, element
+  // entries, element symbols, group heads): when the open database with it
+  // would pass a limit of a database file (storage/unt_limits.h), nothing is
+  // merged and ECommandError names the calculator's host and the limit.
   void ParseNutrientsText(const QString& cutText, int mode, TWebImportCounts& counts,
                           IWebImportProgress* progress = nullptr);
   // The proxy of the settings items as they stand.

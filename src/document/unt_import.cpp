@@ -103,25 +103,10 @@ class TElementResolver {
 
 // ---------------------------------------------------------------- limits
 
-const QString kWithTheOpenDatabase = QStringLiteral("открытая база данных вместе с этим файлом ");
-
-// The records and element entries of a record table (the record in column
-// 1), counted as a file holding them would be read.
-void ChargeRecords(const TGridModel& table, TReadBudget& budget) {
-  for (int row = 0; row < table.RowCount(); ++row) {
-    const TObjectRef record = table.CellObject(1, row);
-    if (const auto c = std::dynamic_pointer_cast<TZVSoilComponent>(record)) {
-      budget.TakeRecord();
-      budget.TakeEntries(qint64(c->SElements.size()));
-    } else if (const auto s = std::dynamic_pointer_cast<TZVStuff>(record)) {
-      budget.TakeRecord();
-      for (const TZVSoilComponentPtr& copy : s->SComponents) {
-        budget.TakeRecord();
-        budget.TakeEntries(qint64(copy->SElements.size()));
-      }
-    }
-  }
-}
+// The start of the reason an import past a limit gives, before the limit's
+// own text.
+const QString kFileDoesNotFit = QStringLiteral("Файл не помещается в открытую базу данных. ");
+const QString kListDoesNotFit = QStringLiteral("Список удобрений не помещается в открытую базу данных. ");
 
 // The element-group cells of the water table and of the wide system table
 // that the rebuild after an import builds: a column per group head, with
@@ -135,39 +120,88 @@ void CheckGroupCellsFit(const TDocument& d, qint64 newHeads, const TGridModel* i
   CheckGroupCells(rows(d.nxtgrdSystems), groups, QStringLiteral("систем питания"));
 }
 
-// The records of a file read for an import, whose table is `read`, are
-// merged into `into` only when the open database with all of them and with
-// the symbols they add to the element table stays within what a database
-// file may hold (storage/unt_limits.h): what the program saves, it must
-// open again. The check counts every record as added, even one that will
-// replace a row.
-void CheckImportFits(TDocument& d, const QString& fileName, const TGridModel& read, const TGridModel& into) {
-  try {
-    TReadBudget budget;
-    for (const TGridModel* table : std::initializer_list<const TGridModel*>{
-             &d.nxtgrdComponents, &d.NextGridWater, &d.nxtgrdSystems, &d.nxtgrdStuffs, &read})
-      ChargeRecords(*table, budget);
-    if (d.ElementsOverdose) budget.TakeEntries(qint64(d.ElementsOverdose->SElements.size()));
-    TElementIndex known(d.nxtgrdElements);
-    QSet<QString> added;
-    auto note = [&](const AZVElement& entries) {
-      for (const TZVElementPtr& e : entries)
-        if (!added.contains(e->EName) && !known.Find(e->EName)) added.insert(e->EName);
-    };
-    for (int row = 0; row < read.RowCount(); ++row) {
-      const TObjectRef record = read.CellObject(1, row);
-      if (const auto c = std::dynamic_pointer_cast<TZVSoilComponent>(record)) note(c->SElements);
-      if (const auto s = std::dynamic_pointer_cast<TZVStuff>(record))
-        for (const TZVSoilComponentPtr& copy : s->SComponents) note(copy->SElements);
+// Each record of a record table (the record in column 1) that holds element
+// entries of its own: a component, water or system, and the component
+// copies of a solution, after `onStuff` for the solution itself.
+template <class OnRecord, class OnStuff>
+void ForEachRecord(const TGridModel& table, OnRecord&& onRecord, OnStuff&& onStuff) {
+  for (int row = 0; row < table.RowCount(); ++row) {
+    const TObjectRef record = table.CellObject(1, row);
+    if (const auto c = std::dynamic_pointer_cast<TZVSoilComponent>(record)) {
+      onRecord(*c);
+    } else if (const auto s = std::dynamic_pointer_cast<TZVStuff>(record)) {
+      onStuff(*s);
+      for (const TZVSoilComponentPtr& copy : s->SComponents) onRecord(*copy);
     }
-    CheckElementCount(qint64(d.nxtgrdElements.RowCount()) + added.size());
+  }
+}
+
+// What the open database would hold after an import, counted before
+// anything is merged: its records and element entries with those the
+// import brings, and the symbols the import adds to the element table.
+// The open database must stay within what a database file may hold
+// (storage/unt_limits.h): what the program saves, it must open again.
+// Every record is counted as added, even one that will replace a row. The
+// counts throw ELimitExceeded past a limit.
+class TImportTally {
+ public:
+  explicit TImportTally(TDocument& d) : m_d(d), m_known(d.nxtgrdElements) {
+    for (const TGridModel* table :
+         std::initializer_list<const TGridModel*>{&d.nxtgrdComponents, &d.NextGridWater, &d.nxtgrdSystems, &d.nxtgrdStuffs})
+      TakeRecords(*table);
+    if (d.ElementsOverdose) m_budget.TakeEntries(qint64(d.ElementsOverdose->SElements.size()));
+  }
+
+  // One record more, with its element entries.
+  void TakeRecord(const TZVSoilComponent& c) {
+    m_budget.TakeRecord();
+    m_budget.TakeEntries(qint64(c.SElements.size()));
+  }
+  // The records of a record table (the record in column 1), a solution with
+  // its component copies.
+  void TakeRecords(const TGridModel& table) {
+    ForEachRecord(table, [this](const TZVSoilComponent& c) { TakeRecord(c); },
+                  [this](const TZVStuff&) { m_budget.TakeRecord(); });
+  }
+  // A symbol an entry names, counted once when the element table lacks it.
+  void NoteSymbol(const QString& symbol) {
+    if (!m_added.contains(symbol) && !m_known.Find(symbol)) m_added.insert(symbol);
+  }
+  void NoteSymbols(const TGridModel& table) {
+    ForEachRecord(table, [this](const TZVSoilComponent& c) {
+      for (const TZVElementPtr& e : c.SElements) NoteSymbol(e->EName);
+    }, [](const TZVStuff&) {});
+  }
+
+  // The element table with the symbols noted, and the group columns of
+  // waters and systems with `addedRows` more rows in `into`.
+  void Check(const TGridModel& into, qint64 addedRows) const {
+    CheckElementCount(qint64(m_d.nxtgrdElements.RowCount()) + m_added.size());
     // A symbol added heads the group derived from it when that is itself.
     qint64 newHeads = 0;
-    for (const QString& symbol : added)
+    for (const QString& symbol : m_added)
       if (DeriveElementGroup(symbol) == symbol) ++newHeads;
-    CheckGroupCellsFit(d, newHeads, &into, read.RowCount());
+    CheckGroupCellsFit(m_d, newHeads, &into, addedRows);
+  }
+
+ private:
+  TDocument& m_d;
+  TReadBudget m_budget;
+  TElementIndex m_known;
+  QSet<QString> m_added;
+};
+
+// The records of a file read for an import, whose table is `read`, are
+// merged into `into` only when the open database takes all of them
+// (TImportTally).
+void CheckImportFits(TDocument& d, const QString& fileName, const TGridModel& read, const TGridModel& into) {
+  try {
+    TImportTally tally(d);
+    tally.TakeRecords(read);
+    tally.NoteSymbols(read);
+    tally.Check(into, read.RowCount());
   } catch (const ELimitExceeded& e) {
-    throw ECommandError(ImportFailureText(fileName, kWithTheOpenDatabase + e.text()));
+    throw ECommandError(ImportFailureText(fileName, kFileDoesNotFit + e.text()));
   }
 }
 
@@ -391,7 +425,7 @@ void TDocument::ImportElements(const QString& fileName, int mode) {
     CheckElementCount(qint64(nxtgrdElements.RowCount()) + added);
     CheckGroupCellsFit(*this, newHeads);
   } catch (const ELimitExceeded& e) {
-    throw ECommandError(ImportFailureText(fileName, kWithTheOpenDatabase + e.text()));
+    throw ECommandError(ImportFailureText(fileName, kFileDoesNotFit + e.text()));
   }
   const TGridModel::TUpdateScope update(nxtgrdElements);
   for (int i = 0; i < read.RowCount(); ++i) {
@@ -471,6 +505,32 @@ class THideOnExit {
   IWebImportProgress* m_progress;
 };
 
+// The fertiliser list is merged only when the open database takes all of
+// it (TImportTally); past a limit nothing is merged and the error names the
+// host the list comes from.
+void CheckNutrientsFit(TDocument& d, const QString& cutText) {
+  // The page read once more, only counting: the merge adds every symbol an
+  // element names, accepted fertiliser or not, and every accepted
+  // fertiliser as a record of its own.
+  try {
+    TImportTally tally(d);
+    qint64 accepted = 0;
+    TNutrientsParseHooks hooks;
+    hooks.OnElement = [&tally](TZVElement& e) { tally.NoteSymbol(e.EName); };
+    hooks.OnRecord = [&](const TZVSoilComponentPtr& c, bool isAccepted) {
+      if (!isAccepted) return;
+      CheckRecordEntries(qint64(c->SElements.size()));
+      tally.TakeRecord(*c);
+      ++accepted;
+    };
+    ::ParseNutrientsText(cutText, hooks);
+    tally.Check(d.nxtgrdComponents, accepted);
+  } catch (const ELimitExceeded& e) {
+    throw ECommandError(QStringLiteral("Не удалось импортировать список удобрений с %1:\n%2\n\nНичего не импортировано.")
+                            .arg(NetConfig().CalculatorHost, kListDoesNotFit + e.text()));
+  }
+}
+
 }  // namespace
 
 TProxySettings TDocument::ProxySettings() const {
@@ -486,7 +546,13 @@ void TDocument::WebImportCommand(IPrompter& prompter, IWebImportProgress& progre
   const int mode = AskMergeMode(prompter);
   if (mode == mmNone) return;
   TWebImportCounts counts;
-  ImportComponentsFromWeb(mode, counts, prompter, progress);
+  try {
+    ImportComponentsFromWeb(mode, counts, prompter, progress);
+  } catch (const ECommandError& e) {
+    // The list was refused whole: the one message says so.
+    prompter.Error(e.text());
+    return;
+  }
   StoreBrandChecks(JvCheckedComboBoxBreeders);
   FillBrandCombo(nxtgrdComponents, JvCheckedComboBoxBreeders, false);
   SyncStuffComponentsWithDatabase();
@@ -516,6 +582,7 @@ void TDocument::ParseNutrientsText(const QString& cutText, int mode, TWebImportC
   counts = {};
   const THideOnExit hide(progress);
   if (progress) progress->SetText(kWebImportParsingText);
+  CheckNutrientsFit(*this, cutText);
   {
     const TDeferRebuild defer(*this);
     const TGridModel::TUpdateScope update(nxtgrdComponents);

@@ -576,7 +576,9 @@ TEST(FileImport, WhatWouldTakeTheDatabasePastTheLimitsMergesNothing) {
       f.Import(c.file(f), mmOverwrite);
       ADD_FAILURE() << "imported";
     } catch (const ECommandError& e) {
-      EXPECT_TRUE(e.text().contains(Q("открытая база данных вместе с этим файлом ") + c.limit)) << e.text().toStdString();
+      EXPECT_EQ(e.text(), Q("Не удалось импортировать файл \"%1\":\nФайл не помещается в открытую базу данных. %2\n\n"
+                            "Ничего не импортировано.")
+                              .arg(f.dir.filePath(Q("import.xml")), c.limit));
     }
     EXPECT_EQ(f.Dump(), before);
     EXPECT_EQ(f.d.rebuilds, 0);
