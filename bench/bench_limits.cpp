@@ -10,13 +10,14 @@
 //                    table, 6 more the components add): group cells at
 //                    their limit
 //   brand_prune      50 000 components of 50 000 brands, a brand filter of
-//                    50 000 kept and 50 000 pruned entries
+//                    50 000 kept and 50 000 pruned entries (as many as the
+//                    program reads, all pruned in one pass)
 //   empty_records    5 million empty components (refused)
 //   new_symbols      one component with 60 000 element symbols (refused)
 //   group_columns    3 000 element groups and 30 000 waters (refused)
 //   group_cells      1 000 element groups and 600 waters (refused)
 //   brand_pairs      a brand filter of 200 000 kept and 200 000 pruned
-//                    entries (ignored: the archive opens)
+//                    entries (refused: more entries than the program reads)
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

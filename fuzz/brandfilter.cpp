@@ -1,7 +1,8 @@
 // libFuzzer target: the brand-filter file. A file the codec refuses leaves
-// the brand list as it was; a file it reads saves and reads back to the same
-// entries and bytes. What it read then fills the brand filter of a small
-// component table, as a load does.
+// the brand list as it was, and a count refuses it as past the limit
+// exactly when the count is above the limit; a file it reads saves and
+// reads back to the same entries and bytes. What it read then fills the
+// brand filter of a small component table, as a load does.
 #include "fuzz_support.h"
 #include "document/unt_brandfilter_table.h"
 #include "grid/checked_combo_model.h"
@@ -12,7 +13,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const TBrands previous{{QStringLiteral("прежний"), false}, {QStringLiteral("old"), true}};
   TBrands brands = previous;
-  const TBrandFileStatus status = LoadBrandsFromBytes(FuzzInput(data, size), brands);
+  const QByteArray input = FuzzInput(data, size);
+  const TBrandFileStatus status = LoadBrandsFromBytes(input, brands);
+  if (status == TBrandFileStatus::BadCount || status == TBrandFileStatus::TooManyEntries) {
+    // The count: after the element size and the kind byte.
+    qsizetype pos = 0;
+    std::uint32_t count = 0;
+    FuzzCheck(ReadVarUInt32(input, pos, count) && ++pos < input.size() && ReadVarUInt32(input, pos, count),
+              "a count refused that the file does not hold");
+    FuzzCheck((count > kMaxReadBrandCount) == (status == TBrandFileStatus::TooManyEntries),
+              "a count refused as past the limit or as damaged the other way round");
+  }
   if (status != TBrandFileStatus::Ok && status != TBrandFileStatus::ChecksumMismatch) {
     FuzzCheck(brands == previous, "a refused brand file changed the brand list");
     return 0;

@@ -113,7 +113,9 @@ class TDocument : public QObject {
   void ApplyBrandFilter(TGridModel& grid, const TCheckedComboModel& combo);
   void JvCheckedComboBoxBreedersChange();
   // The member BrandFilter.dat: read at a load (empty: no member), written
-  // at a save.
+  // at a save. A member that cannot be read, damaged or past its limit,
+  // leaves Brands as it was; the archive load refuses the one past its
+  // limit.
   TBrandFileStatus LoadBrandFilter(const QByteArray& member);
   QByteArray SaveBrandFilter();
 

@@ -19,6 +19,7 @@
 #include "model/prompter.h"
 #include "storage/unt_brandfilter.h"
 #include "storage/unt_database.h"
+#include "storage/unt_limits.h"
 #include "storage/unt_xml_writers.h"
 
 namespace {
@@ -43,16 +44,20 @@ struct TLoadedDatabase {
 
 // The brand list and the filter's entries for the fresh components, as a
 // load leaves them (TDocument::LoadBrandFilter, then the filter applied to
-// the rows' hidden flags).
-void BuildBrandFilter(const TDocument& d, TLoadedDatabase& l) {
+// the rows' hidden flags). A member with more entries than the program
+// reads refuses the archive, as every member past a limit does.
+void BuildBrandFilter(const TDocument& d, const QString& fileName, TLoadedDatabase& l) {
   TGridModel& components = l.Tables.Components;
   l.Brands = d.Brands;
   const QByteArray& member = l.Tables.BrandFilter;
-  // A member that cannot be read leaves the marks of the open database, as
-  // no member does.
+  // A damaged member leaves the marks of the open database, as no member
+  // does.
   bool read = false;
   if (!member.isEmpty()) {
     const TBrandFileStatus status = LoadBrandsFromBytes(member, l.Brands);
+    if (status == TBrandFileStatus::TooManyEntries)
+      throw ECommandError(DatabaseMemberErrorText(fileName, QString::fromLatin1(DatabaseMember::BrandFilter),
+                                                  LimitText(kBrandCountLimitWhat, kMaxReadBrandCount)));
     read = status == TBrandFileStatus::Ok || status == TBrandFileStatus::ChecksumMismatch;
   }
   TCheckedComboModel filter;
@@ -97,7 +102,7 @@ void BuildLoadedDatabase(const TDocument& d, const QString& fileName, TLoadedDat
   l.SystemItems.fill(SystemComboItems(t.Systems));
   FillOverdoseItems(t.Elements, t.Overdose, l.Overdose);
   if (!d.ElementsOverdose) l.OverdoseRecord = std::make_shared<TZVSoilComponent>();
-  BuildBrandFilter(d, l);
+  BuildBrandFilter(d, fileName, l);
   l.RecentFiles = TDocument::RecentFilesWith(d.RecentFiles, fileName);
 }
 

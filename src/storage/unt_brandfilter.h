@@ -10,10 +10,12 @@
 // 7 bits per byte, low group first, bit 7 set on every byte but the last.
 //
 // The reader treats the bytes as untrusted: every read is bounds-checked, a
-// count that the remaining bytes cannot hold is refused before anything is
-// allocated, and a file that is truncated or malformed leaves the array as
-// it was. A checksum mismatch keeps the decoded entries.
+// count above the program's limit or one that the remaining bytes cannot
+// hold is refused before anything is allocated, and a file that is
+// truncated or malformed leaves the array as it was. A checksum mismatch
+// keeps the decoded entries.
 #include <QByteArray>
+#include <QString>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,6 +29,8 @@ inline constexpr std::uint32_t kMaxBrandCount = 67108863;
 // The largest count the program reads: the two pseudo-brands and one brand
 // per record (storage/unt_limits.h).
 inline constexpr std::uint32_t kMaxReadBrandCount = std::uint32_t(kMaxReadRecords) + 2;
+// What the limit text names for it (LimitText).
+inline const QString kBrandCountLimitWhat = QStringLiteral("записей в фильтре брендов");
 
 // Sum checksum over little-endian 32-bit words; "abc" gives 0x62026261 and
 // no data gives 0.
@@ -47,7 +51,8 @@ enum class TBrandFileStatus {
   ChecksumMismatch,  // entries decoded and stored all the same
   BadElementSize,    // first field is not 8
   BadKind,           // second field is not 14
-  BadCount,          // more entries than the bytes can hold, or above kMaxReadBrandCount
+  BadCount,          // more entries than the bytes can hold (a damaged file)
+  TooManyEntries,    // a count above kMaxReadBrandCount, whatever the bytes hold
   Truncated,         // the bytes end inside a field
 };
 

@@ -131,7 +131,7 @@ TEST_F(HostileArchives, GroupColumnsForEveryWaterAreCountedBeforeTheyAreBuilt) {
   EXPECT_EQ(d.nxtnspctrOverdoseElements.Count(), 1 + 1000);
 }
 
-TEST_F(HostileArchives, BrandFiltersBeyondTheLimitAreIgnored) {
+TEST_F(HostileArchives, BrandFiltersBeyondTheLimitAreRefused) {
   OpenCurrent();
   // Pairs of entries: a brand of the archive's components, kept, and one
   // that no component has, pruned.
@@ -147,11 +147,14 @@ TEST_F(HostileArchives, BrandFiltersBeyondTheLimitAreIgnored) {
   for (int i = 0; i < 3; ++i) components += "<Component Name=\"c\" Breeder=\"B" + QByteArray::number(i) + "\"/>";
   components += "<Component Name=\"c\" Breeder=\"Буй\"/></Components>";
 
-  // 200 000 pairs: more entries than the program reads. The archive opens;
-  // the filter file counts as unreadable, so the marks of the open database
-  // carry over ("Буй" stays unticked).
-  d.LoadDatabaseArchive(Archive("big_filter.zip", {{Q("components.xml"), components},
-                                                   {Q("BrandFilter.dat"), brandFile(200000)}}));
+  // 200 000 pairs: more entries than the program reads.
+  ExpectRefused(Archive("big_filter.zip", {{Q("components.xml"), components},
+                                           {Q("BrandFilter.dat"), brandFile(200000)}}),
+                "BrandFilter.dat", LimitText(Q("записей в фильтре брендов"), kMaxReadBrandCount));
+  // A damaged filter file is no refusal: the archive opens and the marks of
+  // the open database carry over ("Буй" stays unticked).
+  d.LoadDatabaseArchive(Archive("damaged_filter.zip", {{Q("components.xml"), components},
+                                                       {Q("BrandFilter.dat"), brandFile(10).left(30)}}));
   EXPECT_EQ(d.JvCheckedComboBoxBreeders.Captions(),
             (QStringList{Q("* Избранные *"), Q("* Без бренда *"), Q("B0"), Q("B1"), Q("B2"), Q("Буй")}));
   EXPECT_FALSE(d.JvCheckedComboBoxBreeders.Checked(5));
