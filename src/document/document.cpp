@@ -1,5 +1,6 @@
 #include "document/document.h"
 
+#include "document/unt_elements.h"
 #include "model/prompter.h"
 #include "grid/table_columns.h"
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "calc/Unt_Calcstuff.h"
@@ -29,6 +30,7 @@ class IRecordEditor;
 class IComponentEditor;
 class IStuffEditor;
 class IFastStuffEditor;
+class TElementIndex;
 class IWebImportProgress;
 struct TWebImportCounts;
 enum class TBrandFileStatus;
@@ -111,7 +113,9 @@ class TDocument : public QObject {
   void ApplyBrandFilter(TGridModel& grid, const TCheckedComboModel& combo);
   void JvCheckedComboBoxBreedersChange();
   // The member BrandFilter.dat: read at a load (empty: no member), written
-  // at a save.
+  // at a save. A member that cannot be read, damaged or past its limit,
+  // leaves Brands as it was; the archive load refuses the one past its
+  // limit.
   TBrandFileStatus LoadBrandFilter(const QByteArray& member);
   QByteArray SaveBrandFilter();
 
@@ -163,6 +167,8 @@ class TDocument : public QObject {
   // path (compared exactly after QDir::cleanPath) moves up, a new one is
   // inserted; the list is cut to kMaxRecentFiles.
   void AddRecentFile(const QString& fileName);
+  // The list `files` after AddRecentFile(fileName).
+  static QStringList RecentFilesWith(QStringList files, const QString& fileName);
 
   // A message for the user about the settings file (no per-user folder,
   // unreadable file) left by LoadSettings; returned once, then empty. The
@@ -457,20 +463,27 @@ class TDocument : public QObject {
 
   // "Импортировать базу данных <host>": the merge-mode question, the
   // download and merge, the brand filter's refresh, the solutions' copies
-  // resynchronised, then the counts as information. Nothing happens while
+  // resynchronised, then the counts as information. A list refused whole
+  // (past a limit) shows its error alone. Nothing happens while
   // WebImportClient still waits for an earlier request.
   void WebImportCommand(IPrompter& prompter, IWebImportProgress& progress);
   // Downloads the calculator page through the proxy of the settings items,
   // cuts the fertiliser list out and merges it. A failed request (a status
   // of 400 or more, no answer, a time-out, a body too large, a cancel from
   // the progress dialog) is shown as an error "Failed : <code> <reason>" and
-  // merges nothing; `counts` is then 0 and 0. The progress dialog is hidden
-  // on every way out.
+  // merges nothing; `counts` is then 0 and 0. A list the open database
+  // cannot take within the limits of a database file merges nothing either
+  // and throws ECommandError (ParseNutrientsText). The progress dialog is
+  // hidden on every way out.
   void ImportComponentsFromWeb(int mode, TWebImportCounts& counts, IPrompter& prompter,
                                IWebImportProgress& progress);
   // Reads the cut fertiliser list and merges every accepted fertiliser
   // through MergeImportedComponent, counting the added and replaced ones;
-  // with a progress dialog, sets its text and position and hides it.
+  // with a progress dialog, sets its text and position and hides it. The
+  // list is first read only to count what it adds (records, element
+  // entries, element symbols, group heads): when the open database with it
+  // would pass a limit of a database file (storage/unt_limits.h), nothing is
+  // merged and ECommandError names the calculator's host and the limit.
   void ParseNutrientsText(const QString& cutText, int mode, TWebImportCounts& counts,
                           IWebImportProgress* progress = nullptr);
   // The proxy of the settings items as they stand.
@@ -494,6 +507,8 @@ class TDocument : public QObject {
   std::exception_ptr SaveAfterElementChange(IPrompter& prompter);
 
   std::vector<QPointer<TGridModel>> m_extraCompareTrees;
+  // The symbols of nxtgrdElements for GetElementByName; built on first use.
+  std::unique_ptr<TElementIndex> m_elementIndex;
   int m_deferDepth = 0;
   bool m_rebuildPending = false;
   // The settings file to use; empty when there is none.

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 #include "model/unt_strings.h"
 #include "storage/unt_brandfilter.h"
 #include "grid/checked_combo_model.h"
@@ -31,10 +33,11 @@ void StoreBrandChecks(const TCheckedComboModel& combo, TBrands& brands) {
 void PruneBrands(const TGridModel& grid, TBrands& brands) {
   QSet<QString> present;
   for (const QString& b : DistinctBrands(grid)) present.insert(LowerLatin(b));
-  for (int i = int(brands.size()) - 1; i >= 0; --i) {
-    const QString& name = brands[size_t(i)].Name;
-    if (!IsPseudoBrand(name) && !present.contains(LowerLatin(name))) brands.erase(brands.begin() + i);
-  }
+  brands.erase(std::remove_if(brands.begin(), brands.end(),
+                              [&](const TBrand& b) {
+                                return !IsPseudoBrand(b.Name) && !present.contains(LowerLatin(b.Name));
+                              }),
+               brands.end());
 }
 
 // Brands are compared by the key rule: equal once their Latin letters are
@@ -55,20 +58,18 @@ QStringList DistinctBrands(const TGridModel& grid) {
 
 void RefillBrandCombo(const TGridModel& grid, TCheckedComboModel& combo, TBrands& brands) {
   PruneBrands(grid, brands);
+  // The mark of an entry is that of the first brand of its key.
+  QHash<QString, bool> marks;
+  for (const TBrand& b : brands) {
+    const QString key = LowerLatin(b.Name);
+    if (!marks.contains(key)) marks.insert(key, b.Visible);
+  }
   QStringList entries{kBrandFavourites, kBrandNone};
   entries << DistinctBrands(grid);
   std::vector<TCheckedComboItem> items;
   items.reserve(size_t(entries.size()));
-  for (const QString& entry : entries) {
-    bool checked = true;  // a brand the array does not know starts checked
-    for (const TBrand& b : brands) {
-      if (SameKey(b.Name, entry)) {
-        checked = b.Visible;
-        break;
-      }
-    }
-    items.push_back({entry, checked});
-  }
+  // A brand the array does not know starts checked.
+  for (const QString& entry : entries) items.push_back({entry, marks.value(LowerLatin(entry), true)});
   combo.SetItems(std::move(items));
 }
 

@@ -1,16 +1,144 @@
 // The document's side of the database archive: saving it, loading it into
-// fresh tables that replace the shown ones only when every member was read,
-// and the commands that choose another database.
+// fresh tables that replace the shown ones only when every member was read
+// and everything shown beside them was built, and the commands that choose
+// another database.
 #include <QDir>
 #include <QFileInfo>
 
+#include <array>
 #include <exception>
 
 #include "document/document.h"
+#include "document/unt_brandfilter_table.h"
 #include "document/unt_elements.h"
+#include "document/unt_overdose.h"
+#include "document/unt_systems.h"
+#include "document/unt_waters.h"
+#include "grid/checked_combo_model.h"
+#include "grid/table_columns.h"
 #include "model/prompter.h"
+#include "storage/unt_brandfilter.h"
 #include "storage/unt_database.h"
+#include "storage/unt_limits.h"
 #include "storage/unt_xml_writers.h"
+
+namespace {
+
+// A database read and built apart from the one shown: the tables with the
+// water and system group columns and values, the items of the water,
+// system and brand combos, the overdose inspector, the brand list and the
+// recent files. The load builds all of it before anything shown changes,
+// so that a failure on the way (a damaged member, a limit, no memory)
+// leaves the open database as it was.
+struct TLoadedDatabase {
+  TDatabaseTables Tables;
+  std::array<std::vector<TComboItem>, 3> WaterItems;   // cbWater1, cbWater2, cbWater3
+  std::array<std::vector<TComboItem>, 3> SystemItems;  // cbb1, cbb2, cbb3
+  TInspectorModel Overdose;
+  TZVSoilComponentPtr OverdoseRecord;  // only when the document has none yet
+  TBrands Brands;
+  std::vector<TCheckedComboItem> BrandItems;
+  std::vector<TComboItem> BreederItems;
+  QStringList RecentFiles;
+};
+
+// The brand list and the filter's entries for the fresh components, as a
+// load leaves them (TDocument::LoadBrandFilter, then the filter applied to
+// the rows' hidden flags). A member with more entries than the program
+// reads refuses the archive, as every member past a limit does.
+void BuildBrandFilter(const TDocument& d, const QString& fileName, TLoadedDatabase& l) {
+  TGridModel& components = l.Tables.Components;
+  l.Brands = d.Brands;
+  const QByteArray& member = l.Tables.BrandFilter;
+  // A damaged member leaves the marks of the open database, as no member
+  // does.
+  bool read = false;
+  if (!member.isEmpty()) {
+    const TBrandFileStatus status = LoadBrandsFromBytes(member, l.Brands);
+    if (status == TBrandFileStatus::TooManyEntries)
+      throw ECommandError(DatabaseMemberErrorText(fileName, QString::fromLatin1(DatabaseMember::BrandFilter),
+                                                  LimitText(kBrandCountLimitWhat, kMaxReadBrandCount)));
+    read = status == TBrandFileStatus::Ok || status == TBrandFileStatus::ChecksumMismatch;
+  }
+  TCheckedComboModel filter;
+  RefillBrandCombo(components, filter, l.Brands);
+  ApplyBrandFilter(components, filter);
+  if (read) StoreBrandChecks(filter, l.Brands);
+  l.BrandItems.reserve(size_t(filter.Count()));
+  for (int i = 0; i < filter.Count(); ++i) l.BrandItems.push_back({filter.Caption(i), filter.Checked(i)});
+  for (int i = kFirstBrandIndex; i < filter.Count(); ++i) l.BreederItems.push_back({filter.Caption(i), -1, {}});
+}
+
+// The water and wide system tables get a column per group head of the
+// element table, which the members may have added to: their cells are
+// counted before they are built.
+void CheckLoadedGroupCells(const QString& fileName, const TDatabaseTables& t) {
+  const qint64 groups = CountGroupHeads(t.Elements);
+  auto check = [&](const char* member, const TGridModel& table, const QString& name) {
+    try {
+      CheckGroupCells(table.RowCount(), groups, name);
+    } catch (const ELimitExceeded& e) {
+      throw ECommandError(DatabaseMemberErrorText(fileName, QString::fromLatin1(member), e.text()));
+    }
+  };
+  check(DatabaseMember::Waters, t.Waters, QStringLiteral("вод"));
+  check(DatabaseMember::Systems, t.Systems, QStringLiteral("систем питания"));
+}
+
+// Everything beside the tables, built on the fresh tables; the columns
+// take the definitions the shown tables have (widths the user set).
+void BuildLoadedDatabase(const TDocument& d, const QString& fileName, TLoadedDatabase& l) {
+  TDatabaseTables& t = l.Tables;
+  CheckLoadedGroupCells(fileName, t);
+  BuildWaterGrid(t.Elements, t.Waters);
+  BuildSystemGrid(t.Elements, t.Systems, t.Systems2);
+  t.Elements.CopyColumnsFrom(d.nxtgrdElements, d.nxtgrdElements.ColumnCount());
+  t.Components.CopyColumnsFrom(d.nxtgrdComponents, d.nxtgrdComponents.ColumnCount());
+  t.Waters.CopyColumnsFrom(d.NextGridWater, WaterCol::FirstGroup);
+  t.Stuffs.CopyColumnsFrom(d.nxtgrdStuffs, d.nxtgrdStuffs.ColumnCount());
+  t.Systems.CopyColumnsFrom(d.nxtgrdSystems, d.nxtgrdSystems.ColumnCount());
+  t.Systems2.CopyColumnsFrom(d.nxtgrdSystems2, Systems2Col::FirstGroup);
+  l.WaterItems.fill(WaterComboItems(t.Waters));
+  l.SystemItems.fill(SystemComboItems(t.Systems));
+  FillOverdoseItems(t.Elements, t.Overdose, l.Overdose);
+  if (!d.ElementsOverdose) l.OverdoseRecord = std::make_shared<TZVSoilComponent>();
+  BuildBrandFilter(d, fileName, l);
+  l.RecentFiles = TDocument::RecentFilesWith(d.RecentFiles, fileName);
+}
+
+// The built database takes the place of the open one: swaps, moves and
+// refills from what was built, nothing that allocates or can fail.
+void CommitLoadedDatabase(TDocument& d, const QString& fileName, TLoadedDatabase& l) noexcept {
+  TDatabaseTables& t = l.Tables;
+  d.nxtgrdCompareElements2.ClearRows();
+  d.nxtgrdCompareElements1.ClearRows();
+  for (TComboModel* combo : {&d.cbWater1, &d.cbb1, &d.cbWater2, &d.cbb2}) combo->SetSelectedIndex(-1);
+  d.nxtgrdElements.SwapContents(t.Elements);
+  d.nxtgrdComponents.SwapContents(t.Components);
+  d.NextGridWater.SwapContents(t.Waters);
+  d.nxtgrdStuffs.SwapContents(t.Stuffs);
+  d.nxtgrdSystems.SwapContents(t.Systems);
+  d.nxtgrdSystems2.SwapContents(t.Systems2);
+  if (l.OverdoseRecord) d.ElementsOverdose.swap(l.OverdoseRecord);
+  d.ElementsOverdose->SElements.swap(t.Overdose);
+  d.DatabaseFile = fileName;
+  d.RecentFiles.swap(l.RecentFiles);
+
+  RefillComboKeepingRecord(d.cbWater1, std::move(l.WaterItems[0]), 0);
+  RefillComboKeepingRecord(d.cbWater2, std::move(l.WaterItems[1]), 0);
+  if (d.cbWater3) RefillComboKeepingRecord(*d.cbWater3, std::move(l.WaterItems[2]), 0);
+  RefillComboKeepingRecord(d.cbb1, std::move(l.SystemItems[0]), -1);
+  RefillComboKeepingRecord(d.cbb2, std::move(l.SystemItems[1]), -1);
+  if (d.cbb3) RefillComboKeepingRecord(*d.cbb3, std::move(l.SystemItems[2]), -1);
+  d.nxtnspctrOverdoseElements.SwapItems(l.Overdose);
+  d.Brands.swap(l.Brands);
+  d.JvCheckedComboBoxBreeders.SetItems(std::move(l.BrandItems));
+  d.cbbBreeders.SetItems(std::move(l.BreederItems), TComboKeep::Nothing);
+  // The filter's handler ran on the fresh rows; what it does last is here.
+  if (d.nxtgrdComponents.RowCount() > 0) d.nxtgrdComponents.ScrollToRow(0);
+}
+
+}  // namespace
 
 void TDocument::SaveDatabaseArchive(const QString& fileName) {
   if (fileName.trimmed().isEmpty())
@@ -35,29 +163,11 @@ void TDocument::LoadDatabaseArchive(const QString& fileName) {
     DatabaseFile = fileName;
     return;
   }
-  TDatabaseTables fresh;
-  ReadDatabaseTables(fileName, fresh, CachedElementLookup(fresh.Elements));
-
-  // Everything was read: the new database replaces the shown one.
-  nxtgrdCompareElements2.ClearRows();
-  nxtgrdCompareElements1.ClearRows();
-  for (TComboModel* combo : {&cbWater1, &cbb1, &cbWater2, &cbb2}) combo->SetSelectedIndex(-1);
-  nxtgrdElements.TakeRowsFrom(fresh.Elements);
-  nxtgrdComponents.TakeRowsFrom(fresh.Components);
-  NextGridWater.TakeRowsFrom(fresh.Waters);
-  nxtgrdStuffs.TakeRowsFrom(fresh.Stuffs);
-  nxtgrdSystems.TakeRowsFrom(fresh.Systems);
-  nxtgrdSystems2.TakeRowsFrom(fresh.Systems2);
-  if (!ElementsOverdose) ElementsOverdose = std::make_shared<TZVSoilComponent>();
-  ElementsOverdose->SElements = std::move(fresh.Overdose);
-  DatabaseFile = fileName;
-  AddRecentFile(fileName);
-
-  // What the readers refresh: water and system grids and combos, the
-  // overdose inspector, the brand list.
-  ReloadSystemsAndWaters();
-  FillOverdoseInspector();
-  LoadBrandFilter(fresh.BrandFilter);
+  TLoadedDatabase loaded;
+  ReadDatabaseTables(fileName, loaded.Tables, CachedElementLookup(loaded.Tables.Elements));
+  BuildLoadedDatabase(*this, fileName, loaded);
+  // Everything was read and built: the new database replaces the shown one.
+  CommitLoadedDatabase(*this, fileName, loaded);
 }
 
 // ---------------------------------------------------------------- commands

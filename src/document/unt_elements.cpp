@@ -8,6 +8,7 @@
 #include "model/prompter.h"
 #include "grid/table_columns.h"
 #include "model/unt_strings.h"
+#include "storage/unt_limits.h"
 
 namespace {
 
@@ -59,35 +60,49 @@ void WriteElementRow(TGridModel& elements, int row, const TZVElement& e) {
   elements.SetCellFloat(ElementsCol::Factor, row, double(e.EFactor));
 }
 
-TZVElementPtr LookupOrAddElement(TGridModel& elements, const QString& symbol, bool* added) {
-  for (int row = 0; row < elements.RowCount(); ++row) {
-    if (elements.CellText(ElementsCol::Name, row) == symbol) {
-      if (auto e = ElementOfRow(elements, row)) {
-        if (added) *added = false;
-        return e;
-      }
-    }
+void TElementIndex::Sync() {
+  if (m_built && m_revision == m_elements.Revision()) return;
+  m_bySymbol.clear();
+  for (int row = 0; row < m_elements.RowCount(); ++row) {
+    const auto e = ElementOfRow(m_elements, row);
+    const QString symbol = e ? m_elements.CellText(ElementsCol::Name, row) : QString();
+    if (e && !m_bySymbol.contains(symbol)) m_bySymbol.insert(symbol, e);
   }
+  m_revision = m_elements.Revision();
+  m_built = true;
+}
+
+TZVElementPtr TElementIndex::Find(const QString& symbol) {
+  Sync();
+  return m_bySymbol.value(symbol);
+}
+
+TZVElementPtr TElementIndex::FindOrAdd(const QString& symbol, bool* added) {
+  if (TZVElementPtr e = Find(symbol)) {
+    if (added) *added = false;
+    return e;
+  }
+  CheckElementCount(qint64(m_elements.RowCount()) + 1);
   auto e = std::make_shared<TZVElement>();
   e->EName = symbol;
   e->EFactor = 0;
   e->EGroup = DeriveElementGroup(symbol);
-  const int row = elements.AddRow();
-  elements.SetCellObject(ElementsCol::Group, row, e);
-  WriteElementRow(elements, row, *e);
+  m_bySymbol.insert(symbol, e);
+  const int row = m_elements.AddRow();
+  m_elements.SetCellObject(ElementsCol::Group, row, e);
+  WriteElementRow(m_elements, row, *e);
+  m_revision = m_elements.Revision();  // the new row is in the index already
   if (added) *added = true;
   return e;
 }
 
+TZVElementPtr LookupOrAddElement(TGridModel& elements, const QString& symbol, bool* added) {
+  return TElementIndex(elements).FindOrAdd(symbol, added);
+}
+
 TElementLookup CachedElementLookup(TGridModel& elements) {
-  auto cache = std::make_shared<QHash<QString, TZVElementPtr>>();
-  return [&elements, cache](const QString& symbol) -> TZVElementPtr {
-    const auto it = cache->constFind(symbol);
-    if (it != cache->cend()) return *it;
-    TZVElementPtr e = LookupOrAddElement(elements, symbol);
-    cache->insert(symbol, e);
-    return e;
-  };
+  auto index = std::make_shared<TElementIndex>(elements);
+  return [index](const QString& symbol) { return index->FindOrAdd(symbol); };
 }
 
 bool IsElementsInspectorGroupExists(const TInspectorModel& inspector, const QString& group) {
@@ -99,8 +114,9 @@ bool IsElementsInspectorGroupExists(const TInspectorModel& inspector, const QStr
 }
 
 TZVElementPtr TDocument::GetElementByName(const QString& symbol) {
+  if (!m_elementIndex) m_elementIndex = std::make_unique<TElementIndex>(nxtgrdElements);
   bool added = false;
-  TZVElementPtr e = LookupOrAddElement(nxtgrdElements, symbol, &added);
+  TZVElementPtr e = m_elementIndex->FindOrAdd(symbol, &added);
   if (added) ReloadSystemsAndWaters();
   return e;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The element table: look-up of an element by its symbol, the element dialog
 // seam, and the group test the inspectors use.
+#include <QHash>
 #include <QString>
 
 #include "model/unt_types_consts.h"
@@ -13,19 +14,38 @@ class TInspectorModel;
 // description and factor.
 void WriteElementRow(TGridModel& elements, int row, const TZVElement& e);
 
-// The element of the first row whose symbol cell (column 2) equals `symbol`
-// exactly. When there is none, a row is appended with a new element: that
-// symbol, empty name, factor 0 and the group derived from the symbol.
-// `added` tells which happened.
+// The symbols of an element table in a hash, so that a look-up does not
+// scan the table. The index follows the table: it is built anew when the
+// table changed since it was last built (TGridModel::Revision), and keeps
+// in step by itself with the rows it appends.
+class TElementIndex {
+ public:
+  explicit TElementIndex(TGridModel& elements) : m_elements(elements) {}
+
+  // The element of the first row whose symbol cell (column 2) equals
+  // `symbol` exactly and that holds an element; null when there is none.
+  TZVElementPtr Find(const QString& symbol);
+  // Find; when there is none, a row is appended with a new element: that
+  // symbol, empty name, factor 0 and the group derived from the symbol.
+  // `added` tells which happened. A row past kMaxElements throws
+  // ELimitExceeded instead.
+  TZVElementPtr FindOrAdd(const QString& symbol, bool* added = nullptr);
+
+ private:
+  void Sync();
+
+  TGridModel& m_elements;
+  QHash<QString, TZVElementPtr> m_bySymbol;
+  quint64 m_revision = 0;
+  bool m_built = false;
+};
+
+// TElementIndex::FindOrAdd on `elements` for one symbol.
 TZVElementPtr LookupOrAddElement(TGridModel& elements, const QString& symbol, bool* added = nullptr);
 
-// The symbol resolver of a load's readers: LookupOrAddElement on `elements`,
-// remembering each answer. Only for a table that nothing but this look-up
-// changes while it is in use (the fresh element table of a load).
+// The symbol resolver of the readers: FindOrAdd of an index of `elements`
+// that lives as long as the resolver.
 TElementLookup CachedElementLookup(TGridModel& elements);
-
-// An element heads its group when its group is its own symbol (exactly).
-inline bool IsGroupHead(const TZVElement& e) { return e.EGroup == e.EName; }
 
 // True when an item of `inspector` after its first (the heading) refers to an
 // element whose group equals `group` exactly.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <cmath>
 #include <exception>
@@ -27,6 +28,7 @@
 #include "net/unt_net_config.h"
 #include "net/unt_webimport.h"
 #include "storage/unt_database.h"
+#include "storage/unt_limits.h"
 #include "storage/unt_xml_readers.h"
 
 int AskMergeMode(IPrompter& prompter) {
@@ -98,6 +100,110 @@ class TElementResolver {
   TDocument& m_d;
   QHash<QString, TZVElementPtr> m_known;
 };
+
+// ---------------------------------------------------------------- limits
+
+// The start of the reason an import past a limit gives, before the limit's
+// own text.
+const QString kFileDoesNotFit = QStringLiteral("Файл не помещается в открытую базу данных. ");
+const QString kListDoesNotFit = QStringLiteral("Список удобрений не помещается в открытую базу данных. ");
+
+// The element-group cells of the water table and of the wide system table
+// that the rebuild after an import builds: a column per group head, with
+// `newHeads` more heads than the element table has, and `addedRows` more
+// rows in `into` (the water or the system table, or neither).
+void CheckGroupCellsFit(const TDocument& d, qint64 newHeads, const TGridModel* into = nullptr,
+                        qint64 addedRows = 0) {
+  const qint64 groups = CountGroupHeads(d.nxtgrdElements) + newHeads;
+  auto rows = [&](const TGridModel& table) { return table.RowCount() + (into == &table ? addedRows : 0); };
+  CheckGroupCells(rows(d.NextGridWater), groups, QStringLiteral("вод"));
+  CheckGroupCells(rows(d.nxtgrdSystems), groups, QStringLiteral("систем питания"));
+}
+
+// Each record of a record table (the record in column 1) that holds element
+// entries of its own: a component, water or system, and the component
+// copies of a solution, after `onStuff` for the solution itself.
+template <class OnRecord, class OnStuff>
+void ForEachRecord(const TGridModel& table, OnRecord&& onRecord, OnStuff&& onStuff) {
+  for (int row = 0; row < table.RowCount(); ++row) {
+    const TObjectRef record = table.CellObject(1, row);
+    if (const auto c = std::dynamic_pointer_cast<TZVSoilComponent>(record)) {
+      onRecord(*c);
+    } else if (const auto s = std::dynamic_pointer_cast<TZVStuff>(record)) {
+      onStuff(*s);
+      for (const TZVSoilComponentPtr& copy : s->SComponents) onRecord(*copy);
+    }
+  }
+}
+
+// What the open database would hold after an import, counted before
+// anything is merged: its records and element entries with those the
+// import brings, and the symbols the import adds to the element table.
+// The open database must stay within what a database file may hold
+// (storage/unt_limits.h): what the program saves, it must open again.
+// Every record is counted as added, even one that will replace a row. The
+// counts throw ELimitExceeded past a limit.
+class TImportTally {
+ public:
+  explicit TImportTally(TDocument& d) : m_d(d), m_known(d.nxtgrdElements) {
+    for (const TGridModel* table :
+         std::initializer_list<const TGridModel*>{&d.nxtgrdComponents, &d.NextGridWater, &d.nxtgrdSystems, &d.nxtgrdStuffs})
+      TakeRecords(*table);
+    if (d.ElementsOverdose) m_budget.TakeEntries(qint64(d.ElementsOverdose->SElements.size()));
+  }
+
+  // One record more, with its element entries.
+  void TakeRecord(const TZVSoilComponent& c) {
+    m_budget.TakeRecord();
+    m_budget.TakeEntries(qint64(c.SElements.size()));
+  }
+  // The records of a record table (the record in column 1), a solution with
+  // its component copies.
+  void TakeRecords(const TGridModel& table) {
+    ForEachRecord(table, [this](const TZVSoilComponent& c) { TakeRecord(c); },
+                  [this](const TZVStuff&) { m_budget.TakeRecord(); });
+  }
+  // A symbol an entry names, counted once when the element table lacks it.
+  void NoteSymbol(const QString& symbol) {
+    if (!m_added.contains(symbol) && !m_known.Find(symbol)) m_added.insert(symbol);
+  }
+  void NoteSymbols(const TGridModel& table) {
+    ForEachRecord(table, [this](const TZVSoilComponent& c) {
+      for (const TZVElementPtr& e : c.SElements) NoteSymbol(e->EName);
+    }, [](const TZVStuff&) {});
+  }
+
+  // The element table with the symbols noted, and the group columns of
+  // waters and systems with `addedRows` more rows in `into`.
+  void Check(const TGridModel& into, qint64 addedRows) const {
+    CheckElementCount(qint64(m_d.nxtgrdElements.RowCount()) + m_added.size());
+    // A symbol added heads the group derived from it when that is itself.
+    qint64 newHeads = 0;
+    for (const QString& symbol : m_added)
+      if (DeriveElementGroup(symbol) == symbol) ++newHeads;
+    CheckGroupCellsFit(m_d, newHeads, &into, addedRows);
+  }
+
+ private:
+  TDocument& m_d;
+  TReadBudget m_budget;
+  TElementIndex m_known;
+  QSet<QString> m_added;
+};
+
+// The records of a file read for an import, whose table is `read`, are
+// merged into `into` only when the open database takes all of them
+// (TImportTally).
+void CheckImportFits(TDocument& d, const QString& fileName, const TGridModel& read, const TGridModel& into) {
+  try {
+    TImportTally tally(d);
+    tally.TakeRecords(read);
+    tally.NoteSymbols(read);
+    tally.Check(into, read.RowCount());
+  } catch (const ELimitExceeded& e) {
+    throw ECommandError(ImportFailureText(fileName, kFileDoesNotFit + e.text()));
+  }
+}
 
 // Whether an existing row gives way to the imported record. Rows with a
 // favourite mark keep it against mode 3 unless the mark is exactly "normal".
@@ -252,6 +358,7 @@ void TDocument::ImportStuffs(const QString& fileName, int mode) {
   ReadWholeFile(fileName, [&](const QByteArray& data) {
     if (LowerLatin(ReadXmlRootName(data)) == kStuffsRoot) LoadStuffsFromXml(data, read, NoLookup);
   });
+  CheckImportFits(*this, fileName, read, nxtgrdStuffs);
   const TDeferRebuild defer(*this);
   const TGridModel::TUpdateScope updateComponents(nxtgrdComponents);
   const TGridModel::TUpdateScope updateStuffs(nxtgrdStuffs);
@@ -278,6 +385,7 @@ void TDocument::ImportComponents(const QString& fileName, int mode) {
   TGridModel read;
   SetupComponentsGrid(read);
   ReadWholeFile(fileName, [&](const QByteArray& data) { LoadComponentsFromXml(data, read, NoLookup); });
+  CheckImportFits(*this, fileName, read, nxtgrdComponents);
   const TDeferRebuild defer(*this);
   const TGridModel::TUpdateScope update(nxtgrdComponents);
   TComponentRowIndex index(nxtgrdComponents, ComponentKey);
@@ -301,8 +409,25 @@ void TDocument::ImportElements(const QString& fileName, int mode) {
                       .arg(read.RowCount() + 1)
                       .arg(e.text())));
   }
-  const TGridModel::TUpdateScope update(nxtgrdElements);
   TRowKeyIndex<TZVElement> index(nxtgrdElements, ElementKey);
+  // The element table stays within the limit of a database file, and so do
+  // the group columns its new group heads give the waters and systems.
+  qint64 added = 0, newHeads = 0;
+  for (int i = 0; i < read.RowCount(); ++i) {
+    const auto e = read.CellObjectAs<TZVElement>(ElementsCol::Group, i);
+    const int row = index.Find(*e);
+    if (row < 0) ++added;
+    // A replaced row takes the file's group: it may come to head it.
+    const bool headsNow = row >= 0 && IsGroupHead(*nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, row));
+    if (IsGroupHead(*e) && (row < 0 || (Replaces(mode) && !headsNow))) ++newHeads;
+  }
+  try {
+    CheckElementCount(qint64(nxtgrdElements.RowCount()) + added);
+    CheckGroupCellsFit(*this, newHeads);
+  } catch (const ELimitExceeded& e) {
+    throw ECommandError(ImportFailureText(fileName, kFileDoesNotFit + e.text()));
+  }
+  const TGridModel::TUpdateScope update(nxtgrdElements);
   for (int i = 0; i < read.RowCount(); ++i) {
     const auto e = read.CellObjectAs<TZVElement>(ElementsCol::Group, i);
     int row = index.Find(*e);
@@ -331,6 +456,7 @@ void TDocument::ImportSystems(const QString& fileName, int mode) {
   SetupSystemsGrid(read);
   SetupSystems2Grid(read2);
   ReadWholeFile(fileName, [&](const QByteArray& data) { LoadSystemsFromXml(data, read, read2, NoLookup); });
+  CheckImportFits(*this, fileName, read, nxtgrdSystems);
   const TDeferRebuild defer(*this);
   MergeNamedRecords(*this, nxtgrdSystems, read, SystemsCol::Favourite, mode);
 }
@@ -339,6 +465,7 @@ void TDocument::ImportWaters(const QString& fileName, int mode) {
   TGridModel read;
   SetupWaterGrid(read);
   ReadWholeFile(fileName, [&](const QByteArray& data) { LoadWatersFromXml(data, read, NoLookup); });
+  CheckImportFits(*this, fileName, read, NextGridWater);
   const TDeferRebuild defer(*this);
   MergeNamedRecords(*this, NextGridWater, read, WaterCol::Favourite, mode);
 }
@@ -378,6 +505,32 @@ class THideOnExit {
   IWebImportProgress* m_progress;
 };
 
+// The fertiliser list is merged only when the open database takes all of
+// it (TImportTally); past a limit nothing is merged and the error names the
+// host the list comes from.
+void CheckNutrientsFit(TDocument& d, const QString& cutText) {
+  // The page read once more, only counting: the merge adds every symbol an
+  // element names, accepted fertiliser or not, and every accepted
+  // fertiliser as a record of its own.
+  try {
+    TImportTally tally(d);
+    qint64 accepted = 0;
+    TNutrientsParseHooks hooks;
+    hooks.OnElement = [&tally](TZVElement& e) { tally.NoteSymbol(e.EName); };
+    hooks.OnRecord = [&](const TZVSoilComponentPtr& c, bool isAccepted) {
+      if (!isAccepted) return;
+      CheckRecordEntries(qint64(c->SElements.size()));
+      tally.TakeRecord(*c);
+      ++accepted;
+    };
+    ::ParseNutrientsText(cutText, hooks);
+    tally.Check(d.nxtgrdComponents, accepted);
+  } catch (const ELimitExceeded& e) {
+    throw ECommandError(QStringLiteral("Не удалось импортировать список удобрений с %1:\n%2\n\nНичего не импортировано.")
+                            .arg(NetConfig().CalculatorHost, kListDoesNotFit + e.text()));
+  }
+}
+
 }  // namespace
 
 TProxySettings TDocument::ProxySettings() const {
@@ -393,7 +546,13 @@ void TDocument::WebImportCommand(IPrompter& prompter, IWebImportProgress& progre
   const int mode = AskMergeMode(prompter);
   if (mode == mmNone) return;
   TWebImportCounts counts;
-  ImportComponentsFromWeb(mode, counts, prompter, progress);
+  try {
+    ImportComponentsFromWeb(mode, counts, prompter, progress);
+  } catch (const ECommandError& e) {
+    // The list was refused whole: the one message says so.
+    prompter.Error(e.text());
+    return;
+  }
   StoreBrandChecks(JvCheckedComboBoxBreeders);
   FillBrandCombo(nxtgrdComponents, JvCheckedComboBoxBreeders, false);
   SyncStuffComponentsWithDatabase();
@@ -423,6 +582,7 @@ void TDocument::ParseNutrientsText(const QString& cutText, int mode, TWebImportC
   counts = {};
   const THideOnExit hide(progress);
   if (progress) progress->SetText(kWebImportParsingText);
+  CheckNutrientsFit(*this, cutText);
   {
     const TDeferRebuild defer(*this);
     const TGridModel::TUpdateScope update(nxtgrdComponents);

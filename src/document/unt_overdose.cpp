@@ -1,5 +1,9 @@
 #include "document/unt_overdose.h"
 
+#include <QHash>
+#include <QSet>
+
+#include "model/unt_strings.h"
 #include "document/document.h"
 #include "grid/inspector_model.h"
 #include "grid/table_columns.h"
@@ -12,20 +16,27 @@ int OverdoseLimitFromText(const QString& text) {
   return ok ? v : 0;
 }
 
-void TDocument::FillOverdoseInspector() {
-  TInspectorModel& items = nxtnspctrOverdoseElements;
+void FillOverdoseItems(const TGridModel& elements, const AZVElement& limits, TInspectorModel& items) {
+  // The stored limit of a symbol: its first entry (Latin letters without
+  // case), as TZVSoilComponent::GetElementByName finds it.
+  QHash<QString, TZVElementPtr> stored;
+  for (const TZVElementPtr& limit : limits) {
+    if (!limit) continue;
+    const QString key = LowerLatin(limit->EName);
+    if (!stored.contains(key)) stored.insert(key, limit);
+  }
+  QSet<QString> groups;  // those that have their item
   items.BeginUpdate();
   items.Clear();
   const int head = items.AddHeading(kOverdoseHeading);
   items.SetExpandLocked(head, true);
-  for (int row = 0; row < nxtgrdElements.RowCount(); ++row) {
-    const auto e = nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, row);
-    if (!e || IsElementsInspectorGroupExists(items, e->EGroup) || !IsGroupHead(*e)) continue;
+  for (int row = 0; row < elements.RowCount(); ++row) {
+    const auto e = elements.CellObjectAs<TZVElement>(ElementsCol::Group, row);
+    if (!e || !IsGroupHead(*e) || groups.contains(e->EGroup)) continue;
+    groups.insert(e->EGroup);
     int limit = 0;
-    if (ElementsOverdose) {
-      const TZVElementPtr stored = ElementsOverdose->GetElementByName(e->EName);
-      if (stored && stored->EName != kNullElementName) limit = OverdoseLimitFromText(stored->EValue);
-    }
+    const TZVElementPtr found = stored.value(LowerLatin(e->EName));
+    if (found && found->EName != kNullElementName) limit = OverdoseLimitFromText(found->EValue);
     TInspectorItem it;
     it.Kind = TInspectorItemKind::Spin;
     it.Caption = e->EName + QStringLiteral(" - ") + e->EDesc;
@@ -40,6 +51,11 @@ void TDocument::FillOverdoseInspector() {
     items.AddItem(std::move(it));
   }
   items.EndUpdate();
+}
+
+void TDocument::FillOverdoseInspector() {
+  FillOverdoseItems(nxtgrdElements, ElementsOverdose ? ElementsOverdose->SElements : AZVElement(),
+                    nxtnspctrOverdoseElements);
 }
 
 void TDocument::StoreOverdoseLimits() {

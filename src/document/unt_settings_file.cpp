@@ -59,14 +59,17 @@ QString TDocument::TakeSettingsNotice() {
   return notice;
 }
 
-void TDocument::AddRecentFile(const QString& fileName) {
-  if (fileName.isEmpty()) return;
+void TDocument::AddRecentFile(const QString& fileName) { RecentFiles = RecentFilesWith(RecentFiles, fileName); }
+
+QStringList TDocument::RecentFilesWith(QStringList files, const QString& fileName) {
+  if (fileName.isEmpty()) return files;
   const QString path = QDir::cleanPath(fileName);
-  for (qsizetype i = RecentFiles.size() - 1; i >= 0; --i) {
-    if (QDir::cleanPath(RecentFiles[i]) == path) RecentFiles.removeAt(i);
+  for (qsizetype i = files.size() - 1; i >= 0; --i) {
+    if (QDir::cleanPath(files[i]) == path) files.removeAt(i);
   }
-  RecentFiles.prepend(path);
-  while (RecentFiles.size() > kMaxRecentFiles) RecentFiles.removeLast();
+  files.prepend(path);
+  while (files.size() > kMaxRecentFiles) files.removeLast();
+  return files;
 }
 
 void TDocument::LoadSettings(bool openDatabase) {

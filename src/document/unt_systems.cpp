@@ -109,30 +109,38 @@ void TDocument::Systems2CellClick(int col, int row, bool wideHasFocus) {
 
 // ---------------------------------------------------------------- wide table, combos
 
-void TDocument::RebuildSystemGrid() {
-  nxtgrdSystems2.BeginUpdate();
-  nxtgrdSystems2.ClearRows();
-  RebuildGroupColumns(nxtgrdElements, nxtgrdSystems2, Systems2Col::FirstGroup);
-  for (int i = 0; i < nxtgrdSystems.RowCount(); ++i) {
-    nxtgrdSystems.SetCellInt(SystemsCol::Uid, i, i);
-    const int row = nxtgrdSystems2.AddRow();
-    nxtgrdSystems2.SetCellText(Systems2Col::Name, row, nxtgrdSystems.CellText(SystemsCol::Name, i));
-    nxtgrdSystems2.SetCellInt(Systems2Col::Uid, row, i);
-    nxtgrdSystems2.SetCellInt(Systems2Col::Favourite, row, nxtgrdSystems.CellInt(SystemsCol::Favourite, i));
-    if (auto rec = nxtgrdSystems.CellObjectAs<TZVSoilComponent>(SystemsCol::Name, i))
-      FillGroupCells(nxtgrdSystems2, row, Systems2Col::FirstGroup, *rec);
+void BuildSystemGrid(const TGridModel& elements, TGridModel& systems, TGridModel& systems2) {
+  systems2.BeginUpdate();
+  systems2.ClearRows();
+  RebuildGroupColumns(elements, systems2, Systems2Col::FirstGroup);
+  TGroupCells cells(systems2, Systems2Col::FirstGroup);
+  for (int i = 0; i < systems.RowCount(); ++i) {
+    systems.SetCellInt(SystemsCol::Uid, i, i);
+    const int row = systems2.AddRow();
+    systems2.SetCellText(Systems2Col::Name, row, systems.CellText(SystemsCol::Name, i));
+    systems2.SetCellInt(Systems2Col::Uid, row, i);
+    systems2.SetCellInt(Systems2Col::Favourite, row, systems.CellInt(SystemsCol::Favourite, i));
+    if (auto rec = systems.CellObjectAs<TZVSoilComponent>(SystemsCol::Name, i)) cells.Fill(systems2, row, *rec);
   }
-  nxtgrdSystems2.EndUpdate();
+  systems2.EndUpdate();
 }
 
-void TDocument::FillSystemCombos() {
+std::vector<TComboItem> SystemComboItems(const TGridModel& systems) {
   std::vector<TComboItem> items;
-  for (int row = 0; row < nxtgrdSystems.RowCount(); ++row) {
-    const TObjectRef obj = nxtgrdSystems.CellObject(SystemsCol::Name, row);
+  items.reserve(size_t(systems.RowCount()));
+  for (int row = 0; row < systems.RowCount(); ++row) {
+    const TObjectRef obj = systems.CellObject(SystemsCol::Name, row);
     const auto rec = std::dynamic_pointer_cast<TZVSoilComponent>(obj);
-    items.push_back(TComboItem{rec ? rec->SName : nxtgrdSystems.CellText(SystemsCol::Name, row),
-                               nxtgrdSystems.CellInt(SystemsCol::Favourite, row), obj});
+    items.push_back(TComboItem{rec ? rec->SName : systems.CellText(SystemsCol::Name, row),
+                               systems.CellInt(SystemsCol::Favourite, row), obj});
   }
+  return items;
+}
+
+void TDocument::RebuildSystemGrid() { BuildSystemGrid(nxtgrdElements, nxtgrdSystems, nxtgrdSystems2); }
+
+void TDocument::FillSystemCombos() {
+  const std::vector<TComboItem> items = SystemComboItems(nxtgrdSystems);
   for (TComboModel* c : Present({&cbb1, &cbb2, cbb3.data()})) RefillComboKeepingRecord(*c, items, -1);
 }
 

@@ -1,5 +1,7 @@
 #include "document/unt_waters.h"
 
+#include <algorithm>
+
 #include "model/unt_strings.h"
 #include "document/document.h"
 #include "grid/grid_model.h"
@@ -118,12 +120,35 @@ void RebuildGroupColumns(const TGridModel& elements, TGridModel& grid, int first
   }
 }
 
-void FillGroupCells(TGridModel& grid, int row, int firstGroupCol, const TZVSoilComponent& record) {
-  for (int col = firstGroupCol; col < grid.ColumnCount(); ++col) {
-    const TZVElementPtr entry = record.GetElementByName(grid.Column(col).Caption);
-    const bool present = entry && entry->EName != kNullElementName;
-    grid.SetCellFloat(col, row, present ? AmountOf(*entry) : 0.0);
+TGroupCells::TGroupCells(const TGridModel& grid, int firstGroupCol) : m_first(firstGroupCol) {
+  for (int col = firstGroupCol; col < grid.ColumnCount(); ++col)
+    m_columns[LowerLatin(grid.Column(col).Caption)].push_back(col);
+  m_values.resize(size_t(std::max(0, grid.ColumnCount() - firstGroupCol)));
+  m_found.resize(m_values.size());
+}
+
+void TGroupCells::Fill(TGridModel& grid, int row, const TZVSoilComponent& record) {
+  std::fill(m_values.begin(), m_values.end(), 0.0);
+  std::fill(m_found.begin(), m_found.end(), false);
+  // One pass over the entries: each column takes the first entry of its
+  // symbol (the look-up of TZVSoilComponent::GetElementByName, whose miss is
+  // an entry named "-1" and counts as absent).
+  for (const TZVElementPtr& entry : record.SElements) {
+    if (!entry) continue;
+    const auto it = m_columns.constFind(LowerLatin(entry->EName));
+    if (it == m_columns.cend()) continue;
+    for (const int col : *it) {
+      const size_t k = size_t(col - m_first);
+      if (m_found[k]) continue;
+      m_found[k] = true;
+      m_values[k] = entry->EName == kNullElementName ? 0.0 : AmountOf(*entry);
+    }
   }
+  for (size_t k = 0; k < m_values.size(); ++k) grid.SetCellFloat(m_first + int(k), row, m_values[k]);
+}
+
+void FillGroupCells(TGridModel& grid, int row, int firstGroupCol, const TZVSoilComponent& record) {
+  TGroupCells(grid, firstGroupCol).Fill(grid, row, record);
 }
 
 void RefillComboKeepingRecord(TComboModel& combo, std::vector<TComboItem> items, int indexWhenGone) {
@@ -193,18 +218,19 @@ void TDocument::DeleteSelectedWater(IPrompter& prompter) {
   FillWaterCombos();
 }
 
-void TDocument::RebuildWaterGrid() {
-  NextGridWater.BeginUpdate();
-  RebuildGroupColumns(nxtgrdElements, NextGridWater, WaterCol::FirstGroup);
-  for (int row = 0; row < NextGridWater.RowCount(); ++row) {
-    if (auto rec = NextGridWater.CellObjectAs<TZVSoilComponent>(WaterCol::Name, row))
-      FillGroupCells(NextGridWater, row, WaterCol::FirstGroup, *rec);
+void BuildWaterGrid(const TGridModel& elements, TGridModel& waters) {
+  waters.BeginUpdate();
+  RebuildGroupColumns(elements, waters, WaterCol::FirstGroup);
+  TGroupCells cells(waters, WaterCol::FirstGroup);
+  for (int row = 0; row < waters.RowCount(); ++row) {
+    if (auto rec = waters.CellObjectAs<TZVSoilComponent>(WaterCol::Name, row)) cells.Fill(waters, row, *rec);
   }
-  NextGridWater.EndUpdate();
+  waters.EndUpdate();
 }
 
 std::vector<TComboItem> WaterComboItems(const TGridModel& waters) {
   std::vector<TComboItem> items;
+  items.reserve(size_t(waters.RowCount()) + 1);
   items.push_back(TComboItem{kNoWaterCaption, -1, nullptr});
   for (int row = 0; row < waters.RowCount(); ++row) {
     const TObjectRef obj = waters.CellObject(WaterCol::Name, row);
@@ -214,6 +240,8 @@ std::vector<TComboItem> WaterComboItems(const TGridModel& waters) {
   }
   return items;
 }
+
+void TDocument::RebuildWaterGrid() { BuildWaterGrid(nxtgrdElements, NextGridWater); }
 
 void TDocument::FillWaterCombos() {
   const std::vector<TComboItem> items = WaterComboItems(NextGridWater);

@@ -2,6 +2,7 @@
 // Waters and the record flow they share with the nutrition systems: the
 // dialog's item list, the record built from it, the element-group columns
 // and the combos that keep their record across refills.
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -49,6 +50,23 @@ void RebuildGroupColumns(const TGridModel& elements, TGridModel& grid, int first
 // Writes the record's amount of each group column's caption into that row
 // (the entry's value as a number, 0 when absent or not a number).
 void FillGroupCells(TGridModel& grid, int row, int firstGroupCol, const TZVSoilComponent& record);
+// FillGroupCells for many rows of one table: the columns are looked at once,
+// and each row then takes one pass over its record's entries.
+class TGroupCells {
+ public:
+  TGroupCells(const TGridModel& grid, int firstGroupCol);
+  void Fill(TGridModel& grid, int row, const TZVSoilComponent& record);
+
+ private:
+  int m_first;
+  QHash<QString, std::vector<int>> m_columns;  // symbol, Latin letters lower-cased
+  std::vector<double> m_values;
+  std::vector<bool> m_found;
+};
+
+// The water table's group columns and their values for every row, from
+// the element table (TDocument::RebuildWaterGrid on any water table).
+void BuildWaterGrid(const TGridModel& elements, TGridModel& waters);
 
 // Background of a cell of the water table and of the wide system table,
 // outside the selected row: striped by the column's index.

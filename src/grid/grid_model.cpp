@@ -95,6 +95,7 @@ void TGridModel::CheckCell(int col, int row) const {
 
 TGridModel::Cell& TGridModel::At(int col, int row) {
   CheckCell(col, row);
+  ++m_revision;  // every cell setter comes here
   return m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(col)];
 }
 
@@ -150,6 +151,7 @@ int TGridModel::AddColumn(const TGridColumn& column) {
   m_columns.push_back(column);
   if (column.Kind == TColumnKind::RowNumber) m_columns.back().Sortable = false;
   for (Row& r : m_rows) r.cells.push_back(NewCell(col));
+  ++m_revision;
   if (m_updateDepth == 0) emit columnInserted(col);
   return col;
 }
@@ -159,6 +161,7 @@ void TGridModel::RemoveColumn(int col) {
   if (m_updateDepth == 0) emit columnAboutToBeRemoved(col);
   m_columns.erase(m_columns.begin() + col);
   for (Row& r : m_rows) r.cells.erase(r.cells.begin() + col);
+  ++m_revision;
   if (m_updateDepth == 0) emit columnRemoved(col);
 }
 
@@ -172,6 +175,7 @@ int TGridModel::FindColumnByName(const QString& name) const {
   void TGridModel::Method(int col, Type value) { \
     CheckColumn(col);                            \
     m_columns[static_cast<size_t>(col)].Field = value; \
+    ++m_revision;                                \
     NotifyColumn(col);                           \
   }
 
@@ -284,6 +288,33 @@ void TGridModel::TakeRowsFrom(TGridModel& source) {
   InvalidateNumbers();
   EndReset();
   source.EndReset();
+}
+
+void TGridModel::SwapContents(TGridModel& other) {
+  if (&other == this) return;
+  other.BeginReset();
+  BeginReset();
+  m_columns.swap(other.m_columns);
+  m_rows.swap(other.m_rows);
+  std::swap(m_childRowCount, other.m_childRowCount);
+  for (Row& r : m_rows) r.id = m_nextRowId++;
+  for (Row& r : other.m_rows) r.id = other.m_nextRowId++;
+  m_selectedRow = -1;
+  other.m_selectedRow = -1;
+  InvalidateNumbers();
+  other.InvalidateNumbers();
+  EndReset();
+  other.EndReset();
+}
+
+void TGridModel::CopyColumnsFrom(const TGridModel& other, int count) {
+  for (int col = 0; col < count; ++col) {
+    CheckColumn(col);
+    other.CheckColumn(col);
+    m_columns[static_cast<size_t>(col)] = other.m_columns[static_cast<size_t>(col)];
+    ++m_revision;
+    NotifyColumn(col);
+  }
 }
 
 void TGridModel::ApplyOrder(const std::vector<int>& newOrder) {

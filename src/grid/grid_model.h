@@ -86,6 +86,16 @@ class TGridModel : public QObject {
   // and gets a new RowId. No row is selected afterwards; views hear of it
   // as one reset.
   void TakeRowsFrom(TGridModel& source);
+  // Exchanges every column and every row with `other` in one step that
+  // allocates nothing: a model built apart takes the place of this one, and
+  // `other` is left with what this one held. Rows get new RowIds in their
+  // new model; no row is selected in either; views of both hear of it as
+  // one reset each.
+  void SwapContents(TGridModel& other);
+  // The definitions (caption, width, flags ...) of the first `count`
+  // columns become copies of `other`'s; the cells stay. Before SwapContents,
+  // so that the columns keep what the view set on them.
+  void CopyColumnsFrom(const TGridModel& other, int count);
   // Moves a row (with its subtree) to the place of row `to`; both rows must
   // have the same parent. Afterwards the moved row has the index `to` when
   // moving up, and sits right after `to`'s subtree when moving down (for flat
@@ -116,6 +126,11 @@ class TGridModel : public QObject {
   // sorted and every row keeps its children, which are sorted among
   // themselves. Row-number columns never sort.
   void SortByColumn(int col, bool ascending = true);
+
+  // A number that changes with every change of the columns, the rows or the
+  // cells, whether or not the view hears of it: an index kept beside the
+  // model compares it to know when to rebuild.
+  quint64 Revision() const { return m_revision; }
 
   // Brackets a series of changes: the view hears of them once, at the end.
   void BeginUpdate();
@@ -224,12 +239,17 @@ class TGridModel : public QObject {
   void NotifyColumn(int col);
   void BeginReset();
   void EndReset();
-  void InvalidateNumbers() { m_numbersValid = false; }
+  // Every change of rows or columns goes through here.
+  void InvalidateNumbers() {
+    m_numbersValid = false;
+    ++m_revision;
+  }
 
   std::vector<TGridColumn> m_columns;
   std::vector<Row> m_rows;
   int m_childRowCount = 0;
   quint64 m_nextRowId = 1;
+  quint64 m_revision = 0;
   int m_selectedRow = -1;
   int m_updateDepth = 0;
   bool m_rowsDraggable = false;

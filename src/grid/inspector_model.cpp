@@ -144,6 +144,15 @@ void TInspectorModel::Clear() {
   if (!IsUpdating()) emit ModelReset();
 }
 
+void TInspectorModel::SwapItems(TInspectorModel& other) {
+  if (&other == this) return;
+  if (!IsUpdating()) emit ModelAboutToBeReset();
+  if (!other.IsUpdating()) emit other.ModelAboutToBeReset();
+  m_items.swap(other.m_items);
+  if (!other.IsUpdating()) emit other.ModelReset();
+  if (!IsUpdating()) emit ModelReset();
+}
+
 void TInspectorModel::BeginUpdate() {
   if (m_updateDepth == 0) emit ModelAboutToBeReset();
   ++m_updateDepth;
@@ -185,7 +194,12 @@ int TInspectorModel::RowOf(int index) const {
 
 int TInspectorModel::LastDescendant(int index) const {
   if (!IsValidIndex(index)) return index;
-  // A subtree is contiguous: walk on while the item's parent chain meets index.
+  // A subtree is contiguous: when the last item belongs to it, the subtree
+  // ends there (items appended under one heading take this path).
+  int p = Count() - 1;
+  while (p > index) p = m_items[size_t(p)].Parent;
+  if (p == index) return Count() - 1;
+  // Otherwise walk on while the item's parent chain meets index.
   int k = index + 1;
   for (; k < Count(); ++k) {
     int p = m_items[size_t(k)].Parent;

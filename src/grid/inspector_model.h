@@ -100,6 +100,10 @@ class TInspectorModel : public QObject {
   // Removes the item and all its descendants.
   void RemoveItem(int index);
   void Clear();
+  // Exchanges every item with `other` in one step that allocates nothing:
+  // items built apart take the place of these. Views of both hear of it as
+  // a reset.
+  void SwapItems(TInspectorModel& other);
 
   // Many changes at once: the view gets one ModelReset at the outermost
   // EndUpdate instead of a signal per item or value.

@@ -165,3 +165,12 @@ void SetupCompareGrid(TGridModel& m, TCompareGrid which) {
   Add(m, Col(K::CheckBox, QString(), 22).hidden().noSort().name(n("NxCheckBoxColumn3", "NxCheckBoxColumn2")));
   Add(m, Col(K::Number, QStringLiteral("Cmp"), 50).hidden().noSort().name(n("nxnmbrclmn4", "nxnmbrclmn2")));
 }
+
+int CountGroupHeads(const TGridModel& elements) {
+  int n = 0;
+  for (int row = 0; row < elements.RowCount(); ++row) {
+    const auto e = elements.CellObjectAs<TZVElement>(ElementsCol::Group, row);
+    if (e && IsGroupHead(*e)) ++n;
+  }
+  return n;
+}

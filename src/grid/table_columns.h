@@ -96,3 +96,6 @@ void SetupCompareGrid(TGridModel& m, TCompareGrid which);
 // right-aligned values, width 40, centred header captioned with the symbol.
 // Returns the new column's index.
 int AddGroupNumberColumn(TGridModel& m, const QString& symbol);
+// The element-group columns those tables get for an element table: one per
+// row whose element heads its group.
+int CountGroupHeads(const TGridModel& elements);

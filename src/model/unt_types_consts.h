@@ -76,6 +76,8 @@ void DeleteElementAt(AZVElement& arr, int index);
 void DeleteSoilComponentAt(AZVSoilComponent& arr, int index);
 
 bool IsBaseElement(const QString& symbol);
+// An element heads its group when its group is its own symbol (exactly).
+inline bool IsGroupHead(const TZVElement& e) { return e.EGroup == e.EName; }
 QString DeriveElementGroup(const QString& formula);
 bool IsNumeric(const QString& text);
 int CountStuffElements(const TZVStuff& stuff);

@@ -105,7 +105,7 @@ TBrandFileStatus LoadBrandsFromBytes(const QByteArray& data, TBrands& brands) {
     brands.clear();
     return TBrandFileStatus::Ok;
   }
-  if (count > kMaxBrandCount) return TBrandFileStatus::BadCount;
+  if (count > kMaxReadBrandCount) return TBrandFileStatus::TooManyEntries;
   if (n - pos < 4) return TBrandFileStatus::Truncated;
   // Every entry takes at least kMinEntrySize bytes: refuse a count the rest
   // of the file cannot hold before reserving anything for it.

@@ -10,19 +10,27 @@
 // 7 bits per byte, low group first, bit 7 set on every byte but the last.
 //
 // The reader treats the bytes as untrusted: every read is bounds-checked, a
-// count that the remaining bytes cannot hold is refused before anything is
-// allocated, and a file that is truncated or malformed leaves the array as
-// it was. A checksum mismatch keeps the decoded entries.
+// count above the program's limit or one that the remaining bytes cannot
+// hold is refused before anything is allocated, and a file that is
+// truncated or malformed leaves the array as it was. A checksum mismatch
+// keeps the decoded entries.
 #include <QByteArray>
+#include <QString>
 #include <cstddef>
 #include <cstdint>
 
 #include "model/unt_types_consts.h"
+#include "storage/unt_limits.h"
 
 inline constexpr std::uint32_t kBrandElementSize = 8;
 inline constexpr std::uint8_t kBrandElementKind = 14;  // record
 // The largest count the array accepts (N x 8 + 8 must stay within 0x20000000).
 inline constexpr std::uint32_t kMaxBrandCount = 67108863;
+// The largest count the program reads: the two pseudo-brands and one brand
+// per record (storage/unt_limits.h).
+inline constexpr std::uint32_t kMaxReadBrandCount = std::uint32_t(kMaxReadRecords) + 2;
+// What the limit text names for it (LimitText).
+inline const QString kBrandCountLimitWhat = QStringLiteral("записей в фильтре брендов");
 
 // Sum checksum over little-endian 32-bit words; "abc" gives 0x62026261 and
 // no data gives 0.
@@ -43,7 +51,8 @@ enum class TBrandFileStatus {
   ChecksumMismatch,  // entries decoded and stored all the same
   BadElementSize,    // first field is not 8
   BadKind,           // second field is not 14
-  BadCount,          // more entries than the bytes can hold, or above kMaxBrandCount
+  BadCount,          // more entries than the bytes can hold (a damaged file)
+  TooManyEntries,    // a count above kMaxReadBrandCount, whatever the bytes hold
   Truncated,         // the bytes end inside a field
 };
 

@@ -88,12 +88,16 @@ zip_t* OpenForReading(const QString& fileName, QString* why) {
   return z;
 }
 
-QString MemberTooLarge() {
-  return QStringLiteral("элемент архива больше допустимых %1 МБ").arg(kMaxDatabaseMemberSize / (1024 * 1024));
+QString TooLarge(const char* what, qint64 limit) {
+  return QStringLiteral("%1 больше допустимых %2 МБ").arg(QString::fromUtf8(what)).arg(limit / (1024 * 1024));
 }
+QString MemberTooLarge() { return TooLarge("элемент архива", kMaxDatabaseMemberSize); }
+QString ArchiveTooLarge() { return TooLarge("элементы архива вместе", kMaxDatabaseArchiveSize); }
 
 // Extracts one member whole; empty and *found false when there is none.
-QByteArray ReadMember(zip_t* z, const char* member, bool* found) {
+// `taken`: the bytes the members of this archive took before, counted
+// against kMaxDatabaseArchiveSize.
+QByteArray ReadMember(zip_t* z, const char* member, bool* found, qint64& taken) {
   if (found) *found = false;
   const zip_int64_t index = zip_name_locate(z, member, 0);
   if (index < 0) return {};
@@ -103,6 +107,7 @@ QByteArray ReadMember(zip_t* z, const char* member, bool* found) {
   qint64 expected = 0;
   if (zip_stat_index(z, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
     if (st.size > zip_uint64_t(kMaxDatabaseMemberSize)) throw ECommandError(MemberTooLarge());
+    if (qint64(st.size) > kMaxDatabaseArchiveSize - taken) throw ECommandError(ArchiveTooLarge());
     expected = qint64(st.size);
   }
   zip_file_t* file = zip_fopen_index(z, zip_uint64_t(index), 0);
@@ -118,13 +123,14 @@ QByteArray ReadMember(zip_t* z, const char* member, bool* found) {
       throw ECommandError(error);
     }
     if (n == 0) break;
-    if (data.size() + n > kMaxDatabaseMemberSize) {
+    if (data.size() + n > kMaxDatabaseMemberSize || taken + data.size() + n > kMaxDatabaseArchiveSize) {
       zip_fclose(file);
-      throw ECommandError(MemberTooLarge());
+      throw ECommandError(data.size() + n > kMaxDatabaseMemberSize ? MemberTooLarge() : ArchiveTooLarge());
     }
     data.append(buffer, qsizetype(n));
   }
   if (const int code = zip_fclose(file); code != 0) throw ECommandError(ZipErrorText(code));
+  taken += data.size();
   return data;
 }
 
@@ -148,7 +154,8 @@ QByteArray ReadArchiveMember(const QString& fileName, const QString& member, boo
   QString why;
   const TZip zip(OpenForReading(fileName, &why));
   if (!zip) throw ECommandError(QStringLiteral("Не удалось открыть архив \"%1\": %2.").arg(fileName, why));
-  return ReadMember(zip.get(), member.toUtf8().constData(), found);
+  qint64 taken = 0;
+  return ReadMember(zip.get(), member.toUtf8().constData(), found, taken);
 }
 
 QStringList ArchiveMemberNames(const QString& fileName) {
@@ -171,22 +178,31 @@ void ReadDatabaseTables(const QString& fileName, TDatabaseTables& t, const TElem
                                         "Он не открыт и не будет изменён.")
                              .arg(fileName, why));
 
+  TReadBudget budget;
+  qint64 taken = 0;
   auto read = [&](const char* member, const std::function<void(const QByteArray&)>& reader) {
     try {
-      reader(ReadMember(zip.get(), member, nullptr));
+      reader(ReadMember(zip.get(), member, nullptr, taken));
     } catch (...) {
-      throw ECommandError(QStringLiteral("Не удалось прочитать \"%1\" из базы данных \"%2\":\n%3\n\n"
-                                         "База данных не открыта, программа не будет сохранять в этот файл.")
-                              .arg(QString::fromLatin1(member), fileName, ExceptionText(std::current_exception())));
+      throw ECommandError(DatabaseMemberErrorText(fileName, QString::fromLatin1(member),
+                                                  ExceptionText(std::current_exception())));
     }
   };
-  read(DatabaseMember::Elements, [&](const QByteArray& d) { LoadElementsFromXml(d, t.Elements); });
-  read(DatabaseMember::Components, [&](const QByteArray& d) { LoadComponentsFromXml(d, t.Components, lookup); });
-  read(DatabaseMember::Waters, [&](const QByteArray& d) { LoadWatersFromXml(d, t.Waters, lookup); });
-  read(DatabaseMember::Stuffs, [&](const QByteArray& d) { LoadStuffsFromXml(d, t.Stuffs, lookup); });
-  read(DatabaseMember::Systems, [&](const QByteArray& d) { LoadSystemsFromXml(d, t.Systems, t.Systems2, lookup); });
-  read(DatabaseMember::Overdose, [&](const QByteArray& d) { LoadOverdoseFromXml(d, t.Overdose); });
+  read(DatabaseMember::Elements, [&](const QByteArray& d) { LoadElementsFromXml(d, t.Elements, &budget); });
+  read(DatabaseMember::Components,
+       [&](const QByteArray& d) { LoadComponentsFromXml(d, t.Components, lookup, &budget); });
+  read(DatabaseMember::Waters, [&](const QByteArray& d) { LoadWatersFromXml(d, t.Waters, lookup, &budget); });
+  read(DatabaseMember::Stuffs, [&](const QByteArray& d) { LoadStuffsFromXml(d, t.Stuffs, lookup, &budget); });
+  read(DatabaseMember::Systems,
+       [&](const QByteArray& d) { LoadSystemsFromXml(d, t.Systems, t.Systems2, lookup, &budget); });
+  read(DatabaseMember::Overdose, [&](const QByteArray& d) { LoadOverdoseFromXml(d, t.Overdose, &budget); });
   read(DatabaseMember::BrandFilter, [&](const QByteArray& d) { t.BrandFilter = d; });
+}
+
+QString DatabaseMemberErrorText(const QString& fileName, const QString& member, const QString& why) {
+  return QStringLiteral("Не удалось прочитать \"%1\" из базы данных \"%2\":\n%3\n\n"
+                        "База данных не открыта, программа не будет сохранять в этот файл.")
+      .arg(member, fileName, why);
 }
 
 void WriteArchiveMembers(const QString& fileName, const TArchiveMembers& members) {

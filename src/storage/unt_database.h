@@ -11,6 +11,7 @@
 
 #include "model/unt_types_consts.h"
 #include "grid/grid_model.h"
+#include "storage/unt_limits.h"
 #include "storage/unt_xml_readers.h"
 
 namespace DatabaseMember {
@@ -22,9 +23,6 @@ inline constexpr const char* Components = "components.xml";
 inline constexpr const char* Overdose = "overdose.xml";
 inline constexpr const char* BrandFilter = "BrandFilter.dat";
 }  // namespace DatabaseMember
-
-// The largest inflated member a load accepts.
-inline constexpr qint64 kMaxDatabaseMemberSize = qint64(64) * 1024 * 1024;
 
 // The resource a new database is copied from.
 inline const QString kEmptyDatabaseResource = QStringLiteral("empty_db");
@@ -53,7 +51,9 @@ bool CheckArchive(const QString& fileName, QString* why = nullptr);
 // is resolved through `lookup` once the elements are read (the document's
 // load looks it up in, and if need be adds it to, tables.Elements). A file
 // that fails the archive check throws ECommandNotice; a member that cannot
-// be extracted or read throws ECommandError naming the member.
+// be extracted or read, or that takes the archive past a limit of
+// storage/unt_limits.h, throws ECommandError naming the member. The members
+// share one read budget and kMaxDatabaseArchiveSize.
 void ReadDatabaseTables(const QString& fileName, TDatabaseTables& tables, const TElementLookup& lookup);
 
 // One member's bytes: empty and `found` false when the archive lacks it.
@@ -72,6 +72,9 @@ QStringList ArchiveMemberNames(const QString& fileName);
 // was. A file that exists but is no ZIP archive is never written over.
 using TArchiveMembers = std::vector<std::pair<QString, QByteArray>>;
 void WriteArchiveMembers(const QString& fileName, const TArchiveMembers& members);
+
+// The text of a failed load naming the archive and the member and why.
+QString DatabaseMemberErrorText(const QString& fileName, const QString& member, const QString& why);
 
 // Copies the compiled-in resource `resourceName` to `fileName` (through a
 // temporary file), replacing the file. Throws ECommandError when the

@@ -1,12 +1,18 @@
 #include "storage/unt_xml_readers.h"
 
+#include <QStringDecoder>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "model/UnitFloatDecimals.h"
 #include "model/unt_utils.h"
 #include "grid/grid_model.h"
 #include "model/prompter.h"
 #include "grid/table_columns.h"
+#include "storage/unt_limits.h"
 
 namespace {
 
@@ -22,33 +28,169 @@ bool SameAsciiLower(QStringView name, QLatin1String lower) {
   return true;
 }
 
+// ---------------------------------------------------------------- the text the parser reads
+
+// What an XML declaration at the start of `head` says of the encoding.
+struct TDeclaredEncoding {
+  enum { Nothing, Named, Unclear } What = Nothing;
+  QString Name;
+};
+
+// Looks at the declaration ("<?xml ... ?>") within the first kilobyte:
+// Nothing without one or without an encoding in it, Unclear when it is not
+// closed there, names an encoding twice or gives no quoted name.
+TDeclaredEncoding DeclaredEncoding(QStringView head) {
+  head = head.left(1024);
+  if (!head.startsWith(QLatin1String("<?xml")) || head.size() < 6 || !head[5].isSpace()) return {};
+  const qsizetype close = head.indexOf(QLatin1String("?>"));
+  if (close < 0) return {TDeclaredEncoding::Unclear, {}};
+  const QStringView decl = head.left(close);
+  qsizetype at = decl.indexOf(QLatin1String("encoding"));
+  if (at < 0) return {};
+  if (decl.indexOf(QLatin1String("encoding"), at + 1) >= 0) return {TDeclaredEncoding::Unclear, {}};
+  at += 8;
+  while (at < decl.size() && decl[at].isSpace()) ++at;
+  if (at >= decl.size() || decl[at] != u'=') return {TDeclaredEncoding::Unclear, {}};
+  ++at;
+  while (at < decl.size() && decl[at].isSpace()) ++at;
+  if (at >= decl.size() || (decl[at] != u'"' && decl[at] != u'\'')) return {TDeclaredEncoding::Unclear, {}};
+  const QChar quote = decl[at++];
+  const qsizetype end = decl.indexOf(quote, at);
+  if (end < 0) return {TDeclaredEncoding::Unclear, {}};
+  return {TDeclaredEncoding::Named, decl.mid(at, end - at).toString()};
+}
+
+// Whether the parser reads the bytes as UTF-8 whatever it finds in them: no
+// byte-order mark but UTF-8's, and no declaration that could name another
+// encoding. The program writes its members so.
+bool ParsedAsUtf8(const QByteArray& data) {
+  const auto mark = QStringConverter::encodingForData(data, u'<');
+  if (mark && *mark != QStringConverter::Utf8) return false;
+  const QByteArrayView rest = QByteArrayView(data).sliced(mark ? 3 : 0);
+  const TDeclaredEncoding declared = DeclaredEncoding(QString::fromUtf8(rest.first(std::min<qsizetype>(rest.size(), 1024))));
+  return declared.What == TDeclaredEncoding::Nothing ||
+         (declared.What == TDeclaredEncoding::Named &&
+          declared.Name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0);
+}
+
+// The text of a member that the parser would not read as UTF-8 by itself,
+// decoded as the parser would decode its bytes: the byte-order mark (or a
+// first "<" in UTF-16 or UTF-32) chooses the encoding, else UTF-8, and an
+// XML declaration naming another encoding that the program knows has the
+// whole document decoded with that one. The parser then reads this text,
+// in which the declaration no longer changes anything.
+QString DecodeXmlText(const QByteArray& data) {
+  const QStringConverter::Encoding first =
+      QStringConverter::encodingForData(data, u'<').value_or(QStringConverter::Utf8);
+  QString text = QStringDecoder(first).decode(data);
+  const TDeclaredEncoding declared = DeclaredEncoding(text);
+  if (declared.What == TDeclaredEncoding::Named) {
+    QStringDecoder decoder(declared.Name.toLatin1().constData());
+    if (!decoder.isValid())
+      throw ECommandError(
+          QStringLiteral("Документ XML повреждён: кодировка \"%1\" не поддерживается.").arg(declared.Name));
+    text = decoder.decode(data);
+  }
+  return text;
+}
+
+// Counts the tags of a document into `budget` and checks the attributes of
+// each tag and the nesting depth, before the parser sees the text: the
+// parser's own checks of a tag take time that grows with the square of its
+// attributes. Comments, CDATA sections, processing instructions and
+// declarations are passed over. `Char` is char for UTF-8 bytes (the
+// characters looked at are ASCII, which never occurs inside a longer UTF-8
+// sequence) or char16_t for decoded text. A damaged document may be
+// counted a little wrongly here; the parser refuses it afterwards.
+template <class Char>
+void CheckXmlShape(const Char* p, const Char* const end, TReadBudget& budget) {
+  auto startsWith = [&](const char* s) {
+    for (const Char* q = p; *s; ++q, ++s)
+      if (q == end || *q != Char(*s)) return false;
+    return true;
+  };
+  auto skipPast = [&](const char* marker) {
+    const std::basic_string_view<Char> rest(p, size_t(end - p));
+    std::basic_string<Char> m;
+    for (const char* c = marker; *c; ++c) m += Char(*c);
+    const size_t at = rest.find(m);
+    p = at == rest.npos ? end : p + at + m.size();
+  };
+  int depth = 0;
+  while ((p = std::find(p, end, Char('<'))) != end) {
+    ++p;
+    if (startsWith("!--")) {
+      skipPast("-->");
+    } else if (startsWith("![CDATA[")) {
+      skipPast("]]>");
+    } else if (startsWith("?")) {
+      skipPast("?>");
+    } else if (startsWith("!")) {
+      skipPast(">");
+    } else if (startsWith("/")) {
+      budget.TakeXmlTags(1);
+      if (depth > 0) --depth;
+      skipPast(">");
+    } else {
+      // A start tag: an "=" outside the quoted values begins each attribute.
+      budget.TakeXmlTags(1);
+      int attributes = 0;
+      Char previous = 0;
+      while (p != end && *p != Char('>')) {
+        if (*p == Char('"') || *p == Char('\'')) {
+          p = std::find(p + 1, end, *p);
+          if (p == end) break;
+        } else if (*p == Char('=') && ++attributes > kMaxXmlAttributes) {
+          ThrowLimitExceeded(QStringLiteral("атрибутов в одном теге XML"), kMaxXmlAttributes);
+        }
+        previous = *p++;
+      }
+      if (previous != Char('/') && ++depth > kMaxXmlDepth)
+        ThrowLimitExceeded(QStringLiteral("уровней вложенности XML"), kMaxXmlDepth);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- the reader
+
 // A pull reader over one member with the tolerances of the readers.
+//
+// The parser gets the document piece by piece, so that it never holds the
+// whole of it decoded. Every piece but the last ends just after a "<": the
+// parser, which stops at the end of what it was given as soon as the root
+// element is closed, then never stops before reading what follows the root.
 class TMemberReader {
  public:
-  explicit TMemberReader(const QByteArray& data) : m_data(data), m_r(data) { m_r.setNamespaceProcessing(false); }
+  // The shape of the document is checked against the limits first.
+  TMemberReader(const QByteArray& data, TReadBudget& budget) : m_data(data), m_decoded(!ParsedAsUtf8(data)) {
+    if (m_decoded) {
+      m_text = DecodeXmlText(data);
+      CheckXmlShape(m_text.utf16(), m_text.utf16() + m_text.size(), budget);
+    } else {
+      CheckXmlShape(data.constData(), data.constData() + data.size(), budget);
+      // Bytes that are no UTF-8 the parser refuses before its first token
+      // when it has them all: it gets them in one piece.
+      m_onePiece = !QByteArrayView(data).isValidUtf8();
+    }
+    m_r.setNamespaceProcessing(false);
+    FeedMore();
+  }
 
   // Moves onto the root's start tag. False when the document has no root
   // element (nothing but blanks, comments or a declaration); a document cut
   // off inside its first tag is damaged, not empty.
   bool OpenRoot() {
     qint64 complete = 0;  // characters up to the end of the last whole node
-    while (!m_r.atEnd()) {
-      switch (m_r.readNext()) {
-        case QXmlStreamReader::StartElement:
-          return true;
-        case QXmlStreamReader::DTD:
-          throw ECommandError(QStringLiteral(
-              "Документ XML содержит объявление типа документа (DOCTYPE), такие документы не читаются."));
-        case QXmlStreamReader::Invalid:
-          break;
-        default:
-          complete = m_r.characterOffset();
-          break;
-      }
+    for (;;) {
+      const QXmlStreamReader::TokenType token = ReadNext();
+      if (token == QXmlStreamReader::StartElement) return true;
+      if (token == QXmlStreamReader::DTD)
+        throw ECommandError(QStringLiteral(
+            "Документ XML содержит объявление типа документа (DOCTYPE), такие документы не читаются."));
+      if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
+      complete = m_r.characterOffset();
     }
-    if (m_r.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
-        QString::fromUtf8(m_data).mid(complete).trimmed().isEmpty())
-      return false;
+    if (m_r.error() == QXmlStreamReader::PrematureEndOfDocumentError && BlankFrom(complete)) return false;
     ThrowIfError();
     return false;
   }
@@ -56,9 +198,20 @@ class TMemberReader {
   // The next child element of the current element, other nodes skipped;
   // false at the current element's end tag.
   bool NextChild() {
-    if (m_r.readNextStartElement()) return true;
-    ThrowIfError();
-    return false;
+    for (;;) {
+      switch (ReadNext()) {
+        case QXmlStreamReader::StartElement:
+          return true;
+        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::EndDocument:
+          return false;
+        case QXmlStreamReader::Invalid:
+          ThrowIfError();
+          return false;
+        default:
+          break;
+      }
+    }
   }
   QString Name() const { return m_r.qualifiedName().toString(); }
   bool NameIs(QLatin1String lower) const { return SameAsciiLower(m_r.qualifiedName(), lower); }
@@ -87,18 +240,80 @@ class TMemberReader {
 
   // Past the end tag of the current element.
   void Skip() {
-    m_r.skipCurrentElement();
-    ThrowIfError();
+    for (int depth = 1; depth > 0;) {
+      switch (ReadNext()) {
+        case QXmlStreamReader::StartElement:
+          ++depth;
+          break;
+        case QXmlStreamReader::EndElement:
+          --depth;
+          break;
+        case QXmlStreamReader::Invalid:
+          ThrowIfError();
+          return;
+        default:
+          break;
+      }
+    }
   }
 
   // Reads what follows the root, so that a damaged end is not taken for a
   // complete document.
   void Finish() {
-    while (!m_r.atEnd()) m_r.readNext();
+    for (;;) {
+      const QXmlStreamReader::TokenType token = ReadNext();
+      if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) break;
+    }
     ThrowIfError();
   }
 
  private:
+  static constexpr qsizetype kPiece = 256 * 1024;
+
+  // Gives the parser the next piece: from where the last one ended, about
+  // kPiece characters and on to just after the next "<", or all the rest
+  // when no "<" follows. False when everything was given.
+  bool FeedMore() {
+    const qsizetype size = m_decoded ? m_text.size() : m_data.size();
+    if (m_fed >= size) return false;
+    qsizetype end = size;
+    if (!m_onePiece && size - m_fed > kPiece) {
+      const qsizetype lt = m_decoded ? m_text.indexOf(u'<', m_fed + kPiece) : m_data.indexOf('<', m_fed + kPiece);
+      if (lt >= 0) end = lt + 1;
+    }
+    if (m_decoded)
+      m_r.addData(m_text.mid(m_fed, end - m_fed));
+    else
+      m_r.addData(m_data.mid(m_fed, end - m_fed));
+    m_fed = end;
+    return true;
+  }
+
+  // QXmlStreamReader::readNext, with the next piece given whenever the
+  // parser reaches the end of what it has.
+  QXmlStreamReader::TokenType ReadNext() {
+    for (;;) {
+      const QXmlStreamReader::TokenType token = m_r.readNext();
+      if (token != QXmlStreamReader::Invalid || m_r.error() != QXmlStreamReader::PrematureEndOfDocumentError ||
+          !FeedMore())
+        return token;
+    }
+  }
+
+  // Whether the characters of the text from `from` on are all blank. The
+  // bytes are decoded again a block at a time.
+  bool BlankFrom(qint64 from) const {
+    if (m_decoded) return QStringView(m_text).sliced(std::min<qint64>(from, m_text.size())).trimmed().isEmpty();
+    QStringDecoder utf8(QStringConverter::Utf8);
+    qint64 seen = 0;
+    for (qsizetype at = 0; at < m_data.size(); at += kPiece) {
+      const QString block = utf8.decode(QByteArrayView(m_data).sliced(at, std::min(kPiece, m_data.size() - at)));
+      for (const QChar c : block)
+        if (seen++ >= from && !c.isSpace()) return false;
+    }
+    return true;
+  }
+
   void ThrowIfError() const {
     if (!m_r.hasError()) return;
     throw ECommandError(QStringLiteral("Документ XML повреждён (строка %1, позиция %2): %3")
@@ -107,7 +322,11 @@ class TMemberReader {
                             .arg(m_r.errorString()));
   }
 
-  QByteArray m_data;
+  const QByteArray m_data;  // shares the caller's bytes
+  const bool m_decoded;     // the parser reads m_text, not m_data
+  bool m_onePiece = false;  // m_data is given whole
+  QString m_text;
+  qsizetype m_fed = 0;  // what the parser was given of m_data or m_text
   QXmlStreamReader m_r;
 };
 
@@ -115,9 +334,9 @@ class TMemberReader {
 // TMemberReader::ForEachChild does; empty data or a document without a root
 // has no records.
 template <class Read>
-void ReadRecords(const QByteArray& data, QLatin1String record, Read&& read) {
+void ReadRecords(const QByteArray& data, TReadBudget& budget, QLatin1String record, Read&& read) {
   if (data.isEmpty()) return;
-  TMemberReader x(data);
+  TMemberReader x(data, budget);
   if (!x.OpenRoot()) return;
   x.ForEachChild(record, [&] { read(x); });
   x.Finish();
@@ -135,18 +354,24 @@ int FavImage(const TMemberReader& x) {
   return x.Attr(QLatin1String("fav")) == QLatin1String("1") ? kFavouriteImage : kNormalImage;
 }
 
-// The "element" entries of the current record. `withFactor`: components and
-// solutions copy the factor of the element-table entry, waters and systems
-// keep 0.
-void ReadEntries(TMemberReader& x, AZVElement& entries, const TElementLookup& lookup, bool withFactor) {
+// The "element" entries of the current record, each counted before it is
+// built. `withFactor`: components and solutions copy the factor of the
+// element-table entry, waters and systems keep 0.
+void ReadEntries(TMemberReader& x, AZVElement& entries, const TElementLookup& lookup, bool withFactor,
+                 TReadBudget& budget) {
   x.ForEachChild(kElement, [&] {
+    CheckRecordEntries(qint64(entries.size()) + 1);
+    budget.TakeEntries();
     const QString symbol = x.Attr(kName);
     const TZVElementPtr known = lookup(symbol);
     auto e = std::make_shared<TZVElement>();
-    e->EName = symbol;
     if (known) {
+      // The entry shares the symbol's text with the element table.
+      e->EName = known->EName == symbol ? known->EName : symbol;
       if (withFactor) e->EFactor = known->EFactor;
       e->EGroup = known->EGroup;
+    } else {
+      e->EName = symbol;
     }
     e->EValue = x.Attr(kValue);
     entries.push_back(std::move(e));
@@ -156,14 +381,15 @@ void ReadEntries(TMemberReader& x, AZVElement& entries, const TElementLookup& lo
 
 // Waters and systems: one record per "water" or "system".
 void ReadWaterLike(const QByteArray& data, TGridModel& grid, QLatin1String record, int favCol,
-                   const TElementLookup& lookup) {
+                   const TElementLookup& lookup, TReadBudget& budget) {
   const TUpdateScope update(grid);
   grid.ClearRows();
-  ReadRecords(data, record, [&](TMemberReader& x) {
+  ReadRecords(data, budget, record, [&](TMemberReader& x) {
+    budget.TakeRecord();
     auto c = std::make_shared<TZVSoilComponent>();
     c->SName = x.Attr(kName);
     const int fav = FavImage(x);
-    ReadEntries(x, c->SElements, lookup, false);
+    ReadEntries(x, c->SElements, lookup, false, budget);
     const int row = grid.AddRow();
     grid.SetCellObject(1, row, c);
     grid.SetCellInt(favCol, row, fav);
@@ -173,10 +399,13 @@ void ReadWaterLike(const QByteArray& data, TGridModel& grid, QLatin1String recor
 
 }  // namespace
 
-void LoadElementsFromXml(const QByteArray& data, TGridModel& elements) {
+void LoadElementsFromXml(const QByteArray& data, TGridModel& elements, TReadBudget* budget) {
+  TReadBudget own;  // the member is a file of its own
+  TReadBudget& b = budget ? *budget : own;
   const TUpdateScope update(elements);
   elements.ClearRows();
-  ReadRecords(data, kElement, [&](TMemberReader& x) {
+  ReadRecords(data, b, kElement, [&](TMemberReader& x) {
+    CheckElementCount(qint64(elements.RowCount()) + 1);
     auto e = std::make_shared<TZVElement>();
     e->EName = x.Attr(kName);
     e->EDesc = x.Attr(QLatin1String("desc"));
@@ -192,15 +421,19 @@ void LoadElementsFromXml(const QByteArray& data, TGridModel& elements) {
   });
 }
 
-void LoadComponentsFromXml(const QByteArray& data, TGridModel& components, const TElementLookup& lookup) {
+void LoadComponentsFromXml(const QByteArray& data, TGridModel& components, const TElementLookup& lookup,
+                           TReadBudget* budget) {
+  TReadBudget own;  // the member is a file of its own
+  TReadBudget& b = budget ? *budget : own;
   const TUpdateScope update(components);
   components.ClearRows();
-  ReadRecords(data, kComponent, [&](TMemberReader& x) {
+  ReadRecords(data, b, kComponent, [&](TMemberReader& x) {
+    b.TakeRecord();
     auto c = std::make_shared<TZVSoilComponent>();
     c->SName = x.Attr(kName);
     c->SBreeder = x.Attr(QLatin1String("breeder"));
     const int fav = FavImage(x);
-    ReadEntries(x, c->SElements, lookup, true);
+    ReadEntries(x, c->SElements, lookup, true, b);
     const int row = components.AddRow();
     components.SetCellObject(ComponentsCol::Use, row, c);
     components.SetCellInt(ComponentsCol::Favourite, row, fav);
@@ -210,29 +443,41 @@ void LoadComponentsFromXml(const QByteArray& data, TGridModel& components, const
   });
 }
 
-void LoadWatersFromXml(const QByteArray& data, TGridModel& waters, const TElementLookup& lookup) {
-  ReadWaterLike(data, waters, QLatin1String("water"), WaterCol::Favourite, lookup);
+void LoadWatersFromXml(const QByteArray& data, TGridModel& waters, const TElementLookup& lookup,
+                       TReadBudget* budget) {
+  TReadBudget own;  // the member is a file of its own
+  TReadBudget& b = budget ? *budget : own;
+  ReadWaterLike(data, waters, QLatin1String("water"), WaterCol::Favourite, lookup, b);
 }
 
 void LoadSystemsFromXml(const QByteArray& data, TGridModel& systems, TGridModel& systems2,
-                        const TElementLookup& lookup) {
+                        const TElementLookup& lookup, TReadBudget* budget) {
+  TReadBudget own;  // the member is a file of its own
+  TReadBudget& b = budget ? *budget : own;
   systems2.ClearRows();
-  ReadWaterLike(data, systems, QLatin1String("system"), SystemsCol::Favourite, lookup);
+  ReadWaterLike(data, systems, QLatin1String("system"), SystemsCol::Favourite, lookup, b);
 }
 
-void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElementLookup& lookup) {
+void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElementLookup& lookup,
+                       TReadBudget* budget) {
+  TReadBudget own;  // the member is a file of its own
+  TReadBudget& b = budget ? *budget : own;
   const TUpdateScope update(stuffs);
   stuffs.ClearRows();
-  ReadRecords(data, QLatin1String("stuff"), [&](TMemberReader& x) {
+  ReadRecords(data, b, QLatin1String("stuff"), [&](TMemberReader& x) {
+    b.TakeRecord();
     auto s = std::make_shared<TZVStuff>();
     s->SName = x.Attr(kName);
     s->SType = x.Attr(QLatin1String("type"));
     x.ForEachChild(kComponent, [&] {
+      // Each component copy is a record of its own.
+      CheckStuffComponents(qint64(s->SComponents.size()) + 1);
+      b.TakeRecord();
       auto c = std::make_shared<TZVSoilComponent>();
       c->SName = x.Attr(kName);
       c->SBreeder = x.Attr(QLatin1String("breeder"));
       c->SValue = x.Attr(kValue);
-      ReadEntries(x, c->SElements, lookup, true);
+      ReadEntries(x, c->SElements, lookup, true, b);
       s->SComponents.push_back(std::move(c));
     });
     const int row = stuffs.AddRow();
@@ -247,13 +492,18 @@ void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElemen
 
 QString ReadXmlRootName(const QByteArray& data) {
   if (data.isEmpty()) return QString();
-  TMemberReader x(data);
+  TReadBudget budget;
+  TMemberReader x(data, budget);
   return x.OpenRoot() ? x.Name() : QString();
 }
 
-void LoadOverdoseFromXml(const QByteArray& data, AZVElement& overdose) {
+void LoadOverdoseFromXml(const QByteArray& data, AZVElement& overdose, TReadBudget* budget) {
+  TReadBudget own;  // the member is a file of its own
+  TReadBudget& b = budget ? *budget : own;
   overdose.clear();
-  ReadRecords(data, kElement, [&](TMemberReader& x) {
+  ReadRecords(data, b, kElement, [&](TMemberReader& x) {
+    CheckRecordEntries(qint64(overdose.size()) + 1);
+    b.TakeEntries();
     auto e = std::make_shared<TZVElement>();
     e->EName = x.Attr(kName);
     e->EValue = x.Attr(kValue);

@@ -14,6 +14,18 @@
 // declaration (no DTD and no entity of one is ever processed), throws
 // ECommandError; the table then holds the records read before the fault, so
 // callers read into tables of their own and keep them only on success.
+//
+// The limits of storage/unt_limits.h hold while a member is read: the shape
+// of the document is checked before it is parsed (tags, attributes of a
+// tag, depth), and every record and entry is counted before it is built.
+// A member past a limit throws ELimitExceeded. Records, entries and tags
+// count toward `budget`, which the members of one file share; without one
+// the member is a file of its own.
+//
+// The bytes are decoded as the XML parser would decode them (a byte-order
+// mark, else the encoding the XML declaration names, else UTF-8) and the
+// parser reads the decoded text, so that the check and the parser see the
+// same characters.
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -21,6 +33,7 @@
 #include "model/unt_types_consts.h"
 
 class TGridModel;
+class TReadBudget;
 
 // Resolves the symbol of a record's entry to its element-table entry, whose
 // group (and factor) the entry copies; null leaves the entry's group empty
@@ -28,19 +41,23 @@ class TGridModel;
 // adds it to its element table).
 using TElementLookup = std::function<TZVElementPtr(const QString& symbol)>;
 
-void LoadElementsFromXml(const QByteArray& data, TGridModel& elements);
-void LoadComponentsFromXml(const QByteArray& data, TGridModel& components, const TElementLookup& lookup);
-void LoadWatersFromXml(const QByteArray& data, TGridModel& waters, const TElementLookup& lookup);
+// The element table's rows count against kMaxElements, not as records.
+void LoadElementsFromXml(const QByteArray& data, TGridModel& elements, TReadBudget* budget = nullptr);
+void LoadComponentsFromXml(const QByteArray& data, TGridModel& components, const TElementLookup& lookup,
+                           TReadBudget* budget = nullptr);
+void LoadWatersFromXml(const QByteArray& data, TGridModel& waters, const TElementLookup& lookup,
+                       TReadBudget* budget = nullptr);
 // Also empties the wide system table `systems2`; the rebuild fills it.
 void LoadSystemsFromXml(const QByteArray& data, TGridModel& systems, TGridModel& systems2,
-                        const TElementLookup& lookup);
-void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElementLookup& lookup);
+                        const TElementLookup& lookup, TReadBudget* budget = nullptr);
+void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElementLookup& lookup,
+                       TReadBudget* budget = nullptr);
 // The name of the document's root element as written; empty when the data
 // has none. Reads no further than the root's start tag, with the readers'
-// rules up to there (no document type declaration, ECommandError for a
-// damaged start).
+// rules up to there (no document type declaration, the shape of the whole
+// document within the limits, ECommandError for a damaged start).
 QString ReadXmlRootName(const QByteArray& data);
 
 // Entries of the overdose list (ElementsOverdose.SElements): symbol and value
-// as text, nothing looked up.
-void LoadOverdoseFromXml(const QByteArray& data, AZVElement& overdose);
+// as text, nothing looked up. The list counts as one record.
+void LoadOverdoseFromXml(const QByteArray& data, AZVElement& overdose, TReadBudget* budget = nullptr);

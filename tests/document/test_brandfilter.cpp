@@ -231,7 +231,7 @@ TEST(BrandFilterFile, DamagedOrMissingMembers) {
       {"bad first byte", badFirst, TBrandFileStatus::BadElementSize, {true, true, false, true}},
       {"bad second byte", badSecond, TBrandFileStatus::BadKind, {true, true, false, true}},
       {"truncated", truncated, TBrandFileStatus::Truncated, {true, true, false, true}},
-      {"huge count", hugeCount, TBrandFileStatus::BadCount, {true, true, false, true}},
+      {"huge count", hugeCount, TBrandFileStatus::TooManyEntries, {true, true, false, true}},
       {"no member", QByteArray(), TBrandFileStatus::Ok, {true, true, false, true}},
       {"empty array", QByteArray::fromHex("080e00"), TBrandFileStatus::Ok, {true, true, true, true}},
   };

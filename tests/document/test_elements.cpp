@@ -5,6 +5,7 @@
 
 #include "elements_fixture.h"
 #include "document/unt_elements.h"
+#include "storage/unt_limits.h"
 #include "storage/unt_xml_readers.h"
 
 namespace {
@@ -287,6 +288,47 @@ TEST(ElementLookUp, UnknownSymbolIsAddedLastWithDerivedGroup) {
     }
     EXPECT_FALSE(f.d.calls.contains(Q("save"))) << "the look-up does not save";
   }
+}
+
+TEST(ElementLookUp, TheIndexFollowsEveryChangeOfTheTable) {
+  TGridModel elements;
+  SetupElementsGrid(elements);
+  const TZVElementPtr N = AddElementRow(elements, Q("N"), Q("N"));
+  const TZVElementPtr K = AddElementRow(elements, Q("K"), Q("K"));
+  TElementIndex index(elements);
+  EXPECT_EQ(index.Find(Q("K")), K);
+  EXPECT_EQ(index.Find(Q("k")), nullptr);  // exact symbols
+
+  elements.SetCellText(ElementsCol::Name, 1, Q("K2"));  // the symbol cell is what counts
+  EXPECT_EQ(index.Find(Q("K")), nullptr);
+  EXPECT_EQ(index.Find(Q("K2")), K);
+  // Of two rows with one symbol the first counts, after a sort as well; a
+  // row without an element is passed over.
+  const TZVElementPtr K2 = AddElementRow(elements, Q("K2"), Q("K"), Q("Ж"));
+  EXPECT_EQ(index.Find(Q("K2")), K);
+  elements.SortByColumn(ElementsCol::Desc, false);
+  EXPECT_EQ(index.Find(Q("K2")), K2);
+  elements.SetCellObject(ElementsCol::Group, 0, nullptr);
+  EXPECT_EQ(index.Find(Q("K2")), K);
+  elements.DeleteRow(elements.FindRowByObject(ElementsCol::Group, N.get()));
+  EXPECT_EQ(index.Find(Q("N")), nullptr);
+
+  // What it adds it finds, and so does the document's own look-up.
+  bool added = false;
+  const TZVElementPtr Se = index.FindOrAdd(Q("Se"), &added);
+  EXPECT_TRUE(added);
+  EXPECT_EQ(index.FindOrAdd(Q("Se"), &added), Se);
+  EXPECT_FALSE(added);
+  EXPECT_EQ(elements.CellText(ElementsCol::Name, elements.RowCount() - 1), Q("Se"));
+}
+
+TEST(ElementLookUp, NoSymbolIsAddedPastTheLimit) {
+  TElementsFixture f;
+  for (int i = f.d.nxtgrdElements.RowCount(); i < kMaxElements; ++i) f.d.GetElementByName(Q("E%1").arg(i));
+  EXPECT_EQ(f.d.nxtgrdElements.RowCount(), kMaxElements);
+  EXPECT_THROW(f.d.GetElementByName(Q("one more")), ELimitExceeded);
+  EXPECT_EQ(f.d.nxtgrdElements.RowCount(), kMaxElements);
+  EXPECT_EQ(f.d.GetElementByName(Q("NO3")), f.NO3);  // known symbols are still found
 }
 
 TEST(ElementLookUp, UnsavedWaterEditSurvivesAndTheNewColumnAppears) {

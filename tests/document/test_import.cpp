@@ -496,6 +496,95 @@ TEST(FileImport, MissingAndOversizedFilesMergeNothing) {
   EXPECT_EQ(f.Dump(), before);
 }
 
+TEST(FileImport, WhatWouldTakeTheDatabasePastTheLimitsMergesNothing) {
+  // The open database with the file's records must stay a database that
+  // the program opens again once it is saved.
+  struct Case {
+    const char* what;
+    std::function<void(TImportFixture&)> prepare;
+    std::function<QByteArray(const TImportFixture&)> file;
+    QString limit;
+  };
+  // 1 000 group heads (N, K and Mg among them) and as many waters and
+  // systems as fill their group cells to the limit.
+  constexpr int kHeads = 1000;
+  const auto cellsFull = [](TImportFixture& f) {
+    for (int i = 3; i < kHeads; ++i) AddElementRow(f.d.nxtgrdElements, Q("G%1").arg(i), Q("G%1").arg(i));
+    for (int i = 2; i < kMaxGroupCells / kHeads; ++i) {
+      f.AddNamed(f.d.NextGridWater, WaterCol::Favourite, Q("w%1").arg(i), kNormalImage);
+      f.AddNamed(f.d.nxtgrdSystems, SystemsCol::Favourite, Q("s%1").arg(i), kNormalImage);
+    }
+  };
+  const auto cellsText = [](const char* table, int rows, int groups) {
+    return LimitText(Q("ячеек групп элементов в таблице %1").arg(Q(table)), kMaxGroupCells,
+                     Q("строк: %1, групп: %2").arg(FormatCount(rows), FormatCount(groups)));
+  };
+  const Case cases[] = {
+      {"one water more", cellsFull, [](const TImportFixture&) { return QByteArray("<Waters><Water Name=\"new\"/></Waters>"); },
+       cellsText("вод", kMaxGroupCells / kHeads + 1, kHeads)},
+      {"one system more", cellsFull,
+       [](const TImportFixture&) { return QByteArray("<Systems><System Name=\"new\"/></Systems>"); },
+       cellsText("систем питания", kMaxGroupCells / kHeads + 1, kHeads)},
+      {"a component whose new symbol heads a group", cellsFull,
+       [](const TImportFixture&) {
+         return QByteArray("<Components><Component Name=\"new\"><Element Name=\"Zn\" Value=\"1\"/></Component></Components>");
+       },
+       cellsText("вод", kMaxGroupCells / kHeads, kHeads + 1)},
+      {"a solution whose new symbol heads a group", cellsFull,
+       [](const TImportFixture&) {
+         return QByteArray("<Stuffs><Stuff Name=\"new\"><Component Name=\"c\"><Element Name=\"Zn\" Value=\"1\"/>"
+                           "</Component></Stuff></Stuffs>");
+       },
+       cellsText("вод", kMaxGroupCells / kHeads, kHeads + 1)},
+      {"an element heading a group of its own", cellsFull,
+       [](const TImportFixture&) {
+         return QByteArray("<Elements><Element Name=\"Se\" Factor=\"0\" Group=\"Se\"/></Elements>");
+       },
+       cellsText("вод", kMaxGroupCells / kHeads, kHeads + 1)},
+      {"an element that comes to head its group",
+       [&](TImportFixture& f) {
+         cellsFull(f);
+         AddElementRow(f.d.nxtgrdElements, Q("Se"), Q("se"));  // no head: not its exact symbol
+       },
+       [](const TImportFixture&) {
+         return QByteArray("<Elements><Element Name=\"Se\" Factor=\"0\" Group=\"Se\"/></Elements>");
+       },
+       cellsText("вод", kMaxGroupCells / kHeads, kHeads + 1)},
+      {"the symbols the file adds to the element table", [](TImportFixture&) {},
+       [](const TImportFixture& f) {
+         QByteArray xml = "<Components><Component Name=\"new\">";
+         for (int i = f.d.nxtgrdElements.RowCount(); i <= kMaxElements; ++i)
+           xml += "<Element Name=\"X" + QByteArray::number(i) + "\" Value=\"1\"/>";
+         return xml + "</Component></Components>";
+       },
+       LimitText(Q("символов элементов"), kMaxElements)},
+      {"the records of the file and of the database",
+       [](TImportFixture& f) {
+         // Nine records (a solution's component copy among them), then as
+         // many as the limit leaves room for but one.
+         for (qint64 i = 9; i < kMaxReadRecords - 1; ++i) AddRecordRow(f.d.nxtgrdComponents, MakeRecord(Q("c")));
+       },
+       [](const TImportFixture&) { return QByteArray("<Waters><Water Name=\"a\"/><Water Name=\"b\"/></Waters>"); },
+       LimitText(Q("записей в файле"), kMaxReadRecords)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TImportFixture f;
+    c.prepare(f);
+    const std::string before = f.Dump();
+    try {
+      f.Import(c.file(f), mmOverwrite);
+      ADD_FAILURE() << "imported";
+    } catch (const ECommandError& e) {
+      EXPECT_EQ(e.text(), Q("Не удалось импортировать файл \"%1\":\nФайл не помещается в открытую базу данных. %2\n\n"
+                            "Ничего не импортировано.")
+                              .arg(f.dir.filePath(Q("import.xml")), c.limit));
+    }
+    EXPECT_EQ(f.Dump(), before);
+    EXPECT_EQ(f.d.rebuilds, 0);
+  }
+}
+
 // ---------------------------------------------------------------- the question and one component
 
 TEST(MergeModeQuestion, AskedBeforeAnyReadingAndCancelledByAnythingButAMode) {

@@ -214,6 +214,30 @@ TEST(Waters, GroupColumnsAndTheirValues) {
   EXPECT_EQ(f.d.NextGridWater.ColumnCount(), WaterCol::FirstGroup + 2);
 }
 
+TEST(Waters, EachGroupColumnTakesTheFirstEntryOfItsSymbol) {
+  // Columns as a table with two rows heading "N" has them, and odd entries:
+  // symbols in another Latin case, a repeated symbol, a value that is no
+  // number, an entry named like the miss of a look-up ("-1").
+  TGridModel grid;
+  SetupWaterGrid(grid);
+  for (const char* caption : {"N", "N", "K", "-1", "Ca", "ca"}) AddGroupNumberColumn(grid, Q(caption));
+  const TZVSoilComponentPtr record =
+      MakeRecord(Q("w"), {},
+                 {MakeEntry(Q("n"), {}, Q("1,5")), MakeEntry(Q("N"), {}, Q("2")), MakeEntry(Q("K"), {}, Q("abc")),
+                  MakeEntry(Q("-1"), {}, Q("9")), MakeEntry(Q("CA"), {}, Q("4"))});
+  const int row = AddRecordRow(grid, record);
+  grid.SetCellFloat(WaterCol::FirstGroup + 4, row, 77);  // an old value is overwritten
+  TGroupCells(grid, WaterCol::FirstGroup).Fill(grid, row, *record);
+  EXPECT_EQ(RowValues(grid, row, WaterCol::FirstGroup),
+            (QStringList{Q("1,5"), Q("1,5"), Q("0"), Q("0"), Q("4"), Q("4")}));
+  // The same as looking up each column's caption on its own.
+  for (int col = WaterCol::FirstGroup; col < grid.ColumnCount(); ++col) {
+    const TZVElementPtr e = record->GetElementByName(grid.Column(col).Caption);
+    const double expected = e->EName == kNullElementName ? 0 : double(TextToFloatDef(e->EValue, 0));
+    EXPECT_EQ(grid.CellFloat(col, row), expected) << grid.Column(col).Caption.toStdString();
+  }
+}
+
 TEST(Waters, DeleteAsks) {
   for (const bool ok : {true, false}) {
     TElementsFixture f;

@@ -9,6 +9,7 @@
 
 #include "document/import_fixture.h"
 #include "net/unt_webimport.h"
+#include "storage/unt_limits.h"
 #include "support/local_http_server.h"
 #include "support/local_proxies.h"
 #include "support/net_config_guard.h"
@@ -129,6 +130,77 @@ TEST(WebImportCommand, ModeTwoCountsOnlyNewComponentsAndCancelAsksNothingMore) {
   f.Run(mmNone);
   EXPECT_EQ(f.server.Requests().size(), 2);
   EXPECT_EQ(f.prompter.informations.size(), 1);
+}
+
+// ---------------------------------------------------------------- limits
+
+// A page whose list holds "F0" (Ca, Fe), "F1" (Ca) and the excluded
+// "МАСТЕР Цвет - F2" (Zn): two records and three symbols the fixture's
+// element table lacks, since the merge adds the symbols of an excluded
+// fertiliser too.
+QByteArray LimitsPage() {
+  auto fertiliser = [](int id, const char* title, std::initializer_list<int> elements) {
+    QByteArray out = "\"" + QByteArray::number(id) + "\":{\"id\":" + QByteArray::number(id) + ",\"title\":\"" + title +
+                     "\",\"vendor\":\"B\",\"elements\":[";
+    for (int e : elements) out += "{\"element_id\":" + QByteArray::number(e) + ",\"quantity\":\"1.5\"},";
+    return out + "],\"actual_elements\":[1]},\n";
+  };
+  return "<script>\nwindow.nutrients = {\n" + fertiliser(1, "F0", {4, 8}) + fertiliser(2, "F1", {4}) +
+         fertiliser(3, "МАСТЕР Цвет - F2", {10}) + "};\nwindow.nutrientsOrder = [];\n</script>\n";
+}
+
+TEST(WebImportCommand, ListPastTheLimitsOfTheOpenDatabaseMergesNothing) {
+  // Each case fills the open database up to `room` short of a limit; the
+  // page needs `needs` of it: with one less, nothing is merged.
+  struct Case {
+    const char* what;
+    int needs;
+    std::function<void(WebFixture&, int room)> fill;
+    QString limit;
+  };
+  const Case cases[] = {
+      {"element symbols", 3,
+       [](WebFixture& f, int room) {
+         for (int i = f.d.nxtgrdElements.RowCount(); i < kMaxElements - room; ++i)
+           AddElementRow(f.d.nxtgrdElements, Q("X%1").arg(i), Q("N"));
+       },
+       LimitText(Q("символов элементов"), kMaxElements)},
+      {"records", 2,
+       [](WebFixture& f, int room) {
+         // The components, waters, systems, and the solution with its copy.
+         const qint64 held = f.d.nxtgrdComponents.RowCount() + f.d.NextGridWater.RowCount() +
+                             f.d.nxtgrdSystems.RowCount() + 2;
+         for (qint64 i = held; i < kMaxReadRecords - room; ++i) AddRecordRow(f.d.nxtgrdComponents, MakeRecord(Q("c")));
+       },
+       LimitText(Q("записей в файле"), kMaxReadRecords)},
+  };
+  for (const Case& c : cases) {
+    for (const int room : {c.needs - 1, c.needs}) {
+      SCOPED_TRACE(std::string(c.what) + ", room for " + std::to_string(room));
+      WebFixture f;
+      f.server.Serve("/calc", TLocalHttpServer::Page(LimitsPage()));
+      c.fill(f, room);
+      const int elements = f.d.nxtgrdElements.RowCount();
+      const std::string before = f.Dump();
+      f.Run(mmOverwrite);
+      EXPECT_FALSE(f.progress.shown);
+      if (room == c.needs) {
+        EXPECT_TRUE(f.prompter.errors.isEmpty()) << f.prompter.errors.join(Q("\n")).toStdString();
+        EXPECT_EQ(f.prompter.informations, QStringList{Q("Добавлено компонентов - 2\r\nОбновлено компонентов - 0")});
+        EXPECT_EQ(f.d.nxtgrdElements.RowCount(), elements + 3);
+        continue;
+      }
+      EXPECT_EQ(f.prompter.errors,
+                QStringList{Q("Не удалось импортировать список удобрений с %1:\n"
+                              "Список удобрений не помещается в открытую базу данных. %2\n\n"
+                              "Ничего не импортировано.")
+                                .arg(f.server.Host(), c.limit)});
+      EXPECT_TRUE(f.prompter.informations.isEmpty());
+      EXPECT_EQ(f.Dump(), before);
+      EXPECT_EQ(f.d.rebuilds, 0);
+      EXPECT_TRUE(f.progress.positions.isEmpty());
+    }
+  }
 }
 
 // ---------------------------------------------------------------- failures

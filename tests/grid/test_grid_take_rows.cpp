@@ -1,6 +1,9 @@
-// TGridModel::TakeRowsFrom: how a load hands the rows of its fresh tables
-// over to the tables the views show.
+// TGridModel::TakeRowsFrom and SwapContents: how a load hands the rows of
+// its fresh tables over to the tables the views show; and the revision that
+// indexes kept beside a table follow.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "support/signal_log.h"
 #include "grid/grid_model.h"
@@ -72,6 +75,91 @@ TEST(GridTakeRows, SurplusCellsAreDropped) {
   target.AddColumn(Col(TColumnKind::Text));
   target.AddColumn(Col(TColumnKind::Text));
   EXPECT_TRUE(target.CellText(3, 0).isEmpty());
+}
+
+TEST(GridSwapContents, ColumnsAndRowsChangePlacesAndColumnsKeepWhatTheViewSet) {
+  TGridModel shown, fresh;
+  for (TGridModel* m : {&shown, &fresh}) {
+    m->AddColumn(Col(TColumnKind::RowNumber));
+    m->AddColumn(Col(TColumnKind::Text));
+  }
+  shown.AddColumn(TGridColumn::Make(TColumnKind::Number, QStringLiteral("old"), 40));
+  shown.SetColumnWidth(1, 222);  // the user dragged it
+  shown.SetCellText(1, shown.AddRow(), QStringLiteral("old row"));
+  shown.SetSelectedRow(0);
+  const quint64 oldId = shown.RowId(0);
+  for (const char* caption : {"A", "B"}) fresh.AddColumn(TGridColumn::Make(TColumnKind::Number, caption, 40));
+  auto rec = std::make_shared<TPersistent>();
+  const int r = fresh.AddRow();
+  fresh.SetCellObject(1, r, rec);
+  fresh.SetCellFloat(3, r, 2.5);
+  fresh.SetRowHidden(fresh.AddRow(), true);
+
+  fresh.CopyColumnsFrom(shown, 2);
+  EXPECT_EQ(fresh.Column(1).Width, 222);
+  EXPECT_EQ(fresh.Column(2).Caption, QStringLiteral("A"));
+  SignalLog shownReset(&shown, &TGridModel::rowsReset), freshReset(&fresh, &TGridModel::rowsReset);
+  shown.SwapContents(fresh);
+
+  EXPECT_EQ(shownReset.count(), 1);
+  EXPECT_EQ(freshReset.count(), 1);
+  ASSERT_EQ(shown.ColumnCount(), 4);
+  EXPECT_EQ(shown.Column(1).Width, 222);
+  EXPECT_EQ(shown.Column(3).Caption, QStringLiteral("B"));
+  ASSERT_EQ(shown.RowCount(), 2);
+  EXPECT_EQ(shown.CellObject(1, 0), rec);
+  EXPECT_EQ(shown.CellFloat(3, 0), 2.5);
+  EXPECT_TRUE(shown.RowHidden(1));
+  EXPECT_EQ(shown.DisplayNumber(0), 1);
+  EXPECT_EQ(shown.SelectedRow(), -1);
+  EXPECT_GT(shown.RowId(0), oldId);
+  // The other model holds what was shown, to be thrown away.
+  ASSERT_EQ(fresh.ColumnCount(), 3);
+  EXPECT_EQ(fresh.Column(2).Caption, QStringLiteral("old"));
+  ASSERT_EQ(fresh.RowCount(), 1);
+  EXPECT_EQ(fresh.CellText(1, 0), QStringLiteral("old row"));
+}
+
+TEST(GridRevision, EveryChangeOfColumnsRowsOrCellsMovesIt) {
+  TGridModel m, other;
+  for (TGridModel* g : {&m, &other}) {
+    g->AddColumn(Col(TColumnKind::Text));
+    g->AddColumn(Col(TColumnKind::Number));
+    g->AddRow();
+  }
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"text", [&] { m.SetCellText(0, 0, QStringLiteral("x")); }},
+      {"number", [&] { m.SetCellFloat(1, 0, 3); }},
+      {"object", [&] { m.SetCellObject(0, 0, std::make_shared<TPersistent>()); }},
+      {"text inside an update bracket",
+       [&] {
+         m.BeginUpdate();
+         m.SetCellText(0, 0, QStringLiteral("y"));
+         m.EndUpdate();
+       }},
+      {"add row", [&] { m.AddRow(); }},
+      {"sort", [&] { m.SortByColumn(0, false); }},
+      {"move row", [&] { m.MoveRow(0, 1); }},
+      {"delete row", [&] { m.DeleteRow(0); }},
+      {"add column", [&] { m.AddColumn(Col(TColumnKind::Text)); }},
+      {"caption", [&] { m.SetColumnCaption(2, QStringLiteral("z")); }},
+      {"remove column", [&] { m.RemoveColumn(2); }},
+      {"take rows", [&] { m.TakeRowsFrom(other); }},
+      {"swap", [&] { m.SwapContents(other); }},
+      {"clear", [&] { m.ClearRows(); }},
+  };
+  for (const auto& c : changes) {
+    const quint64 before = m.Revision();
+    c.change();
+    EXPECT_NE(m.Revision(), before) << c.what;
+  }
+  const quint64 now = m.Revision();
+  (void)m.RowCount();
+  (void)m.ColumnCount();
+  EXPECT_EQ(m.Revision(), now);
 }
 
 }  // namespace

@@ -173,10 +173,10 @@ TEST(BrandFilterCodec, BadHeaderAndCountsLeaveBrandsUnchanged) {
       {"second byte 13", withByte(1, 0x0D), TBrandFileStatus::BadKind},
       {"second byte 0", withByte(1, 0x00), TBrandFileStatus::BadKind},
       {"huge count", Bytes({0x08, 0x0E, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-       TBrandFileStatus::BadCount},
-      {"count above the array's limit", Bytes({0x08, 0x0E, 0x80, 0x80, 0x80, 0x20}), TBrandFileStatus::BadCount},
+       TBrandFileStatus::TooManyEntries},
+      {"count above the array's limit", Bytes({0x08, 0x0E, 0x80, 0x80, 0x80, 0x20}), TBrandFileStatus::TooManyEntries},
       {"largest count, few bytes", Bytes({0x08, 0x0E, 0xFF, 0xFF, 0xFF, 0x1F, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-       TBrandFileStatus::BadCount},
+       TBrandFileStatus::TooManyEntries},
       {"one entry more than the bytes hold", Bytes({0x08, 0x0E, 0x02, 0, 0, 0, 0, 0x00, 0, 0, 0, 0}),
        TBrandFileStatus::BadCount},
       {"name longer than the file", Bytes({0x08, 0x0E, 0x01, 0, 0, 0, 0, 0x7F, 0x41, 0, 0, 0}),
@@ -189,6 +189,25 @@ TEST(BrandFilterCodec, BadHeaderAndCountsLeaveBrandsUnchanged) {
     EXPECT_EQ(LoadBrandsFromBytes(c.data, brands), c.expected) << c.what;
     EXPECT_EQ(brands, Sentinel()) << c.what;
   }
+}
+
+TEST(BrandFilterCodec, NoMoreEntriesThanTheProgramReads) {
+  // The two pseudo-brands and a brand per record at most; beyond that the
+  // file is refused as a whole, before its entries are decoded.
+  auto file = [](std::uint32_t count) {
+    TBrands brands;
+    for (std::uint32_t i = 0; i < count; ++i) brands.push_back({QString::number(i % 2 ? i : 0), i % 2 == 0});
+    return SaveBrandsToBytes(brands);
+  };
+  TBrands brands = Sentinel();
+  // The limit comes first: the same count in a file cut short is past it too.
+  const QByteArray tooMany = file(kMaxReadBrandCount + 1);
+  for (const QByteArray& data : {tooMany, tooMany.left(16)}) {
+    EXPECT_EQ(LoadBrandsFromBytes(data, brands), TBrandFileStatus::TooManyEntries);
+    EXPECT_EQ(brands, Sentinel());
+  }
+  EXPECT_EQ(LoadBrandsFromBytes(file(kMaxReadBrandCount), brands), TBrandFileStatus::Ok);
+  EXPECT_EQ(brands.size(), size_t(kMaxReadBrandCount));
 }
 
 TEST(BrandFilterCodec, ChecksumMismatchKeepsTheDecodedEntries) {

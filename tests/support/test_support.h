@@ -21,6 +21,7 @@
 #include "grid/table_columns.h"
 #include "model/UnitFloatDecimals.h"
 #include "model/unt_types_consts.h"
+#include "support/database_dump.h"
 
 // ---- texts and printers ----
 
@@ -100,55 +101,6 @@ inline int AddStuffRow(TGridModel& stuffs, const TZVStuffPtr& stuff, const QStri
   stuffs.SetCellText(StuffsCol::Type, r, stuff->SType);
   stuffs.SetCellText(StuffsCol::Id, r, id);
   return r;
-}
-
-// ---- a whole database as text ----
-
-// Entries as "symbol=value@group@factor", joined with ";".
-inline QString EntriesText(const AZVElement& list) {
-  QStringList parts;
-  for (const auto& e : list) parts << e->EName + u'=' + e->EValue + u'@' + e->EGroup + u'@' + FloatToStr(e->EFactor);
-  return parts.join(u';');
-}
-
-// What a database holds, as text: every stored field of every row of the
-// element, component, water, system and solution tables, in row order, and
-// the overdose list when there is one.
-inline std::string DumpDatabase(const TGridModel& elements, const TGridModel& components, const TGridModel& waters,
-                                const TGridModel& systems, const TGridModel& stuffs, const AZVElement* overdose) {
-  QStringList out;
-  for (int r = 0; r < elements.RowCount(); ++r) {
-    const auto e = elements.CellObjectAs<TZVElement>(ElementsCol::Group, r);
-    out << Q("E ") + e->EName + u'|' + e->EDesc + u'|' + FloatToStr(e->EFactor) + u'|' + e->EGroup;
-  }
-  for (int r = 0; r < components.RowCount(); ++r) {
-    const auto c = components.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, r);
-    out << Q("C ") + c->SName + u'|' + c->SBreeder + u'|' +
-               QString::number(components.CellInt(ComponentsCol::Favourite, r)) + u'|' + EntriesText(c->SElements);
-  }
-  for (int r = 0; r < waters.RowCount(); ++r) {
-    const auto c = waters.CellObjectAs<TZVSoilComponent>(WaterCol::Name, r);
-    out << Q("W ") + c->SName + u'|' + QString::number(waters.CellInt(WaterCol::Favourite, r)) + u'|' +
-               EntriesText(c->SElements);
-  }
-  for (int r = 0; r < systems.RowCount(); ++r) {
-    const auto c = systems.CellObjectAs<TZVSoilComponent>(SystemsCol::Name, r);
-    out << Q("S ") + c->SName + u'|' + QString::number(systems.CellInt(SystemsCol::Favourite, r)) + u'|' +
-               EntriesText(c->SElements);
-  }
-  for (int r = 0; r < stuffs.RowCount(); ++r) {
-    const auto s = stuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, r);
-    QString line = Q("T ") + s->SName + u'|' + s->SType;
-    for (const auto& c : s->SComponents)
-      line += Q(" [") + c->SName + u'|' + c->SBreeder + u'|' + c->SValue + u'|' + EntriesText(c->SElements) + u']';
-    out << line;
-  }
-  if (overdose) {
-    QStringList limits;
-    for (const auto& e : *overdose) limits << e->EName + u'=' + e->EValue;
-    out << Q("O ") + limits.join(u';');
-  }
-  return out.join(u'\n').toStdString();
 }
 
 // ---- files ----

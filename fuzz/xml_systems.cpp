@@ -1,0 +1,6 @@
+// libFuzzer target: the reader of systems.xml (xml_member.h).
+#include "xml_member.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return FuzzXmlMember(TXmlMember::Systems, data, size);
+}

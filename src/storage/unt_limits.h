@@ -1,0 +1,84 @@
+#pragma once
+// Limits on what one file from outside may hold: a database archive, one
+// XML member or an imported XML file, the brand filter. They lie far above
+// any real database (a few thousand records, a few hundred element symbols)
+// and keep a hostile file from taking minutes or gigabytes: every reader
+// checks them while it reads, before it builds what a count stands for, and
+// refuses the file past a limit with ELimitExceeded, whose text names the
+// limit. The caller adds the file or member it was reading.
+//
+// What counts toward the limits of one file is kept by a TReadBudget that
+// the readers of its members share: an archive's members share one, an
+// imported file has its own.
+#include <QString>
+#include <QtGlobal>
+
+#include "model/prompter.h"
+
+// Bytes: one inflated archive member, and all the members of one archive.
+inline constexpr qint64 kMaxDatabaseMemberSize = qint64(64) * 1024 * 1024;
+inline constexpr qint64 kMaxDatabaseArchiveSize = qint64(64) * 1024 * 1024;
+
+// Records of one file: components, waters, systems, solutions and the
+// component copies inside the solutions, together.
+inline constexpr qint64 kMaxReadRecords = 100000;
+// Element entries of one record (also the component copies of one solution
+// and the entries of the overdose list). As large as the element table, so
+// that a record may name every element once.
+inline constexpr int kMaxRecordEntries = 2000;
+// Element entries of one file, all records together.
+inline constexpr qint64 kMaxReadEntries = 1000000;
+// Element symbols: rows of the element table, with the symbols that records
+// add to it while they are read.
+inline constexpr int kMaxElements = 2000;
+// Cells of the element-group columns of one table (rows x group heads): the
+// water table and the wide system table have a column per group head.
+inline constexpr qint64 kMaxGroupCells = 500000;
+
+// The shape of an XML document: tags of one file (start, end and empty
+// tags), attributes of one tag, nesting depth.
+inline constexpr qint64 kMaxXmlTags = 2000000;
+inline constexpr int kMaxXmlAttributes = 32;
+inline constexpr int kMaxXmlDepth = 64;
+
+// A file past a limit.
+class ELimitExceeded : public ECommandError {
+ public:
+  using ECommandError::ECommandError;
+};
+
+// "Превышен предел программы: <what> больше <limit>." with the digits of
+// the limit grouped by three; `detail`, when given, follows in brackets.
+QString LimitText(const QString& what, qint64 limit, const QString& detail = {});
+[[noreturn]] void ThrowLimitExceeded(const QString& what, qint64 limit, const QString& detail = {});
+
+// A count as the limit texts write it: digits grouped by three with spaces.
+QString FormatCount(qint64 n);
+
+// What one file has taken so far.
+class TReadBudget {
+ public:
+  // One more record / `n` more element entries / `n` more XML tags; past
+  // the file's limit they throw ELimitExceeded.
+  void TakeRecord();
+  void TakeEntries(qint64 n = 1);
+  void TakeXmlTags(qint64 n);
+
+  qint64 Records() const { return m_records; }
+  qint64 Entries() const { return m_entries; }
+  qint64 XmlTags() const { return m_xmlTags; }
+
+ private:
+  qint64 m_records = 0;
+  qint64 m_entries = 0;
+  qint64 m_xmlTags = 0;
+};
+
+// The single checks. `count` is what a record or a table would hold after
+// the item about to be added.
+void CheckRecordEntries(qint64 count);
+void CheckStuffComponents(qint64 count);
+void CheckElementCount(qint64 count);
+// `rows` rows of a table with one column per element group (`groups`);
+// `table` names the table in the text ("вод", "систем питания").
+void CheckGroupCells(qint64 rows, qint64 groups, const QString& table);
