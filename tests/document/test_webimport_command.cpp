@@ -313,11 +313,18 @@ TEST(WebImportCommand, SecondCommandWhileTheFirstWaitsDoesNothing) {
   f.server.Serve("/calc", TLocalHttpServer::Stalled());
   TRecordingProgress second;
   f.progress.onShow = [&f, &second] {
-    QTimer::singleShot(50, [&f, &second] {
+    // From the first command's wait, once the server holds its request
+    // (the client's thread may take a while to get there on a busy machine).
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&f, &second, poll] {
+      if (f.server.Requests().isEmpty()) return;
+      poll->stop();
+      poll->deleteLater();
       f.prompter.mergeModeAnswers = {mmOverwrite};
-      f.d.WebImportCommand(f.prompter, second);  // re-entered from the first one's wait
+      f.d.WebImportCommand(f.prompter, second);  // re-entered
       if (f.progress.cancel) f.progress.cancel();
     });
+    poll->start(5);
   };
   f.Run(mmOverwrite);
   EXPECT_EQ(f.prompter.mergeModeQuestions.size(), 1);
