@@ -328,19 +328,29 @@ int TNextGrid::columnFitWidth(int col) const {
   const TGridColumn& column = m_grid->Column(col);
   if (const auto user = m_userWidths.constFind(col); user != m_userWidths.cend()) return *user;
   const int design = ScaledGridWidth(column.Width, font());
-  bool shownRows = false;
-  for (int row = 0; row < m_grid->RowCount() && !shownRows; ++row) shownRows = !m_grid->RowHidden(row);
-  if (!shownRows) return HeaderFitWidth(header(), col, design);
+  if (!hasShownRows()) return HeaderFitWidth(header(), col, design);
   // A very long text does not take the whole table: beyond the limit it is cut.
   const int limit = std::max(design, 64 * fontMetrics().averageCharWidth());
   return HeaderFitWidth(header(), col, std::min(contentWidth(col), limit));
 }
 
+bool TNextGrid::hasShownRows() const {
+  for (int row = 0; row < m_grid->RowCount(); ++row)
+    if (!m_grid->RowHidden(row)) return true;
+  return false;
+}
+
 int TNextGrid::fittedColumnsWidth() const {
   if (!m_grid) return 0;
+  // An empty table shows its given widths, but what it needs is room for
+  // its captions: rows fit the columns again, and the panes follow.
+  const bool empty = !hasShownRows();
   int total = 0;
-  for (int col = 0; col < m_grid->ColumnCount(); ++col)
-    if (!header()->isSectionHidden(col)) total += columnFitWidth(col);
+  for (int col = 0; col < m_grid->ColumnCount(); ++col) {
+    if (header()->isSectionHidden(col)) continue;
+    total += empty && !m_userWidths.contains(col) ? HeaderFitWidth(header(), col, contentWidth(col))
+                                                  : columnFitWidth(col);
+  }
   return total;
 }
 

@@ -81,7 +81,8 @@ class TNextGrid : public TGridViewBase<QTreeView> {
   // width scaled to the font while the table has no shown rows.
   int columnFitWidth(int col) const;
   // Total width of the visible columns as fitted, the stretched last one
-  // counted at its fitted width.
+  // counted at its fitted width; for a table without shown rows, the width
+  // of its captions.
   int fittedColumnsWidth() const;
 
   // What a header click does: sort by the column (the second click on the
@@ -118,6 +119,7 @@ class TNextGrid : public TGridViewBase<QTreeView> {
  private:
   void scheduleFit();
   int contentWidth(int col) const;
+  bool hasShownRows() const;
   void syncAll();
   void applyColumn(int col);
   void applyAllColumns();

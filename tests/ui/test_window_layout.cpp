@@ -28,9 +28,9 @@ namespace {
 
 QString Q(const char* s) { return QString::fromUtf8(s); }
 
-// The main window as a user first sees it: the realistic database opened
-// from the settings, a system and a water chosen on both tabs, the first
-// solution selected and three components in use.
+// The main window as a user sees it: the realistic database opened from
+// the settings and, once `chosen`, a system and a water chosen on both tabs,
+// the first solution selected and three components in use.
 struct RealisticWindow {
   TProgramLook look;
   QTemporaryDir dir;
@@ -38,19 +38,21 @@ struct RealisticWindow {
   TScriptedPrompter prompter;
   std::unique_ptr<TNutrivex> w;
 
-  RealisticWindow() {
+  explicit RealisticWindow(bool chosen = true) {
     const QString database = dir.filePath(Q("database.zip"));
     nvdata::WriteRealisticDatabase(database);
     doc.SettingsFileName = dir.filePath(Q("settings.ini"));
     QFile settings(doc.SettingsFileName);
-    if (settings.open(QIODevice::WriteOnly))
-      settings.write("[database]\nmru0=" + database.toUtf8() +
-                     "\n[application]\nstuffsystem=0\nstuffwater=1\ncompssystem=0\ncompswater=1\n");
+    if (settings.open(QIODevice::WriteOnly)) {
+      settings.write("[database]\nmru0=" + database.toUtf8() + "\n");
+      if (chosen) settings.write("[application]\nstuffsystem=0\nstuffwater=1\ncompssystem=0\ncompswater=1\n");
+    }
     settings.close();
     w = std::make_unique<TNutrivex>(doc);
     w->SetPrompter(&prompter);
     w->show();
     QApplication::processEvents();
+    if (!chosen) return;
     doc.nxtgrdStuffs.SetSelectedRow(0);
     doc.StuffsSelectCell(0);
     for (int row : {0, 1, 3}) {
@@ -99,6 +101,17 @@ TEST(WindowLayout, DefaultSizeShowsTheColumnsReadFirst) {
   ASSERT_GT(x.doc.nxtgrdCompareElements1.RowCount(), 0);
   EXPECT_TRUE(ColumnInSight(x.w->nxtgrdCompareElements1, CompareCol::Diff)) << "\"+\\-\" of the components tab";
   EXPECT_TRUE(ColumnInSight(x.w->nxtgrdComponents, ComponentsCol::Dose)) << "the dose of the components table";
+}
+
+// Before anything is chosen the comparison trees are empty: the panes give
+// the components table its width, not the trees' unfilled columns.
+TEST(WindowLayout, BeforeAnyChoiceTheDoseColumnIsInSight) {
+  RealisticWindow x(false);
+  ASSERT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(u'\n').toStdString();
+  x.w->PageControl->setCurrentIndex(1);
+  QApplication::processEvents();
+  ASSERT_EQ(x.doc.nxtgrdCompareElements1.RowCount(), 0);
+  EXPECT_TRUE(ColumnInSight(x.w->nxtgrdComponents, ComponentsCol::Dose));
 }
 
 TEST(WindowLayout, AColumnWidthTheUserDragsStaysThroughRefills) {
