@@ -10,11 +10,8 @@
 
 namespace {
 
-std::vector<TComboModel*> Present(std::initializer_list<TComboModel*> combos) {
-  std::vector<TComboModel*> out;
-  for (TComboModel* c : combos)
-    if (c) out.push_back(c);
-  return out;
+TNamedRecordTable SystemTable(TDocument& d) {
+  return {d.nxtgrdSystems, SystemsCol::Name, SystemsCol::Favourite, PresentCombos({&d.cbb1, &d.cbb2, d.cbb3.data()})};
 }
 
 int FindRowByUid(const TGridModel& grid, int uidCol, int uid) {
@@ -141,52 +138,28 @@ void TDocument::RebuildSystemGrid() { BuildSystemGrid(nxtgrdElements, nxtgrdSyst
 
 void TDocument::FillSystemCombos() {
   const std::vector<TComboItem> items = SystemComboItems(nxtgrdSystems);
-  for (TComboModel* c : Present({&cbb1, &cbb2, cbb3.data()})) RefillComboKeepingRecord(*c, items, -1);
+  for (TComboModel* c : PresentCombos({&cbb1, &cbb2, cbb3.data()})) RefillComboKeepingRecord(*c, items, -1);
 }
 
 // ---------------------------------------------------------------- commands
 
 void TDocument::AddNewSystem(IRecordEditor& editor) {
-  TInspectorModel items;
-  BuildRecordItems(nxtgrdElements, items);
-  QString name;
-  if (!editor.Execute(QStringLiteral("Новая система питания"), QStringLiteral("Создать"), name, items)) return;
-  const TZVSoilComponentPtr rec = MakeRecordFromItems(name, items);
-  const int row = nxtgrdSystems.AddRow();
-  nxtgrdSystems.SetCellObject(SystemsCol::Name, row, rec);
-  nxtgrdSystems.SetCellText(SystemsCol::Name, row, name);
-  nxtgrdSystems.SetCellInt(SystemsCol::Favourite, row, kNormalImage);
+  TNamedRecordTable table = SystemTable(*this);
+  if (!AddNamedRecord(editor, nxtgrdElements, table, QStringLiteral("Новая система питания"))) return;
   FillSystemCombos();
   RebuildSystemGrid();
 }
 
 void TDocument::EditSelectedSystem(IRecordEditor& editor) {
-  const int row = nxtgrdSystems.SelectedRow();
-  if (row < 0) return;
-  const auto old = nxtgrdSystems.CellObjectAs<TZVSoilComponent>(SystemsCol::Name, row);
-  if (!old) return;
-  TInspectorModel items;
-  BuildRecordItems(nxtgrdElements, items, old.get());
-  QString name = old->SName;
-  if (!editor.Execute(QStringLiteral("Изменить систему питания"), QStringLiteral("Применить"), name, items)) return;
-  const int at = nxtgrdSystems.FindRowByObject(SystemsCol::Name, old.get());
-  if (at < 0) return;
-  const TZVSoilComponentPtr rec = MakeRecordFromItems(name, items);
-  nxtgrdSystems.SetCellObject(SystemsCol::Name, at, rec);
-  nxtgrdSystems.SetCellText(SystemsCol::Name, at, name);
-  for (TComboModel* c : Present({&cbb1, &cbb2, cbb3.data()})) ReplaceComboData(*c, old, rec);
+  TNamedRecordTable table = SystemTable(*this);
+  if (!EditSelectedNamedRecord(editor, nxtgrdElements, table, QStringLiteral("Изменить систему питания"))) return;
   FillSystemCombos();
   RebuildSystemGrid();
 }
 
 void TDocument::DeleteSelectedSystem(IPrompter& prompter) {
-  const int row = nxtgrdSystems.SelectedRow();
-  if (row < 0) return;
-  const TObjectRef rec = nxtgrdSystems.CellObject(SystemsCol::Name, row);
-  if (!prompter.Confirm(QStringLiteral("Удалить выбранную систему питания ?"))) return;
-  const int at = rec ? nxtgrdSystems.FindRowByObject(SystemsCol::Name, rec.get()) : row;
-  if (at < 0) return;
-  nxtgrdSystems.DeleteRow(at);
+  TNamedRecordTable table = SystemTable(*this);
+  if (!DeleteSelectedNamedRecord(prompter, table, QStringLiteral("Удалить выбранную систему питания ?"))) return;
   FillSystemCombos();
   nxtgrdSystemElements.ClearRows();
   RebuildSystemGrid();

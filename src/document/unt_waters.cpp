@@ -26,14 +26,58 @@ double AmountOf(const TZVElement& entry) {
   return TryTextToFloat(entry.EValue, v) ? double(v) : 0.0;
 }
 
-std::vector<TComboModel*> Present(std::initializer_list<TComboModel*> combos) {
+}  // namespace
+
+std::vector<TComboModel*> PresentCombos(std::initializer_list<TComboModel*> combos) {
   std::vector<TComboModel*> out;
   for (TComboModel* c : combos)
     if (c) out.push_back(c);
   return out;
 }
 
-}  // namespace
+bool AddNamedRecord(IRecordEditor& editor, const TGridModel& elements, TNamedRecordTable& table,
+                    const QString& title) {
+  TInspectorModel items;
+  BuildRecordItems(elements, items);
+  QString name;
+  if (!editor.Execute(title, kCreateCaption, name, items)) return false;
+  const TZVSoilComponentPtr rec = MakeRecordFromItems(name, items);
+  const int row = table.Grid.AddRow();
+  table.Grid.SetCellObject(table.NameCol, row, rec);
+  table.Grid.SetCellText(table.NameCol, row, name);
+  table.Grid.SetCellInt(table.FavouriteCol, row, kNormalImage);
+  return true;
+}
+
+bool EditSelectedNamedRecord(IRecordEditor& editor, const TGridModel& elements, TNamedRecordTable& table,
+                             const QString& title) {
+  const int row = table.Grid.SelectedRow();
+  if (row < 0) return false;
+  const auto old = table.Grid.CellObjectAs<TZVSoilComponent>(table.NameCol, row);
+  if (!old) return false;
+  TInspectorModel items;
+  BuildRecordItems(elements, items, old.get());
+  QString name = old->SName;
+  if (!editor.Execute(title, kApplyCaption, name, items)) return false;
+  const int at = table.Grid.FindRowByObject(table.NameCol, old.get());
+  if (at < 0) return false;
+  const TZVSoilComponentPtr rec = MakeRecordFromItems(name, items);
+  table.Grid.SetCellObject(table.NameCol, at, rec);
+  table.Grid.SetCellText(table.NameCol, at, name);
+  for (TComboModel* c : table.Combos) ReplaceComboData(*c, old, rec);
+  return true;
+}
+
+bool DeleteSelectedNamedRecord(IPrompter& prompter, TNamedRecordTable& table, const QString& question) {
+  const int row = table.Grid.SelectedRow();
+  if (row < 0) return false;
+  const TObjectRef rec = table.Grid.CellObject(table.NameCol, row);
+  if (!prompter.Confirm(question)) return false;
+  const int at = rec ? table.Grid.FindRowByObject(table.NameCol, rec.get()) : row;
+  if (at < 0) return false;
+  table.Grid.DeleteRow(at);
+  return true;
+}
 
 // ---------------------------------------------------------------- shared flow
 
@@ -174,47 +218,32 @@ void ReplaceComboData(TComboModel& combo, const TObjectRef& from, const TObjectR
 
 // ---------------------------------------------------------------- waters
 
+namespace {
+
+TNamedRecordTable WaterTable(TDocument& d) {
+  return {d.NextGridWater, WaterCol::Name, WaterCol::Favourite,
+          PresentCombos({&d.cbWater1, &d.cbWater2, d.cbWater3.data()})};
+}
+
+}  // namespace
+
 void TDocument::AddNewWater(IRecordEditor& editor) {
-  TInspectorModel items;
-  BuildRecordItems(nxtgrdElements, items);
-  QString name;
-  if (!editor.Execute(QStringLiteral("Вода"), kCreateCaption, name, items)) return;
-  const TZVSoilComponentPtr rec = MakeRecordFromItems(name, items);
-  const int row = NextGridWater.AddRow();
-  NextGridWater.SetCellObject(WaterCol::Name, row, rec);
-  NextGridWater.SetCellText(WaterCol::Name, row, name);
-  NextGridWater.SetCellInt(WaterCol::Favourite, row, kNormalImage);
+  TNamedRecordTable table = WaterTable(*this);
+  if (!AddNamedRecord(editor, nxtgrdElements, table, QStringLiteral("Вода"))) return;
   FillWaterCombos();
   RebuildWaterGrid();
 }
 
 void TDocument::EditSelectedWater(IRecordEditor& editor) {
-  const int row = NextGridWater.SelectedRow();
-  if (row < 0) return;
-  const auto old = NextGridWater.CellObjectAs<TZVSoilComponent>(WaterCol::Name, row);
-  if (!old) return;
-  TInspectorModel items;
-  BuildRecordItems(nxtgrdElements, items, old.get());
-  QString name = old->SName;
-  if (!editor.Execute(QStringLiteral("Изменить воду"), kApplyCaption, name, items)) return;
-  const int at = NextGridWater.FindRowByObject(WaterCol::Name, old.get());
-  if (at < 0) return;
-  const TZVSoilComponentPtr rec = MakeRecordFromItems(name, items);
-  NextGridWater.SetCellObject(WaterCol::Name, at, rec);
-  NextGridWater.SetCellText(WaterCol::Name, at, name);
-  for (TComboModel* c : Present({&cbWater1, &cbWater2, cbWater3.data()})) ReplaceComboData(*c, old, rec);
+  TNamedRecordTable table = WaterTable(*this);
+  if (!EditSelectedNamedRecord(editor, nxtgrdElements, table, QStringLiteral("Изменить воду"))) return;
   FillWaterCombos();
   RebuildWaterGrid();
 }
 
 void TDocument::DeleteSelectedWater(IPrompter& prompter) {
-  const int row = NextGridWater.SelectedRow();
-  if (row < 0) return;
-  const TObjectRef rec = NextGridWater.CellObject(WaterCol::Name, row);
-  if (!prompter.Confirm(QStringLiteral("Удалить выбранную воду ?"))) return;
-  const int at = rec ? NextGridWater.FindRowByObject(WaterCol::Name, rec.get()) : row;
-  if (at < 0) return;
-  NextGridWater.DeleteRow(at);
+  TNamedRecordTable table = WaterTable(*this);
+  if (!DeleteSelectedNamedRecord(prompter, table, QStringLiteral("Удалить выбранную воду ?"))) return;
   FillWaterCombos();
 }
 
@@ -245,7 +274,7 @@ void TDocument::RebuildWaterGrid() { BuildWaterGrid(nxtgrdElements, NextGridWate
 
 void TDocument::FillWaterCombos() {
   const std::vector<TComboItem> items = WaterComboItems(NextGridWater);
-  for (TComboModel* c : Present({&cbWater1, &cbWater2, cbWater3.data()}))
+  for (TComboModel* c : PresentCombos({&cbWater1, &cbWater2, cbWater3.data()}))
     RefillComboKeepingRecord(*c, items, 0);
 }
 

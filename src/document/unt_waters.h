@@ -4,12 +4,14 @@
 // and the combos that keep their record across refills.
 #include <QHash>
 #include <QString>
+#include <initializer_list>
 #include <vector>
 
 #include "model/unt_colors.h"
 #include "model/unt_types_consts.h"
 #include "grid/combo_model.h"
 
+class IPrompter;
 class TGridModel;
 class TInspectorModel;
 
@@ -87,3 +89,28 @@ void RefillComboKeepingRecord(TComboModel& combo, std::vector<TComboItem> items,
 // Items that refer to `from` refer to `to` afterwards (a record replaced by
 // an edit stays selected).
 void ReplaceComboData(TComboModel& combo, const TObjectRef& from, const TObjectRef& to);
+
+// The combos among `combos` that exist (the solution dialog's may not yet).
+std::vector<TComboModel*> PresentCombos(std::initializer_list<TComboModel*> combos);
+
+// A table of element records by name, the waters or the nutrition systems:
+// the record in the name column, a favourite image column, and the combos
+// that list the records.
+struct TNamedRecordTable {
+  TGridModel& Grid;
+  int NameCol;
+  int FavouriteCol;
+  std::vector<TComboModel*> Combos;
+};
+// The record dialog's commands on such a table, before the caller refills
+// its combos and rebuilds its group columns; each returns whether the table
+// changed. Add: a new record from the dialog (`okCaption` "Создать") as the
+// last row, favourite image normal. Edit: the selected row's record shown
+// and replaced by a new one (its row found again by identity), the combos
+// referring to the new record. Delete: the selected row, once the user
+// confirms `question`.
+bool AddNamedRecord(IRecordEditor& editor, const TGridModel& elements, TNamedRecordTable& table,
+                    const QString& title);
+bool EditSelectedNamedRecord(IRecordEditor& editor, const TGridModel& elements, TNamedRecordTable& table,
+                             const QString& title);
+bool DeleteSelectedNamedRecord(IPrompter& prompter, TNamedRecordTable& table, const QString& question);

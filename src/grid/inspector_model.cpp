@@ -54,75 +54,66 @@ int TInspectorModel::AddItem(TInspectorItem item) {
   return pos;
 }
 
-int TInspectorModel::AddHeading(const QString& caption, int parent) {
+namespace {
+
+TInspectorItem NewItem(TInspectorItemKind kind, const QString& caption, int parent) {
   TInspectorItem it;
-  it.Kind = TInspectorItemKind::Heading;
+  it.Kind = kind;
   it.Caption = caption;
-  it.ReadOnly = true;
   it.Parent = parent;
+  return it;
+}
+
+}  // namespace
+
+int TInspectorModel::AddHeading(const QString& caption, int parent) {
+  TInspectorItem it = NewItem(TInspectorItemKind::Heading, caption, parent);
+  it.ReadOnly = true;
   return AddItem(std::move(it));
 }
 
 int TInspectorModel::AddSpin(const QString& caption, double value, double min, double max,
                              double step, int parent) {
-  TInspectorItem it;
-  it.Kind = TInspectorItemKind::Spin;
-  it.Caption = caption;
+  TInspectorItem it = NewItem(TInspectorItemKind::Spin, caption, parent);
   it.Min = min;
   it.Max = max;
   it.Step = step;
   it.Number = value;
-  it.Parent = parent;
   return AddItem(std::move(it));
 }
 
 int TInspectorModel::AddCheckBox(const QString& caption, bool checked, int parent) {
-  TInspectorItem it;
-  it.Kind = TInspectorItemKind::CheckBox;
-  it.Caption = caption;
+  TInspectorItem it = NewItem(TInspectorItemKind::CheckBox, caption, parent);
   it.Checked = checked;
-  it.Parent = parent;
   return AddItem(std::move(it));
 }
 
 int TInspectorModel::AddColor(const QString& caption, TColor color, int parent) {
-  TInspectorItem it;
-  it.Kind = TInspectorItemKind::Color;
-  it.Caption = caption;
+  TInspectorItem it = NewItem(TInspectorItemKind::Color, caption, parent);
   it.Color = color;
-  it.Parent = parent;
   return AddItem(std::move(it));
 }
 
 int TInspectorModel::AddChoice(const QString& caption, const QStringList& choices, int index,
                                int parent) {
-  TInspectorItem it;
-  it.Kind = TInspectorItemKind::Choice;
-  it.Caption = caption;
+  TInspectorItem it = NewItem(TInspectorItemKind::Choice, caption, parent);
   it.Choices = choices;
   it.ChoiceIndex = index;
-  it.Parent = parent;
   return AddItem(std::move(it));
 }
 
 int TInspectorModel::AddTextChoice(const QString& caption, const QString& text,
                                    const QStringList& choices, int index, int parent) {
-  TInspectorItem it;
-  it.Kind = TInspectorItemKind::TextChoice;
-  it.Caption = caption;
+  TInspectorItem it = NewItem(TInspectorItemKind::TextChoice, caption, parent);
   it.Text = text;
   it.Choices = choices;
   it.ChoiceIndex = index;
-  it.Parent = parent;
   return AddItem(std::move(it));
 }
 
 int TInspectorModel::AddText(const QString& caption, const QString& text, int parent) {
-  TInspectorItem it;
-  it.Kind = TInspectorItemKind::Text;
-  it.Caption = caption;
+  TInspectorItem it = NewItem(TInspectorItemKind::Text, caption, parent);
   it.Text = text;
-  it.Parent = parent;
   return AddItem(std::move(it));
 }
 
