@@ -101,6 +101,7 @@ TEST(FileImport, TheTallyCountsTheEntriesAndTheWrittenBytesTheMergeAdds) {
   struct Case {
     const char* what;
     QByteArray file;
+    // Sets the limit; returns the message's limit text, or its start.
     std::function<QString(TImportFixture&, qint64 needs, int below)> limit;
     std::function<qint64(TImportFixture&)> measure;  // what the database holds after the import
   };
@@ -124,7 +125,9 @@ TEST(FileImport, TheTallyCountsTheEntriesAndTheWrittenBytesTheMergeAdds) {
          // A member may take a few bytes more than the tally's count for
          // its root line.
          f.d.ReadLimits.MemberSize = needs + (below ? -1 : 32);
-         return LimitText(Q("байт в одном элементе архива"), needs - 1, Q("components.xml: "));
+         // The count follows in brackets.
+         return Q("Превышен предел программы: байт в одном элементе архива больше %1 (components.xml: ")
+             .arg(FormatCount(needs - 1));
        },
        [](TImportFixture& f) { return qint64(SaveComponentsToXml(f.d.nxtgrdComponents).size()); }},
   };
@@ -147,9 +150,7 @@ TEST(FileImport, TheTallyCountsTheEntriesAndTheWrittenBytesTheMergeAdds) {
         f.Import(c.file, mmOverwrite);
         ADD_FAILURE() << "imported";
       } catch (const ECommandError& e) {
-        // The byte count follows the limit's text in brackets.
-        const QString head = limit.left(limit.size() - 1);
-        EXPECT_THAT(e.text().toStdString(), ::testing::HasSubstr(head.toStdString()));
+        EXPECT_THAT(e.text().toStdString(), ::testing::HasSubstr(limit.toStdString()));
       }
       EXPECT_EQ(f.Dump(), before);
     }
