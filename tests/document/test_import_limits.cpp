@@ -75,7 +75,7 @@ TEST_P(ImportTally, CountsWhatTheMergeAddsAndOnlyThat) {
   } catch (const ECommandError& e) {
     EXPECT_EQ(e.text(), Refused(file, DoesNotFit(LimitText(Q("записей в файле"), kMaxReadRecords))));
   }
-  EXPECT_EQ(f.Dump(), before);
+  EXPECT_TRUE(f.Dump() == before);  // a hundred thousand rows: no dump of the difference
 }
 
 INSTANTIATE_TEST_SUITE_P(
