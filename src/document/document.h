@@ -21,6 +21,7 @@
 #include "grid/inspector_model.h"
 #include "grid/unt_find.h"
 #include "net/unt_http_client.h"
+#include "storage/unt_limits.h"
 #include "document/settings_inspector.h"
 #include "document/unt_chart.h"
 
@@ -78,6 +79,10 @@ class TDocument : public QObject {
   TComboModel cbWater1, cbWater2;
 
   QString DatabaseFile;
+  // The limits of a database file that a save and the imports keep the
+  // database within, so that the program opens what it saves: those its
+  // reader holds; the tests lower them.
+  TReadLimits ReadLimits;
   // Allowed overdoses: the inspector is the live store the score and the
   // search read; ElementsOverdose is its stored copy.
   TInspectorModel nxtnspctrOverdoseElements;

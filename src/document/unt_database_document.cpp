@@ -19,6 +19,7 @@
 #include "model/prompter.h"
 #include "storage/unt_brandfilter.h"
 #include "storage/unt_database.h"
+#include "storage/unt_database_limits.h"
 #include "storage/unt_limits.h"
 #include "storage/unt_xml_writers.h"
 
@@ -138,6 +139,21 @@ void CommitLoadedDatabase(TDocument& d, const QString& fileName, TLoadedDatabase
   if (d.nxtgrdComponents.RowCount() > 0) d.nxtgrdComponents.ScrollToRow(0);
 }
 
+// A save past a limit of the reader writes nothing: the old file stays and
+// the tables keep the work, for the user to make room and save again.
+void CheckSaveWithinLimits(const TDocument& d, const QString& fileName, const TArchiveMembers& members) {
+  try {
+    CheckDatabaseWithinLimits({d.nxtgrdElements, d.nxtgrdComponents, d.NextGridWater, d.nxtgrdSystems, d.nxtgrdStuffs,
+                               d.ElementsOverdose->SElements, qint64(d.Brands.size()), members},
+                              d.ReadLimits);
+  } catch (const ELimitExceeded& e) {
+    throw ECommandError(QStringLiteral("Не удалось сохранить базу данных \"%1\": программа не смогла бы открыть её "
+                                       "снова.\n%2\n\nФайл не изменён, все записи остались в программе: удалите "
+                                       "лишние и сохраните снова.")
+                            .arg(fileName, e.text()));
+  }
+}
+
 }  // namespace
 
 void TDocument::SaveDatabaseArchive(const QString& fileName) {
@@ -154,6 +170,7 @@ void TDocument::SaveDatabaseArchive(const QString& fileName) {
       {QString::fromLatin1(DatabaseMember::Overdose), SaveOverdoseToXml(ElementsOverdose->SElements)},
       {QString::fromLatin1(DatabaseMember::BrandFilter), SaveBrandFilter()},
   };
+  CheckSaveWithinLimits(*this, fileName, members);
   WriteArchiveMembers(fileName, members);
 }
 

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -27,9 +28,11 @@
 #include "model/unt_strings.h"
 #include "net/unt_net_config.h"
 #include "net/unt_webimport.h"
+#include "storage/unt_brandfilter.h"
 #include "storage/unt_database.h"
 #include "storage/unt_limits.h"
 #include "storage/unt_xml_readers.h"
+#include "storage/unt_xml_writers.h"
 
 int AskMergeMode(IPrompter& prompter) {
   const int mode = prompter.ChooseMergeMode(kMergeModeQuestion);
@@ -131,78 +134,14 @@ void ForEachRecord(const TGridModel& table, OnRecord&& onRecord, OnStuff&& onStu
       onRecord(*c);
     } else if (const auto s = std::dynamic_pointer_cast<TZVStuff>(record)) {
       onStuff(*s);
-      for (const TZVSoilComponentPtr& copy : s->SComponents) onRecord(*copy);
+      for (const TZVSoilComponentPtr& copy : s->SComponents)
+        if (copy) onRecord(*copy);
     }
   }
 }
 
-// What the open database would hold after an import, counted before
-// anything is merged: its records and element entries with those the
-// import brings, and the symbols the import adds to the element table.
-// The open database must stay within what a database file may hold
-// (storage/unt_limits.h): what the program saves, it must open again.
-// Every record is counted as added, even one that will replace a row. The
-// counts throw ELimitExceeded past a limit.
-class TImportTally {
- public:
-  explicit TImportTally(TDocument& d) : m_d(d), m_known(d.nxtgrdElements) {
-    for (const TGridModel* table :
-         std::initializer_list<const TGridModel*>{&d.nxtgrdComponents, &d.NextGridWater, &d.nxtgrdSystems, &d.nxtgrdStuffs})
-      TakeRecords(*table);
-    if (d.ElementsOverdose) m_budget.TakeEntries(qint64(d.ElementsOverdose->SElements.size()));
-  }
-
-  // One record more, with its element entries.
-  void TakeRecord(const TZVSoilComponent& c) {
-    m_budget.TakeRecord();
-    m_budget.TakeEntries(qint64(c.SElements.size()));
-  }
-  // The records of a record table (the record in column 1), a solution with
-  // its component copies.
-  void TakeRecords(const TGridModel& table) {
-    ForEachRecord(table, [this](const TZVSoilComponent& c) { TakeRecord(c); },
-                  [this](const TZVStuff&) { m_budget.TakeRecord(); });
-  }
-  // A symbol an entry names, counted once when the element table lacks it.
-  void NoteSymbol(const QString& symbol) {
-    if (!m_added.contains(symbol) && !m_known.Find(symbol)) m_added.insert(symbol);
-  }
-  void NoteSymbols(const TGridModel& table) {
-    ForEachRecord(table, [this](const TZVSoilComponent& c) {
-      for (const TZVElementPtr& e : c.SElements) NoteSymbol(e->EName);
-    }, [](const TZVStuff&) {});
-  }
-
-  // The element table with the symbols noted, and the group columns of
-  // waters and systems with `addedRows` more rows in `into`.
-  void Check(const TGridModel& into, qint64 addedRows) const {
-    CheckElementCount(qint64(m_d.nxtgrdElements.RowCount()) + m_added.size());
-    // A symbol added heads the group derived from it when that is itself.
-    qint64 newHeads = 0;
-    for (const QString& symbol : m_added)
-      if (DeriveElementGroup(symbol) == symbol) ++newHeads;
-    CheckGroupCellsFit(m_d, newHeads, &into, addedRows);
-  }
-
- private:
-  TDocument& m_d;
-  TReadBudget m_budget;
-  TElementIndex m_known;
-  QSet<QString> m_added;
-};
-
-// The records of a file read for an import, whose table is `read`, are
-// merged into `into` only when the open database takes all of them
-// (TImportTally).
-void CheckImportFits(TDocument& d, const QString& fileName, const TGridModel& read, const TGridModel& into) {
-  try {
-    TImportTally tally(d);
-    tally.TakeRecords(read);
-    tally.NoteSymbols(read);
-    tally.Check(into, read.RowCount());
-  } catch (const ELimitExceeded& e) {
-    throw ECommandError(ImportFailureText(fileName, kFileDoesNotFit + e.text()));
-  }
+qint64 CountEntries(const AZVElement& entries) {
+  return std::count_if(entries.begin(), entries.end(), [](const TZVElementPtr& e) { return e != nullptr; });
 }
 
 // Whether an existing row gives way to the imported record. Rows with a
@@ -212,6 +151,331 @@ bool Replaces(int mode, int favouriteImage) {
 }
 // Elements and solutions have no favourite mark.
 bool Replaces(int mode) { return mode == mmOverwrite || mode == mmOverwriteExceptFavourites; }
+
+// A text of an imported record past kMaxImportedTextLength.
+class ETextTooLong : public ECommandError {
+ public:
+  using ECommandError::ECommandError;
+};
+
+// The texts an import takes from a file or the page are no longer than
+// kMaxImportedTextLength; `what` names the record in the message.
+class TTextCheck {
+ public:
+  explicit TTextCheck(std::function<QString()> what) : m_what(std::move(what)) {}
+  const TTextCheck& operator()(const QString& text, const char* field) const {
+    if (text.size() > kMaxImportedTextLength)
+      throw ETextTooLong(QStringLiteral("%1: значение \"%2\" длиннее %3 знаков")
+                              .arg(m_what(), QString::fromLatin1(field), FormatCount(kMaxImportedTextLength)));
+    return *this;
+  }
+  void Entries(const AZVElement& entries) const {
+    for (const TZVElementPtr& e : entries)
+      if (e) (*this)(e->EName, "Name")(e->EValue, "Value");
+  }
+
+ private:
+  std::function<QString()> m_what;
+};
+
+// The name of a record in a message, cut short.
+QString ShortName(const QString& name) {
+  constexpr qsizetype kShown = 40;
+  return name.size() > kShown ? name.left(kShown) + QStringLiteral("…") : name;
+}
+QString RecordWhat(int index, const QString& name) {
+  return QStringLiteral("запись %1 (\"%2\")").arg(index + 1).arg(ShortName(name));
+}
+
+// Every text of the records read from a file (the records in column 1).
+void CheckFileTexts(const TGridModel& read) {
+  for (int row = 0; row < read.RowCount(); ++row) {
+    const TObjectRef record = read.CellObject(1, row);
+    if (const auto c = std::dynamic_pointer_cast<TZVSoilComponent>(record)) {
+      const TTextCheck check([&] { return RecordWhat(row, c->SName); });
+      check(c->SName, "Name")(c->SBreeder, "Breeder").Entries(c->SElements);
+    } else if (const auto s = std::dynamic_pointer_cast<TZVStuff>(record)) {
+      const TTextCheck check([&] { return RecordWhat(row, s->SName); });
+      check(s->SName, "Name")(s->SType, "Type");
+      for (const TZVSoilComponentPtr& copy : s->SComponents)
+        if (copy) check(copy->SName, "Name")(copy->SBreeder, "Breeder")(copy->SValue, "Value").Entries(copy->SElements);
+    } else if (const auto e = std::dynamic_pointer_cast<TZVElement>(record)) {
+      const TTextCheck check([&] { return RecordWhat(row, e->EName); });
+      check(e->EName, "Name")(e->EDesc, "Desc")(e->EGroup, "Group");
+    }
+  }
+}
+
+// What the open database would hold after an import, counted before
+// anything is merged: the merge is played on counts, record by record as
+// it will run, so that only what it adds counts (a record that replaces a
+// row counts what it brings less what the row held): records, element
+// entries, the symbols the import adds to the element table with the group
+// heads they make, the rows added to the waters and systems, and the bytes
+// each archive member and the brand filter will take as the writers write
+// them. The open database must stay within what a database file may hold
+// (TDocument::ReadLimits): what the program saves, it must open again.
+// Check() throws ELimitExceeded past a limit.
+class TImportTally {
+ public:
+  explicit TImportTally(TDocument& d)
+      : m_d(d),
+        m_limits(d.ReadLimits),
+        m_known(d.nxtgrdElements),
+        m_components(d.nxtgrdComponents, ComponentKey),
+        m_waters(d.NextGridWater, NameKey),
+        m_systems(d.nxtgrdSystems, NameKey),
+        m_stuffs(d.nxtgrdStuffs, StuffKey) {
+    for (const TGridModel* table : {&d.nxtgrdComponents, &d.NextGridWater, &d.nxtgrdSystems, &d.nxtgrdStuffs})
+      ForEachRecord(*table, [this](const TZVSoilComponent& c) {
+        ++m_records;
+        m_entries += CountEntries(c.SElements);
+      }, [this](const TZVStuff&) { ++m_records; });
+    if (d.ElementsOverdose) m_entries += CountEntries(d.ElementsOverdose->SElements);
+    m_bytes[kElements] = ElementsXmlSize(d.nxtgrdElements);
+    m_bytes[kComponents] = ComponentsXmlSize(d.nxtgrdComponents);
+    m_bytes[kWaters] = WatersXmlSize(d.NextGridWater);
+    m_bytes[kSystems] = SystemsXmlSize(d.nxtgrdSystems);
+    m_bytes[kStuffs] = StuffsXmlSize(d.nxtgrdStuffs);
+    m_bytes[kOverdose] = d.ElementsOverdose ? OverdoseXmlSize(d.ElementsOverdose->SElements) : 0;
+    m_bytes[kBrandFilter] = SaveBrandsToBytes(d.Brands).size();
+    for (const TBrand& b : d.Brands) m_brands.insert(b.Name);
+  }
+
+  // A symbol an entry names, counted once when the element table lacks it:
+  // a row of its own, and a group head (with an overdose entry) when the
+  // group derived from it is itself.
+  void NoteSymbol(const QString& symbol) {
+    if (m_added.contains(symbol) || m_known.Find(symbol)) return;
+    m_added.insert(symbol);
+    TZVElement e;
+    e.EName = symbol;
+    e.EGroup = DeriveElementGroup(symbol);
+    m_bytes[kElements] += ElementXmlSize(e);
+    if (e.EGroup == symbol) {
+      ++m_newHeads;
+      ++m_entries;
+      m_bytes[kOverdose] += kOverdoseEntryBytes + XmlAttributeSize(symbol);
+    }
+  }
+  void NoteSymbols(const AZVElement& entries) {
+    for (const TZVElementPtr& e : entries)
+      if (e) NoteSymbol(e->EName);
+  }
+  void NoteSymbols(const TGridModel& read) {
+    ForEachRecord(read, [this](const TZVSoilComponent& c) { NoteSymbols(c.SElements); }, [](const TZVStuff&) {});
+  }
+
+  // A component merged into the component table: from a components file,
+  // the page, or a solution of a solutions file (its record updated in
+  // place: the same counts).
+  void MergeComponent(const TZVSoilComponentPtr& c, int mode) {
+    CheckRecordEntries(CountEntries(c->SElements), m_limits.RecordEntries);
+    TFoldedKey key = ComponentKey(*c);
+    auto it = m_componentRows.find(key);
+    if (it == m_componentRows.end()) {
+      TRow row;
+      const int at = m_components.Find(*c);
+      if (at >= 0) {
+        const auto rec = m_d.nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, at);
+        row.Exists = true;
+        row.Favourite = m_d.nxtgrdComponents.CellInt(ComponentsCol::Favourite, at);
+        row.Entries = rec ? CountEntries(rec->SElements) : 0;
+        row.Bytes = rec ? ComponentXmlSize(*rec) : 0;
+      }
+      it = m_componentRows.insert(std::move(key), row);
+    }
+    TRow& row = *it;
+    if (row.Exists && !Replaces(mode, row.Favourite)) return;
+    if (!row.Exists) {
+      row = TRow{true, kNormalImage, 0, 0, nullptr, 1};
+      ++m_records;
+      NoteBrand(c->SBreeder);
+    }
+    const qint64 entries = CountEntries(c->SElements), bytes = ComponentXmlSize(*c);
+    m_entries += entries - row.Entries;
+    m_bytes[kComponents] += bytes - row.Bytes;
+    row.Entries = entries;
+    row.Bytes = bytes;
+    row.Record = c;
+  }
+
+  // A water or a system merged into its table.
+  void MergeNamed(const TGridModel& table, const TZVSoilComponent& r, int mode) {
+    const qint64 entries = CountEntries(r.SElements);
+    CheckRecordEntries(entries, m_limits.RecordEntries);
+    const bool waters = &table == &m_d.NextGridWater;
+    auto bytesOf = [waters](const TZVSoilComponent& rec) { return waters ? WaterXmlSize(rec) : SystemXmlSize(rec); };
+    Merge(waters ? m_waterRows : m_systemRows, NameKey(r), 1, entries, bytesOf(r), mode, [&](TRow& row) {
+      const int at = (waters ? m_waters : m_systems).Find(r);
+      if (at < 0) return;
+      const auto rec = table.CellObjectAs<TZVSoilComponent>(1, at);
+      row.Exists = true;
+      row.Favourite = table.CellInt(waters ? WaterCol::Favourite : SystemsCol::Favourite, at);
+      row.Entries = rec ? CountEntries(rec->SElements) : 0;
+      row.Bytes = rec ? bytesOf(*rec) : 0;
+    }, waters ? kWaters : kSystems, waters ? m_addedWaters : m_addedSystems);
+  }
+
+  // A solution merged into the solution table (its components apart, through
+  // MergeComponent). Solutions have no favourite mark.
+  void MergeStuff(const TZVStuff& s, int mode) {
+    CheckStuffComponents(qint64(s.SComponents.size()), m_limits.RecordEntries);
+    auto count = [this](const TZVStuff& stuff, qint64& records, qint64& entries) {
+      records = 1;
+      entries = 0;
+      for (const TZVSoilComponentPtr& c : stuff.SComponents)
+        if (c) {
+          const qint64 n = CountEntries(c->SElements);
+          CheckRecordEntries(n, m_limits.RecordEntries);
+          entries += n;
+          ++records;
+        }
+    };
+    qint64 records = 0, entries = 0, addedRows = 0;
+    count(s, records, entries);
+    Merge(m_stuffRows, StuffKey(s), records, entries, StuffXmlSize(s), Replaces(mode) ? mmOverwrite : mmNewOnly,
+          [&](TRow& row) {
+            const int at = m_stuffs.Find(s);
+            if (at < 0) return;
+            const auto rec = m_d.nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, at);
+            row.Exists = true;
+            if (rec) {
+              count(*rec, row.Records, row.Entries);
+              row.Bytes = StuffXmlSize(*rec);
+            }
+          },
+          kStuffs, addedRows);
+  }
+
+  // The solutions' component copies take the elements of the components
+  // merged (SyncStuffComponentsWithDatabase after a components import or
+  // the page).
+  void ResyncStuffCopies() {
+    ForEachRecord(m_d.nxtgrdStuffs, [this](const TZVSoilComponent& copy) {
+      const auto it = m_componentRows.constFind(ComponentKey(copy));
+      if (it == m_componentRows.cend() || !it->Record) return;
+      const AZVElement& now = it->Record->SElements;
+      m_entries += CountEntries(now) - CountEntries(copy.SElements);
+      m_bytes[kStuffs] += StuffEntriesXmlSize(now) - StuffEntriesXmlSize(copy.SElements);
+    }, [](const TZVStuff&) {});
+  }
+
+  void Check() const {
+    if (m_records > m_limits.Records) ThrowLimitExceeded(QStringLiteral("записей в файле"), m_limits.Records);
+    if (m_entries > m_limits.Entries)
+      ThrowLimitExceeded(QStringLiteral("элементов во всех записях файла"), m_limits.Entries);
+    CheckElementCount(qint64(m_d.nxtgrdElements.RowCount()) + m_added.size(), m_limits.Elements);
+    const qint64 groups = CountGroupHeads(m_d.nxtgrdElements) + m_newHeads;
+    CheckGroupCells(m_d.NextGridWater.RowCount() + m_addedWaters, groups, QStringLiteral("вод"), m_limits.GroupCells);
+    CheckGroupCells(m_d.nxtgrdSystems.RowCount() + m_addedSystems, groups, QStringLiteral("систем питания"),
+                    m_limits.GroupCells);
+    qint64 total = 0;
+    for (int m = 0; m < kMembers; ++m) {
+      // A member without records is written as one short root line.
+      const qint64 bytes = m_bytes[m] + kRootSlack;
+      if (bytes > m_limits.MemberSize)
+        ThrowLimitExceeded(QStringLiteral("байт в одном элементе архива"), m_limits.MemberSize,
+                           QStringLiteral("%1: %2").arg(QString::fromLatin1(kMemberNames[m]), FormatCount(bytes)));
+      total += bytes;
+    }
+    if (total > m_limits.ArchiveSize)
+      ThrowLimitExceeded(QStringLiteral("байт во всех элементах архива"), m_limits.ArchiveSize,
+                         QStringLiteral("будет записано байт: %1").arg(FormatCount(total)));
+  }
+
+ private:
+  enum { kElements, kComponents, kWaters, kSystems, kStuffs, kOverdose, kBrandFilter, kMembers };
+  static constexpr const char* kMemberNames[kMembers] = {
+      DatabaseMember::Elements, DatabaseMember::Components, DatabaseMember::Waters,     DatabaseMember::Systems,
+      DatabaseMember::Stuffs,   DatabaseMember::Overdose,   DatabaseMember::BrandFilter};
+  // "\t<Element Name=\"\" Value=\"100\"/>\r\n" around the symbol: the
+  // overdose entry of a new group head, its value a whole percent.
+  static constexpr qint64 kOverdoseEntryBytes = 40;
+  static constexpr qint64 kRootSlack = 32;
+
+  // A key of a table as the merge leaves it so far: whether a row holds it,
+  // that row's favourite mark, and what its record counts.
+  struct TRow {
+    bool Exists = false;
+    int Favourite = kNormalImage;
+    qint64 Entries = 0;
+    qint64 Bytes = 0;
+    TZVSoilComponentPtr Record;  // the component merged last, for the copies' resync
+    qint64 Records = 1;
+  };
+  using TRows = QHash<TFoldedKey, TRow>;
+
+  // One record (`records` with a solution's copies) of `entries` entries
+  // and `bytes` bytes merged by `mode` into the rows of `rows`; `existing`
+  // fills in the table's row of the key when the key is new to the tally.
+  template <class Existing>
+  void Merge(TRows& rows, TFoldedKey key, qint64 records, qint64 entries, qint64 bytes, int mode,
+             Existing&& existing, int member, qint64& addedRows) {
+    auto it = rows.find(key);
+    if (it == rows.end()) {
+      TRow row;
+      existing(row);
+      it = rows.insert(std::move(key), row);
+    }
+    TRow& row = *it;
+    if (row.Exists && !Replaces(mode, row.Favourite)) return;
+    if (!row.Exists) {
+      row = TRow{true, kNormalImage, 0, 0, nullptr, 0};
+      ++addedRows;
+    }
+    m_records += records - row.Records;
+    m_entries += entries - row.Entries;
+    m_bytes[member] += bytes - row.Bytes;
+    row.Records = records;
+    row.Entries = entries;
+    row.Bytes = bytes;
+  }
+
+  // A brand the brand filter does not list yet becomes one of its entries:
+  // its UTF-16 name, a length of up to five bytes and four more.
+  void NoteBrand(const QString& brand) {
+    if (brand.isEmpty() || m_brands.contains(brand)) return;
+    m_brands.insert(brand);
+    m_bytes[kBrandFilter] += 2 * qint64(brand.size()) + 9;
+  }
+
+  TDocument& m_d;
+  const TReadLimits m_limits;
+  TElementIndex m_known;
+  TComponentRowIndex m_components;
+  TRowKeyIndex<TZVSoilComponent> m_waters, m_systems;
+  TRowKeyIndex<TZVStuff> m_stuffs;
+  TRows m_componentRows, m_waterRows, m_systemRows, m_stuffRows;
+  qint64 m_records = 0, m_entries = 0;
+  qint64 m_bytes[kMembers] = {};
+  QSet<QString> m_added, m_brands;
+  qint64 m_newHeads = 0, m_addedWaters = 0, m_addedSystems = 0;
+};
+
+// The tally of a file's records, whose table is `read`, merged by `mode`
+// (`merge` plays the merge on it); past a limit the file is refused whole.
+template <class Merge>
+void CheckImportFits(TDocument& d, const QString& fileName, const TGridModel& read, Merge&& merge) {
+  try {
+    TImportTally tally(d);
+    tally.NoteSymbols(read);
+    merge(tally);
+    tally.Check();
+  } catch (const ELimitExceeded& e) {
+    throw ECommandError(ImportFailureText(fileName, kFileDoesNotFit + e.text()));
+  }
+}
+
+// A file whose records hold a text past kMaxImportedTextLength is refused
+// whole, the record named.
+void CheckImportTexts(const QString& fileName, const TGridModel& read) {
+  try {
+    CheckFileTexts(read);
+  } catch (const ETextTooLong& e) {
+    throw ECommandError(ImportFailureText(fileName, e.text() + u'.'));
+  }
+}
 
 // The component table's copy of an imported component: name, brand and the
 // elements' symbol, value, factor and group; no dose, no descriptions.
@@ -358,7 +622,14 @@ void TDocument::ImportStuffs(const QString& fileName, int mode) {
   ReadWholeFile(fileName, [&](const QByteArray& data) {
     if (LowerLatin(ReadXmlRootName(data)) == kStuffsRoot) LoadStuffsFromXml(data, read, NoLookup);
   });
-  CheckImportFits(*this, fileName, read, nxtgrdStuffs);
+  CheckImportTexts(fileName, read);
+  CheckImportFits(*this, fileName, read, [&](TImportTally& tally) {
+    for (int i = 0; i < read.RowCount(); ++i) {
+      const auto stuff = read.CellObjectAs<TZVStuff>(StuffsCol::Name, i);
+      for (const TZVSoilComponentPtr& c : stuff->SComponents) tally.MergeComponent(c, mode);
+      tally.MergeStuff(*stuff, mode);
+    }
+  });
   const TDeferRebuild defer(*this);
   const TGridModel::TUpdateScope updateComponents(nxtgrdComponents);
   const TGridModel::TUpdateScope updateStuffs(nxtgrdStuffs);
@@ -385,7 +656,12 @@ void TDocument::ImportComponents(const QString& fileName, int mode) {
   TGridModel read;
   SetupComponentsGrid(read);
   ReadWholeFile(fileName, [&](const QByteArray& data) { LoadComponentsFromXml(data, read, NoLookup); });
-  CheckImportFits(*this, fileName, read, nxtgrdComponents);
+  CheckImportTexts(fileName, read);
+  CheckImportFits(*this, fileName, read, [&](TImportTally& tally) {
+    for (int i = 0; i < read.RowCount(); ++i)
+      tally.MergeComponent(read.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, i), mode);
+    tally.ResyncStuffCopies();  // ImportDatabaseFile resynchronises the solutions next
+  });
   const TDeferRebuild defer(*this);
   const TGridModel::TUpdateScope update(nxtgrdComponents);
   TComponentRowIndex index(nxtgrdComponents, ComponentKey);
@@ -409,6 +685,7 @@ void TDocument::ImportElements(const QString& fileName, int mode) {
                       .arg(read.RowCount() + 1)
                       .arg(e.text())));
   }
+  CheckImportTexts(fileName, read);
   TRowKeyIndex<TZVElement> index(nxtgrdElements, ElementKey);
   // The element table stays within the limit of a database file, and so do
   // the group columns its new group heads give the waters and systems.
@@ -456,7 +733,10 @@ void TDocument::ImportSystems(const QString& fileName, int mode) {
   SetupSystemsGrid(read);
   SetupSystems2Grid(read2);
   ReadWholeFile(fileName, [&](const QByteArray& data) { LoadSystemsFromXml(data, read, read2, NoLookup); });
-  CheckImportFits(*this, fileName, read, nxtgrdSystems);
+  CheckImportTexts(fileName, read);
+  CheckImportFits(*this, fileName, read, [&](TImportTally& tally) {
+    for (int i = 0; i < read.RowCount(); ++i) tally.MergeNamed(nxtgrdSystems, *read.CellObjectAs<TZVSoilComponent>(1, i), mode);
+  });
   const TDeferRebuild defer(*this);
   MergeNamedRecords(*this, nxtgrdSystems, read, SystemsCol::Favourite, mode);
 }
@@ -465,7 +745,10 @@ void TDocument::ImportWaters(const QString& fileName, int mode) {
   TGridModel read;
   SetupWaterGrid(read);
   ReadWholeFile(fileName, [&](const QByteArray& data) { LoadWatersFromXml(data, read, NoLookup); });
-  CheckImportFits(*this, fileName, read, NextGridWater);
+  CheckImportTexts(fileName, read);
+  CheckImportFits(*this, fileName, read, [&](TImportTally& tally) {
+    for (int i = 0; i < read.RowCount(); ++i) tally.MergeNamed(NextGridWater, *read.CellObjectAs<TZVSoilComponent>(1, i), mode);
+  });
   const TDeferRebuild defer(*this);
   MergeNamedRecords(*this, NextGridWater, read, WaterCol::Favourite, mode);
 }
@@ -506,28 +789,35 @@ class THideOnExit {
 };
 
 // The fertiliser list is merged only when the open database takes all of
-// it (TImportTally); past a limit nothing is merged and the error names the
-// host the list comes from.
-void CheckNutrientsFit(TDocument& d, const QString& cutText) {
+// it (TImportTally) and none of its texts is too long; else nothing is
+// merged and the error names the host the list comes from.
+void CheckNutrientsFit(TDocument& d, const QString& cutText, int mode) {
+  auto fail = [](const QString& why) {
+    return ECommandError(QStringLiteral("Не удалось импортировать список удобрений с %1:\n%2\n\nНичего не импортировано.")
+                             .arg(NetConfig().CalculatorHost, why));
+  };
   // The page read once more, only counting: the merge adds every symbol an
-  // element names, accepted fertiliser or not, and every accepted
-  // fertiliser as a record of its own.
+  // element names, accepted fertiliser or not, and merges every accepted
+  // fertiliser as MergeImportedComponent does.
   try {
     TImportTally tally(d);
-    qint64 accepted = 0;
+    int completed = 0;
     TNutrientsParseHooks hooks;
     hooks.OnElement = [&tally](TZVElement& e) { tally.NoteSymbol(e.EName); };
-    hooks.OnRecord = [&](const TZVSoilComponentPtr& c, bool isAccepted) {
-      if (!isAccepted) return;
-      CheckRecordEntries(qint64(c->SElements.size()));
-      tally.TakeRecord(*c);
-      ++accepted;
+    hooks.OnRecord = [&](const TZVSoilComponentPtr& c, bool accepted) {
+      const int index = completed++;
+      TTextCheck([&] { return QStringLiteral("удобрение %1 (\"%2\")").arg(index + 1).arg(ShortName(c->SName)); })(
+          c->SName, "title")(c->SBreeder, "vendor")
+          .Entries(c->SElements);
+      if (accepted) tally.MergeComponent(c, mode);
     };
     ::ParseNutrientsText(cutText, hooks);
-    tally.Check(d.nxtgrdComponents, accepted);
+    tally.ResyncStuffCopies();  // WebImportCommand resynchronises the solutions after the merge
+    tally.Check();
   } catch (const ELimitExceeded& e) {
-    throw ECommandError(QStringLiteral("Не удалось импортировать список удобрений с %1:\n%2\n\nНичего не импортировано.")
-                            .arg(NetConfig().CalculatorHost, kListDoesNotFit + e.text()));
+    throw fail(kListDoesNotFit + e.text());
+  } catch (const ETextTooLong& e) {
+    throw fail(e.text() + u'.');
   }
 }
 
@@ -582,7 +872,7 @@ void TDocument::ParseNutrientsText(const QString& cutText, int mode, TWebImportC
   counts = {};
   const THideOnExit hide(progress);
   if (progress) progress->SetText(kWebImportParsingText);
-  CheckNutrientsFit(*this, cutText);
+  CheckNutrientsFit(*this, cutText, mode);
   {
     const TDeferRebuild defer(*this);
     const TGridModel::TUpdateScope update(nxtgrdComponents);

@@ -21,37 +21,36 @@ void ThrowLimitExceeded(const QString& what, qint64 limit, const QString& detail
 }
 
 void TReadBudget::TakeRecord() {
-  if (m_records >= kMaxReadRecords) ThrowLimitExceeded(QStringLiteral("записей в файле"), kMaxReadRecords);
+  if (m_records >= m_limits.Records) ThrowLimitExceeded(QStringLiteral("записей в файле"), m_limits.Records);
   ++m_records;
 }
 
 void TReadBudget::TakeEntries(qint64 n) {
-  if (n > kMaxReadEntries - m_entries)
-    ThrowLimitExceeded(QStringLiteral("элементов во всех записях файла"), kMaxReadEntries);
+  if (n > m_limits.Entries - m_entries)
+    ThrowLimitExceeded(QStringLiteral("элементов во всех записях файла"), m_limits.Entries);
   m_entries += n;
 }
 
 void TReadBudget::TakeXmlTags(qint64 n) {
-  if (n > kMaxXmlTags - m_xmlTags) ThrowLimitExceeded(QStringLiteral("тегов XML в файле"), kMaxXmlTags);
+  if (n > m_limits.XmlTags - m_xmlTags) ThrowLimitExceeded(QStringLiteral("тегов XML в файле"), m_limits.XmlTags);
   m_xmlTags += n;
 }
 
-void CheckRecordEntries(qint64 count) {
-  if (count > kMaxRecordEntries) ThrowLimitExceeded(QStringLiteral("элементов в одной записи"), kMaxRecordEntries);
+void CheckRecordEntries(qint64 count, qint64 limit) {
+  if (count > limit) ThrowLimitExceeded(QStringLiteral("элементов в одной записи"), limit);
 }
 
-void CheckStuffComponents(qint64 count) {
-  if (count > kMaxRecordEntries)
-    ThrowLimitExceeded(QStringLiteral("компонентов в одном растворе"), kMaxRecordEntries);
+void CheckStuffComponents(qint64 count, qint64 limit) {
+  if (count > limit) ThrowLimitExceeded(QStringLiteral("компонентов в одном растворе"), limit);
 }
 
-void CheckElementCount(qint64 count) {
-  if (count > kMaxElements) ThrowLimitExceeded(QStringLiteral("символов элементов"), kMaxElements);
+void CheckElementCount(qint64 count, qint64 limit) {
+  if (count > limit) ThrowLimitExceeded(QStringLiteral("символов элементов"), limit);
 }
 
-void CheckGroupCells(qint64 rows, qint64 groups, const QString& table) {
+void CheckGroupCells(qint64 rows, qint64 groups, const QString& table, qint64 limit) {
   // Both factors are below 2^31: the product cannot overflow.
-  if (rows * groups > kMaxGroupCells)
-    ThrowLimitExceeded(QStringLiteral("ячеек групп элементов в таблице %1").arg(table), kMaxGroupCells,
+  if (rows * groups > limit)
+    ThrowLimitExceeded(QStringLiteral("ячеек групп элементов в таблице %1").arg(table), limit,
                        QStringLiteral("строк: %1, групп: %2").arg(FormatCount(rows), FormatCount(groups)));
 }

@@ -41,6 +41,27 @@ inline constexpr qint64 kMaxXmlTags = 2000000;
 inline constexpr int kMaxXmlAttributes = 32;
 inline constexpr int kMaxXmlDepth = 64;
 
+// Characters of one text an import takes from a file or the calculator
+// page: a name, brand, type, description, element symbol, value or dose.
+// No real record comes near it; a longer text refuses the whole file or
+// page.
+inline constexpr qsizetype kMaxImportedTextLength = 1000;
+
+// The limits of one database file together, for the checks that hold a
+// whole database against them: the save (what it writes, the program must
+// open again) and the tally of an import. The readers use the constants
+// above; a check may be given smaller limits (the tests do).
+struct TReadLimits {
+  qint64 MemberSize = kMaxDatabaseMemberSize;
+  qint64 ArchiveSize = kMaxDatabaseArchiveSize;
+  qint64 Records = kMaxReadRecords;
+  qint64 RecordEntries = kMaxRecordEntries;
+  qint64 Entries = kMaxReadEntries;
+  qint64 Elements = kMaxElements;
+  qint64 GroupCells = kMaxGroupCells;
+  qint64 XmlTags = kMaxXmlTags;
+};
+
 // A file past a limit.
 class ELimitExceeded : public ECommandError {
  public:
@@ -55,9 +76,11 @@ QString LimitText(const QString& what, qint64 limit, const QString& detail = {})
 // A count as the limit texts write it: digits grouped by three with spaces.
 QString FormatCount(qint64 n);
 
-// What one file has taken so far.
+// What one file has taken so far, against `limits`.
 class TReadBudget {
  public:
+  explicit TReadBudget(const TReadLimits& limits = {}) : m_limits(limits) {}
+
   // One more record / `n` more element entries / `n` more XML tags; past
   // the file's limit they throw ELimitExceeded.
   void TakeRecord();
@@ -67,18 +90,21 @@ class TReadBudget {
   qint64 Records() const { return m_records; }
   qint64 Entries() const { return m_entries; }
   qint64 XmlTags() const { return m_xmlTags; }
+  const TReadLimits& Limits() const { return m_limits; }
 
  private:
+  TReadLimits m_limits;
   qint64 m_records = 0;
   qint64 m_entries = 0;
   qint64 m_xmlTags = 0;
 };
 
 // The single checks. `count` is what a record or a table would hold after
-// the item about to be added.
-void CheckRecordEntries(qint64 count);
-void CheckStuffComponents(qint64 count);
-void CheckElementCount(qint64 count);
+// the item about to be added; `limit` is the read limit unless a check is
+// given smaller ones.
+void CheckRecordEntries(qint64 count, qint64 limit = kMaxRecordEntries);
+void CheckStuffComponents(qint64 count, qint64 limit = kMaxRecordEntries);
+void CheckElementCount(qint64 count, qint64 limit = kMaxElements);
 // `rows` rows of a table with one column per element group (`groups`);
 // `table` names the table in the text ("вод", "систем питания").
-void CheckGroupCells(qint64 rows, qint64 groups, const QString& table);
+void CheckGroupCells(qint64 rows, qint64 groups, const QString& table, qint64 limit = kMaxGroupCells);

@@ -42,6 +42,41 @@ void AppendEscaped(QString& out, const QString& value) {
   }
 }
 
+// The UTF-8 bytes of what AppendEscaped makes of `value`.
+qint64 EscapedUtf8Size(const QString& value) {
+  const qsizetype n = value.size();
+  const QChar* s = value.constData();
+  qint64 size = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = s[i].unicode();
+    switch (c) {
+      case u'&': size += 5; continue;   // &amp;
+      case u'<': size += 4; continue;   // &lt;
+      case u'>': size += 4; continue;   // &gt;
+      case u'"': size += 6; continue;   // &quot;
+      case u'\t': size += 4; continue;  // &#9;
+      case u'\n': size += 5; continue;  // &#10;
+      case u'\r': size += 5; continue;  // &#13;
+      default: break;
+    }
+    if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) continue;
+    if (c >= 0x7F && c <= 0x9F) {
+      size += 6;  // &#127; to &#159;
+      continue;
+    }
+    if (QChar::isHighSurrogate(c)) {
+      if (i + 1 < n && s[i + 1].isLowSurrogate()) {
+        size += 4;
+        ++i;
+      }
+      continue;
+    }
+    if (QChar::isLowSurrogate(c)) continue;
+    size += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+  }
+  return size;
+}
+
 using TAttr = std::pair<QLatin1String, QString>;
 
 // The text of one document, built line by line.
@@ -79,51 +114,152 @@ class TXmlText {
   QString m_text;
 };
 
+// The same lines as TXmlText, only their UTF-8 bytes counted.
+class TXmlSize {
+ public:
+  void Element(int level, QLatin1String name, std::initializer_list<TAttr> attrs, bool hasChildren) {
+    m_size += level + 1 + name.size();  // tabs, "<", name
+    for (const TAttr& a : attrs) m_size += 1 + a.first.size() + 2 + EscapedUtf8Size(a.second) + 1;
+    m_size += hasChildren ? 3 : 4;  // ">\r\n" or "/>\r\n"
+  }
+  void Close(int level, QLatin1String name) { m_size += level + 2 + name.size() + 3; }
+  qint64 Size() const { return m_size; }
+
+ private:
+  qint64 m_size = 0;
+};
+
 const QLatin1String kElement("Element");
 const QLatin1String kComponent("Component");
 const QLatin1String kName("Name");
 const QLatin1String kValue("Value");
+const QLatin1String kElementsRoot("Elements");
+const QLatin1String kComponentsRoot("Components");
+const QLatin1String kWatersRoot("Waters"), kWater("Water");
+const QLatin1String kSystemsRoot("Systems"), kSystem("System");
+const QLatin1String kStuffsRoot("Stuffs"), kStuff("Stuff");
 
 QString FavText(const TGridModel& grid, int col, int row) {
   return grid.CellInt(col, row) == kFavouriteImage ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-void WriteEntries(TXmlText& x, int level, const AZVElement& entries) {
+template <class X>
+void WriteEntries(X& x, int level, const AZVElement& entries) {
   for (const auto& e : entries) {
     if (!e) continue;
     x.Element(level, kElement, {{kName, e->EName}, {kValue, e->EValue}}, false);
   }
 }
 
+// One record of each member, at level 1 with its children.
+template <class X>
+void WriteElementRecord(X& x, const TZVElement& e) {
+  x.Element(1, kElement,
+            {{kName, e.EName},
+             {QLatin1String("Desc"), e.EDesc},
+             {QLatin1String("Factor"), FloatToStr(e.EFactor)},
+             {QLatin1String("Group"), e.EGroup}},
+            false);
+}
+
+template <class X>
+void WriteComponentRecord(X& x, const TZVSoilComponent& c, const QString& fav) {
+  const bool children = !c.SElements.empty();
+  x.Element(1, kComponent, {{kName, c.SName}, {QLatin1String("Breeder"), c.SBreeder}, {QLatin1String("fav"), fav}},
+            children);
+  if (children) {
+    WriteEntries(x, 2, c.SElements);
+    x.Close(1, kComponent);
+  }
+}
+
+// Waters and systems: Name, fav, element entries.
+template <class X>
+void WriteWaterLikeRecord(X& x, QLatin1String record, const TZVSoilComponent& c, const QString& fav) {
+  const bool children = !c.SElements.empty();
+  x.Element(1, record, {{kName, c.SName}, {QLatin1String("fav"), fav}}, children);
+  if (children) {
+    WriteEntries(x, 2, c.SElements);
+    x.Close(1, record);
+  }
+}
+
+template <class X>
+void WriteStuffRecord(X& x, const TZVStuff& s) {
+  bool children = false;
+  for (const auto& c : s.SComponents) children = children || c != nullptr;
+  x.Element(1, kStuff, {{kName, s.SName}, {QLatin1String("Type"), s.SType}}, children);
+  if (!children) return;
+  for (const auto& c : s.SComponents) {
+    if (!c) continue;
+    const bool entries = !c->SElements.empty();
+    x.Element(2, kComponent, {{kName, c->SName}, {QLatin1String("Breeder"), c->SBreeder}, {kValue, c->SValue}},
+              entries);
+    if (entries) {
+      WriteEntries(x, 3, c->SElements);
+      x.Close(2, kComponent);
+    }
+  }
+  x.Close(1, kStuff);
+}
+
 // Root element with one record per row that carries a record of type T.
-template <class T, class WriteRecord>
-QByteArray WriteTable(const TGridModel& grid, QLatin1String root, WriteRecord writeRecord) {
-  TXmlText x(qsizetype(grid.RowCount()) * 96 + 32);
+template <class T, class X, class WriteRecord>
+void WriteTable(X& x, const TGridModel& grid, QLatin1String root, WriteRecord writeRecord) {
   bool any = false;
   for (int row = 0; row < grid.RowCount() && !any; ++row) any = grid.CellObjectAs<T>(1, row) != nullptr;
   if (!any) {
     x.Element(0, root, {}, false);
-    return x.Bytes();
+    return;
   }
   x.Element(0, root, {}, true);
   for (int row = 0; row < grid.RowCount(); ++row) {
     if (auto rec = grid.CellObjectAs<T>(1, row)) writeRecord(x, *rec, row);
   }
   x.Close(0, root);
+}
+
+template <class T, class WriteRecord>
+QByteArray WriteTableText(const TGridModel& grid, QLatin1String root, WriteRecord writeRecord) {
+  TXmlText x(qsizetype(grid.RowCount()) * 96 + 32);
+  WriteTable<T>(x, grid, root, writeRecord);
   return x.Bytes();
 }
 
-// Waters and systems: Name, fav, element entries.
-QByteArray WriteWaterLike(const TGridModel& grid, QLatin1String root, QLatin1String record, int favCol) {
-  return WriteTable<TZVSoilComponent>(grid, root, [&](TXmlText& x, const TZVSoilComponent& c, int row) {
-    const bool children = !c.SElements.empty();
-    x.Element(1, record, {{kName, c.SName}, {QLatin1String("fav"), FavText(grid, favCol, row)}}, children);
-    if (children) {
-      WriteEntries(x, 2, c.SElements);
-      x.Close(1, record);
-    }
-  });
+template <class T, class WriteRecord>
+qint64 WriteTableSize(const TGridModel& grid, QLatin1String root, WriteRecord writeRecord) {
+  TXmlSize x;
+  WriteTable<T>(x, grid, root, writeRecord);
+  return x.Size();
 }
+
+template <class X>
+void WriteOverdose(X& x, const AZVElement& overdose) {
+  const QLatin1String root("Overdose");
+  bool any = false;
+  for (const auto& e : overdose) any = any || e != nullptr;
+  if (!any) {
+    x.Element(0, root, {}, false);
+    return;
+  }
+  x.Element(0, root, {}, true);
+  WriteEntries(x, 1, overdose);
+  x.Close(0, root);
+}
+
+// The record writers of the members as WriteTable takes them.
+const auto kElementRecord = [](auto& x, const TZVElement& e, int) { WriteElementRecord(x, e); };
+auto ComponentRecord(const TGridModel& g) {
+  return [&g](auto& x, const TZVSoilComponent& c, int row) {
+    WriteComponentRecord(x, c, FavText(g, ComponentsCol::Favourite, row));
+  };
+}
+auto WaterLikeRecord(const TGridModel& g, QLatin1String record, int favCol) {
+  return [&g, record, favCol](auto& x, const TZVSoilComponent& c, int row) {
+    WriteWaterLikeRecord(x, record, c, FavText(g, favCol, row));
+  };
+}
+const auto kStuffRecord = [](auto& x, const TZVStuff& s, int) { WriteStuffRecord(x, s); };
 
 }  // namespace
 
@@ -134,72 +270,83 @@ QString XmlEscapeAttribute(const QString& value) {
 }
 
 QByteArray SaveElementsToXml(const TGridModel& elements) {
-  return WriteTable<TZVElement>(elements, QLatin1String("Elements"), [](TXmlText& x, const TZVElement& e, int) {
-    x.Element(1, kElement,
-              {{kName, e.EName},
-               {QLatin1String("Desc"), e.EDesc},
-               {QLatin1String("Factor"), FloatToStr(e.EFactor)},
-               {QLatin1String("Group"), e.EGroup}},
-              false);
-  });
+  return WriteTableText<TZVElement>(elements, kElementsRoot, kElementRecord);
 }
 
 QByteArray SaveComponentsToXml(const TGridModel& components) {
-  return WriteTable<TZVSoilComponent>(
-      components, QLatin1String("Components"), [&](TXmlText& x, const TZVSoilComponent& c, int row) {
-        const bool children = !c.SElements.empty();
-        x.Element(1, kComponent,
-                  {{kName, c.SName},
-                   {QLatin1String("Breeder"), c.SBreeder},
-                   {QLatin1String("fav"), FavText(components, ComponentsCol::Favourite, row)}},
-                  children);
-        if (children) {
-          WriteEntries(x, 2, c.SElements);
-          x.Close(1, kComponent);
-        }
-      });
+  return WriteTableText<TZVSoilComponent>(components, kComponentsRoot, ComponentRecord(components));
 }
 
 QByteArray SaveWatersToXml(const TGridModel& waters) {
-  return WriteWaterLike(waters, QLatin1String("Waters"), QLatin1String("Water"), WaterCol::Favourite);
+  return WriteTableText<TZVSoilComponent>(waters, kWatersRoot, WaterLikeRecord(waters, kWater, WaterCol::Favourite));
 }
 
 QByteArray SaveSystemsToXml(const TGridModel& systems) {
-  return WriteWaterLike(systems, QLatin1String("Systems"), QLatin1String("System"), SystemsCol::Favourite);
+  return WriteTableText<TZVSoilComponent>(systems, kSystemsRoot,
+                                          WaterLikeRecord(systems, kSystem, SystemsCol::Favourite));
 }
 
 QByteArray SaveStuffsToXml(const TGridModel& stuffs) {
-  const QLatin1String stuff("Stuff");
-  return WriteTable<TZVStuff>(stuffs, QLatin1String("Stuffs"), [&](TXmlText& x, const TZVStuff& s, int) {
-    bool children = false;
-    for (const auto& c : s.SComponents) children = children || c != nullptr;
-    x.Element(1, stuff, {{kName, s.SName}, {QLatin1String("Type"), s.SType}}, children);
-    if (!children) return;
-    for (const auto& c : s.SComponents) {
-      if (!c) continue;
-      const bool entries = !c->SElements.empty();
-      x.Element(2, kComponent,
-                {{kName, c->SName}, {QLatin1String("Breeder"), c->SBreeder}, {kValue, c->SValue}}, entries);
-      if (entries) {
-        WriteEntries(x, 3, c->SElements);
-        x.Close(2, kComponent);
-      }
-    }
-    x.Close(1, stuff);
-  });
+  return WriteTableText<TZVStuff>(stuffs, kStuffsRoot, kStuffRecord);
 }
 
 QByteArray SaveOverdoseToXml(const AZVElement& overdose) {
-  const QLatin1String root("Overdose");
   TXmlText x(qsizetype(overdose.size()) * 40 + 32);
-  bool any = false;
-  for (const auto& e : overdose) any = any || e != nullptr;
-  if (!any) {
-    x.Element(0, root, {}, false);
-    return x.Bytes();
-  }
-  x.Element(0, root, {}, true);
-  WriteEntries(x, 1, overdose);
-  x.Close(0, root);
+  WriteOverdose(x, overdose);
   return x.Bytes();
+}
+
+// ---------------------------------------------------------------- sizes
+
+qint64 XmlAttributeSize(const QString& value) { return EscapedUtf8Size(value); }
+
+qint64 ElementsXmlSize(const TGridModel& elements) {
+  return WriteTableSize<TZVElement>(elements, kElementsRoot, kElementRecord);
+}
+qint64 ComponentsXmlSize(const TGridModel& components) {
+  return WriteTableSize<TZVSoilComponent>(components, kComponentsRoot, ComponentRecord(components));
+}
+qint64 WatersXmlSize(const TGridModel& waters) {
+  return WriteTableSize<TZVSoilComponent>(waters, kWatersRoot, WaterLikeRecord(waters, kWater, WaterCol::Favourite));
+}
+qint64 SystemsXmlSize(const TGridModel& systems) {
+  return WriteTableSize<TZVSoilComponent>(systems, kSystemsRoot,
+                                          WaterLikeRecord(systems, kSystem, SystemsCol::Favourite));
+}
+qint64 StuffsXmlSize(const TGridModel& stuffs) { return WriteTableSize<TZVStuff>(stuffs, kStuffsRoot, kStuffRecord); }
+qint64 OverdoseXmlSize(const AZVElement& overdose) {
+  TXmlSize x;
+  WriteOverdose(x, overdose);
+  return x.Size();
+}
+
+qint64 ElementXmlSize(const TZVElement& e) {
+  TXmlSize x;
+  WriteElementRecord(x, e);
+  return x.Size();
+}
+qint64 ComponentXmlSize(const TZVSoilComponent& c) {
+  TXmlSize x;
+  WriteComponentRecord(x, c, QStringLiteral("0"));
+  return x.Size();
+}
+qint64 WaterXmlSize(const TZVSoilComponent& w) {
+  TXmlSize x;
+  WriteWaterLikeRecord(x, kWater, w, QStringLiteral("0"));
+  return x.Size();
+}
+qint64 SystemXmlSize(const TZVSoilComponent& s) {
+  TXmlSize x;
+  WriteWaterLikeRecord(x, kSystem, s, QStringLiteral("0"));
+  return x.Size();
+}
+qint64 StuffXmlSize(const TZVStuff& s) {
+  TXmlSize x;
+  WriteStuffRecord(x, s);
+  return x.Size();
+}
+qint64 StuffEntriesXmlSize(const AZVElement& entries) {
+  TXmlSize x;
+  WriteEntries(x, 3, entries);
+  return x.Size();
 }
