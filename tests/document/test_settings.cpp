@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QVariant>
 #include <QTemporaryDir>
 
 #include "storage/unt_database.h"
@@ -439,31 +440,43 @@ TEST_F(SettingsFixture, UnknownProxyTypeReadsAsHttpAndTheLaterKeysStillCount) {
 
 // ---------------------------------------------------------------- the settings window
 
-TEST_F(SettingsFixture, CancelPutsBackTheStoredValuesAndOkKeepsTheNewOnes) {
+TEST_F(SettingsFixture, CancelPutsBackTheShownItemsAndNothingElse) {
   WriteSettings(Q("[database]\nmru0=/a.zip\n[internet]\nproxyport=1000\n[application]\nstuffsystem=1\n"));
   doc.LoadSettings(true);
-  ASSERT_EQ(doc.cbb1.SelectedIndex(), 1);
+  const QByteArray stored = ReadBytes(file);
+  // What the window shows when it opens: one item changed since the start.
+  doc.SettingsItems.SetNumber(x().NxSpinProxyPort, 1500);
+  const TSettingsValues shown = TakeSettingsValues(doc.SettingsItems);
 
-  // Cancel: the window's items and the main window's values come back.
+  // The main window's values change meanwhile; in the window every kind of
+  // item is edited.
   doc.cbb1.SetSelectedIndex(2);
-  doc.SettingsItems.SetNumber(x().NxSpinProxyPort, 2000);
   doc.CompsSystemExpanded = false;
+  doc.CalcLiters = 5;
   doc.AddRecentFile(Q("/b.zip"));
-  doc.LoadSettings(false);
-  EXPECT_EQ(doc.cbb1.SelectedIndex(), 1);
-  EXPECT_EQ(items().Number(x().NxSpinProxyPort), 1000);
-  EXPECT_TRUE(doc.CompsSystemExpanded);
-  EXPECT_EQ(doc.RecentFiles, QStringList{Q("/a.zip")});
-  EXPECT_EQ(doc.opened.size(), 1) << "the archive is not reopened";
+  TInspectorModel& items = doc.SettingsItems;
+  items.setChoiceFromUser(x().NxComboBoxItemDiffView, 0);
+  items.setValueFromUser(x().NxColorItemSystem, QVariant::fromValue(uint(0x112233)));
+  items.setValueFromUser(x().NxCheckBoxUseProxy, true);
+  items.setValueFromUser(x().NxTextServer, Q("10.0.0.1"));
+  items.setChoiceFromUser(x().NxTextServer, 1);
+  items.setValueFromUser(x().NxSpinProxyPort, 2000);
+  items.setValueFromUser(x().NxSpinItemIncrement, 0.5);
 
-  // OK: saved, so a later cancel keeps them.
-  doc.cbb1.SetSelectedIndex(2);
-  doc.SettingsItems.SetNumber(x().NxSpinProxyPort, 2000);
-  doc.SaveSettings();
-  doc.cbb1.SetSelectedIndex(0);
-  doc.LoadSettings(false);
+  RestoreSettingsValues(items, shown);
+  EXPECT_EQ(items.ChoiceIndex(x().NxComboBoxItemDiffView), 1);
+  EXPECT_EQ(items.ValueText(x().NxColorItemSystem), Q("$00D9ECDE"));
+  EXPECT_FALSE(items.Checked(x().NxCheckBoxUseProxy));
+  EXPECT_EQ(items.Text(x().NxTextServer), Q("127.0.0.1"));
+  EXPECT_EQ(items.ChoiceText(x().NxTextServer), Q("HTTP"));
+  EXPECT_EQ(items.Number(x().NxSpinProxyPort), 1500) << "as shown, not as stored";
+  EXPECT_EQ(items.ValueText(x().NxSpinItemIncrement), Q("0,1"));
   EXPECT_EQ(doc.cbb1.SelectedIndex(), 2);
-  EXPECT_EQ(items().Number(x().NxSpinProxyPort), 2000);
+  EXPECT_FALSE(doc.CompsSystemExpanded);
+  EXPECT_EQ(doc.CalcLiters, 5);
+  EXPECT_EQ(doc.RecentFiles, (QStringList{Q("/b.zip"), Q("/a.zip")}));
+  EXPECT_EQ(ReadBytes(file), stored);
+  EXPECT_EQ(doc.opened.size(), 1);
 }
 
 TEST_F(SettingsFixture, AFailedArchiveOpenStillReadsTheSettings) {
