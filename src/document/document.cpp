@@ -30,6 +30,17 @@ void TDocument::Open() {
   LoadSettings(true);
 }
 
+void TDocument::ShowTablesWithoutSelection() {
+  nxtgrdViewComponents.ClearRows();
+  nxtgrdViewElements.ClearRows();
+  nxtgrdComponentElements.ClearRows();
+  // The results name components of the tables that are gone.
+  SearchResults.Clear();
+  RefreshStuffCompare(true, true);
+  RefreshComponentsCompare(true, true);
+  emit tablesReplaced();
+}
+
 int TDocument::StartTab() const { return nxtgrdStuffs.RowCount() > 0 ? 0 : 1; }
 
 TButtonsState TDocument::ButtonsState() const {

@@ -183,12 +183,10 @@ class TDocument : public QObject {
   // Settings and database files; they throw on failure.
   // LoadSettings reads the settings file into SettingsItems, RecentFiles,
   // the four combo selections, the panels and CalcLiters, then writes the
-  // file back; with `openDatabase` it first opens the archive of "mru0".
+  // file back; with `openDatabase` it first opens the archive of "mru0",
+  // or without one "database.zip" beside the settings file, which the
+  // template makes first when it does not exist (the first start).
   virtual void LoadSettings(bool openDatabase);
-  // A cancelled settings window: LoadSettings without the database, then
-  // for each restored value that differs from the one shown (the litres,
-  // the four combo selections) the same updates as the user's change.
-  void RestoreStoredSettings();
   // Writes every setting from the document into the settings file.
   virtual void SaveSettings();
   // The database archive (unt_database_document.cpp). A load reads every
@@ -196,6 +194,12 @@ class TDocument : public QObject {
   // read; a path without a file becomes the database the next save creates.
   virtual void LoadDatabaseArchive(const QString& fileName);
   virtual void SaveDatabaseArchive(const QString& fileName);
+  // Another database took the place of the open one (a load replaced the
+  // tables): every view of their contents shows what it shows without a
+  // selection: no components of a solution and no elements of them, no
+  // elements of a component, no search results, both trees and their
+  // labels without a solution or a choice. Then tablesReplaced.
+  void ShowTablesWithoutSelection();
   // Saves the current database (DatabaseFile) before another replaces it, as
   // closing saves it; when the save fails the user may retry. Without a
   // database file the user is asked for one (never `replacedBy`, the file
@@ -252,6 +256,8 @@ class TDocument : public QObject {
   void labelsChanged();
   // NutritionChart was rebuilt.
   void nutritionChartChanged();
+  // A load replaced the tables (ShowTablesWithoutSelection has run).
+  void tablesReplaced();
 
  public:
   // ---- solutions (unt_stuffs.cpp) ----
@@ -518,6 +524,9 @@ class TDocument : public QObject {
   bool m_rebuildPending = false;
   // The settings file to use; empty when there is none.
   QString settingsFile();
+  // "database.zip" beside the settings file (GetDefaultDatabaseFileName
+  // unless SettingsFileName names another); empty without a settings file.
+  QString defaultDatabaseFile();
   QString m_settingsNotice;
   bool m_noFolderReported = false;
 };

@@ -1,5 +1,7 @@
 #include "document/settings_inspector.h"
 
+#include <algorithm>
+
 TSettingsItemsIndex SetupSettingsInspector(TInspectorModel& items) {
   TSettingsItemsIndex x;
   auto named = [&items](int item, const char* name) {
@@ -34,4 +36,25 @@ TSettingsItemsIndex SetupSettingsInspector(TInspectorModel& items) {
   for (int heading : {x.NxTextItem2, x.NxTextItem3, x.NxTextItem1}) items.SetReadOnly(heading, true);
   items.EndUpdate();
   return x;
+}
+
+TSettingsValues TakeSettingsValues(const TInspectorModel& items) {
+  TSettingsValues v;
+  v.Items.reserve(size_t(items.Count()));
+  for (int i = 0; i < items.Count(); ++i) v.Items.push_back(items.Item(i));
+  return v;
+}
+
+void RestoreSettingsValues(TInspectorModel& items, const TSettingsValues& values) {
+  const int count = std::min(items.Count(), int(values.Items.size()));
+  for (int i = 0; i < count; ++i) {
+    const TInspectorItem& was = values.Items[size_t(i)];
+    const TInspectorItem& now = items.Item(i);
+    if (now.Kind != was.Kind) continue;
+    if (now.Number != was.Number) items.SetNumber(i, was.Number);
+    if (now.Checked != was.Checked) items.SetChecked(i, was.Checked);
+    if (now.Color != was.Color) items.SetColor(i, was.Color);
+    if (now.ChoiceIndex != was.ChoiceIndex) items.SetChoiceIndex(i, was.ChoiceIndex);
+    if (now.Text != was.Text) items.SetText(i, was.Text);
+  }
 }

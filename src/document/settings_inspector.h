@@ -2,6 +2,8 @@
 // The items of the settings window: the comparison-table look, the
 // increment and the proxy for the web import. The document keeps them; the
 // window only shows them.
+#include <vector>
+
 #include "grid/inspector_model.h"
 
 // Indexes of the settings items. Each item also carries its field name here
@@ -28,3 +30,15 @@ inline constexpr int kDefaultProxyPort = 4444;
 
 // Clears `items` and fills it with the settings items at their defaults.
 TSettingsItemsIndex SetupSettingsInspector(TInspectorModel& items);
+
+// The values of the settings items at one moment: what the settings window
+// shows when it opens, so that a cancel puts back what it changed and
+// nothing else.
+struct TSettingsValues {
+  std::vector<TInspectorItem> Items;
+};
+TSettingsValues TakeSettingsValues(const TInspectorModel& items);
+// Each item's value (number, check, colour, choice, text) back to the one in
+// `values`, through the setters, only where it differs. Items past either
+// list are left alone.
+void RestoreSettingsValues(TInspectorModel& items, const TSettingsValues& values);

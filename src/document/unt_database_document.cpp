@@ -185,6 +185,7 @@ void TDocument::LoadDatabaseArchive(const QString& fileName) {
   BuildLoadedDatabase(*this, fileName, loaded);
   // Everything was read and built: the new database replaces the shown one.
   CommitLoadedDatabase(*this, fileName, loaded);
+  ShowTablesWithoutSelection();
 }
 
 // ---------------------------------------------------------------- commands

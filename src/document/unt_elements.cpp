@@ -164,7 +164,7 @@ void TDocument::EditSelectedElement(IElementEditor& editor, IPrompter& prompter)
     prompter.Information(QStringLiteral("Данный элемент является базовым, его нельзя редактировать!"));
     return;
   }
-  TElementFields f{e->EName, e->EDesc, e->EGroup, double(e->EFactor)};
+  TElementFields f{e->EName, e->EDesc, e->EGroup, e->EFactor};
   const QString oldSymbol = e->EName;
   if (!editor.Execute(kEditElementTitle, kApplyCaption, f)) return;
   if (const int other = FindSymbolRow(nxtgrdElements, f.Symbol, row); other >= 0) {

@@ -56,12 +56,13 @@ struct TElementFields {
   QString Symbol;  // "Элемент:"
   QString Name;    // "Название:"
   QString Group;   // "Группа:"
-  double Factor = 0;  // "Оксид фактор:", two decimals
+  Extended Factor = 0;  // "Оксид фактор:", as stored
 };
 
 // Runs the element dialog: shows it with the window title, the OK caption and
 // the fields given, modally; on OK (its checks passed) writes what was
-// entered back into `fields` and returns true. Cancel returns false.
+// entered back into `fields` and returns true. Cancel returns false. A
+// factor the user left as shown comes back exactly as it was given.
 class IElementEditor {
  public:
   virtual ~IElementEditor() = default;

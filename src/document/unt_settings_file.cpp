@@ -1,12 +1,14 @@
 // The settings file: LoadSettings and SaveSettings of the document, and the
 // recent-files list.
 #include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 #include <exception>
 
 #include "model/UnitFloatDecimals.h"
 #include "model/unt_colors.h"
+#include "storage/unt_database.h"
 #include "storage/unt_inifile.h"
 #include "storage/unt_utils_paths.h"
 #include "document/document.h"
@@ -51,6 +53,12 @@ QString TDocument::settingsFile() {
         "изменения настроек не будут сохранены.");
   }
   return file;
+}
+
+QString TDocument::defaultDatabaseFile() {
+  const QString settings = settingsFile();
+  if (settings.isEmpty()) return QString();
+  return QDir::cleanPath(QFileInfo(settings).absoluteDir().filePath(QStringLiteral("database.zip")));
 }
 
 QString TDocument::TakeSettingsNotice() {
@@ -98,10 +106,18 @@ void TDocument::LoadSettings(bool openDatabase) {
   // A failed open is reported after the rest of the settings are in place.
   std::exception_ptr openError;
   if (openDatabase) {
+    // No database named: the default one beside the settings file. That
+    // one is made from the template when it does not exist (the first
+    // start, or after the user moved it away); any other missing file
+    // becomes the database the next save creates.
+    const QString defaultDatabase = defaultDatabaseFile();
     QString database = ini.ReadString(kDatabase, QStringLiteral("mru0"), QString());
-    if (database.isEmpty()) database = GetDefaultDatabaseFileName();
+    if (database.isEmpty()) database = defaultDatabase;
     try {
-      LoadDatabaseArchive(database);
+      if (!database.isEmpty() && !QFileInfo::exists(database) && !defaultDatabase.isEmpty() &&
+          QDir::cleanPath(QFileInfo(database).absoluteFilePath()) == QDir::cleanPath(defaultDatabase))
+        CreateEmptyDatabaseArchive(database);
+      if (!database.isEmpty()) LoadDatabaseArchive(database);
     } catch (...) {
       openError = std::current_exception();
     }
@@ -145,23 +161,6 @@ void TDocument::LoadSettings(bool openDatabase) {
   if (!file.isEmpty() && readOk) ini.SaveToFile(file);
 
   if (openError) std::rethrow_exception(openError);
-}
-
-void TDocument::RestoreStoredSettings() {
-  const double litres = CalcLiters;
-  struct TShown {
-    TComboModel& combo;
-    int index;
-    void (TDocument::*changed)();
-  };
-  TShown combos[] = {{cbb1, cbb1.SelectedIndex(), &TDocument::cbb1Change},
-                     {cbWater1, cbWater1.SelectedIndex(), &TDocument::cbWater1Change},
-                     {cbb2, cbb2.SelectedIndex(), &TDocument::cbb2Change},
-                     {cbWater2, cbWater2.SelectedIndex(), &TDocument::cbWater2Change}};
-  LoadSettings(false);
-  if (CalcLiters != litres) CalcLitersChange(CalcLiters);
-  for (const TShown& c : combos)
-    if (c.combo.SelectedIndex() != c.index) (this->*c.changed)();
 }
 
 void TDocument::SaveSettings() {

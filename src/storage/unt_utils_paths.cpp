@@ -1,6 +1,5 @@
 #include "storage/unt_utils_paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -20,10 +19,7 @@ QString GetSettingsFileName() {
 }
 
 QString GetDefaultDatabaseFileName() {
-  const QString exeDir = QCoreApplication::applicationDirPath();
-  const QString beside = QDir(exeDir).filePath(QStringLiteral("database.zip"));
-  const QFileInfo dir(exeDir);
-  if (dir.isDir() && dir.isWritable()) return beside;
   const QString folder = GetAppDataFolder(AppDataSubFolder());
-  return folder.isEmpty() ? beside : QDir(folder).filePath(QStringLiteral("database.zip"));
+  if (folder.isEmpty()) return QString();
+  return QDir(folder).filePath(QStringLiteral("database.zip"));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Where the program keeps its files: the per-user folder, the settings file
-// and the default database.
+// and the default database, all in the per-user folder.
 #include <QString>
 
 // The per-user data folder (QStandardPaths::GenericDataLocation) joined with
@@ -16,6 +16,7 @@ inline QString AppDataSubFolder() { return QStringLiteral("Nv"); }
 // reads nor writes a settings file (never one in the working folder).
 QString GetSettingsFileName();
 
-// "database.zip" beside the executable when that folder is writable, else in
-// the per-user folder; beside the executable also when neither is available.
+// "database.zip" in GetAppDataFolder("Nv"), beside the settings file. Empty
+// when that folder is unavailable: nothing is ever written beside the
+// executable, whose folder an installed program cannot write to.
 QString GetDefaultDatabaseFileName();

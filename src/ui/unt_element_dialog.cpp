@@ -23,7 +23,9 @@ TfrmElementDlg::TfrmElementDlg(QWidget* parent) : QDialog(parent), m_messages(th
   edt3->setObjectName(QStringLiteral("edt3"));
   edt4 = new TNumberSpinBox(this);
   edt4->setObjectName(QStringLiteral("edt4"));
-  edt4->SetDisplayDecimals(2);
+  // The factor as stored, to the last of its ten decimals: a rounded
+  // factor would shift every figure computed from it.
+  edt4->SetDisplayDecimals(-1);
   edt4->setSingleStep(0.01);
   edt4->setValue(0);
 
@@ -71,12 +73,15 @@ bool TElementDialogEditor::Execute(const QString& title, const QString& okCaptio
   d.edt1->setText(fields.Symbol);
   d.edt2->setText(fields.Name);
   d.edt3->setText(fields.Group);
-  d.edt4->setValue(fields.Factor);
+  d.edt4->setValue(double(fields.Factor));
+  const QString shownFactor = d.edt4->text();
   d.edt1->setFocus();
   if (Exec(d) != QDialog::Accepted) return false;
   fields.Symbol = d.edt1->text();
   fields.Name = d.edt2->text();
   fields.Group = d.edt3->text();
-  fields.Factor = d.edt4->ReportedValue();
+  // Left as shown, the factor stays exactly as given (the field holds a
+  // double with ten decimals at most).
+  if (d.edt4->text() != shownFactor) fields.Factor = d.edt4->ReportedValue();
   return true;
 }

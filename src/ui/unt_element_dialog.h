@@ -21,7 +21,7 @@ class TfrmElementDlg : public QDialog {
   QLineEdit* edt1;       // "Элемент:" the symbol
   QLineEdit* edt2;       // "Название:" the long name
   QLineEdit* edt3;       // "Группа:" the group symbol
-  TNumberSpinBox* edt4;  // "Оксид фактор:" two decimals, step 0,01, no limits
+  TNumberSpinBox* edt4;  // "Оксид фактор:" as stored (trimmed), step 0,01, no limits
   QPushButton* btnOk;    // default button; caption set by the caller
   QPushButton* btn2;     // "Отмена"
 

@@ -703,14 +703,9 @@ void TNutrivex::dxBarButton2Click() {
       m_doc.SaveSettings();
       m_doc.ApplyHighlightColors();
       m_doc.RefreshCompareTrees();
-    } else {
-      // The stored values come back, with what shows them; the archive is
-      // not reopened.
-      PullSettingsFromWindow();
-      m_doc.RestoreStoredSettings();
-      PushSettingsToWindow();
-      if (const QString notice = m_doc.TakeSettingsNotice(); !notice.isEmpty()) m_prompter->Information(notice);
     }
+    // A cancelled window has put back what it changed itself; the main
+    // window's choices, litres and recent files were never its to change.
   });
 }
 

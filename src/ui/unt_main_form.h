@@ -209,6 +209,10 @@ class TNutrivex : public QMainWindow {
   void ConnectCompareViews();
   // The components tab's handlers and the brand filter (unt_main_form_components.cpp).
   void ConnectComponentsTab();
+  // The elements of the selected component beside the components table, as
+  // the records now hold them (after the component or solution dialog);
+  // none without a selected row.
+  void ShowSelectedComponentElements();
   // The solutions tab's handlers (unt_main_form_stuffs.cpp).
   void ConnectStuffsTab();
   // The schedule's handlers and its chart (unt_main_form_chart.cpp).

@@ -10,6 +10,8 @@ void TNutrivex::ConnectCompareViews() {
   connect(&m_doc.cbb2, &TComboModel::UserSelected, this, [this](int) { cbb2Change(); });
   connect(&m_doc.cbWater2, &TComboModel::UserSelected, this, [this](int) { cbWater2Change(); });
   connect(&m_doc, &TDocument::labelsChanged, this, &TNutrivex::ShowCompareLabels);
+  // Other tables, no selection: the edit and delete buttons follow.
+  connect(&m_doc, &TDocument::tablesReplaced, this, [this] { Guard([this] { SetButtonsState(); }); });
   ShowCompareLabels();
 }
 

@@ -37,6 +37,7 @@ void TNutrivex::btnAddComponentClick() {
     if (TfrmComponentDlg* dlg = Forms().frmComponentDlg) {
       m_doc.AddComponentCommand(*dlg, *m_prompter);
       SetButtonsState();
+      ShowSelectedComponentElements();
     }
   });
 }
@@ -46,6 +47,7 @@ void TNutrivex::btnEditComponentClick() {
     if (TfrmComponentDlg* dlg = Forms().frmComponentDlg) {
       m_doc.EditComponentCommand(*dlg, *m_prompter);
       SetButtonsState();
+      ShowSelectedComponentElements();
     }
   });
 }
@@ -54,7 +56,18 @@ void TNutrivex::btnDeleteComponentClick() {
   Guard([this] {
     m_doc.DeleteComponentCommand(*m_prompter);
     SetButtonsState();
+    ShowSelectedComponentElements();
   });
+}
+
+void TNutrivex::ShowSelectedComponentElements() {
+  const int row = m_doc.nxtgrdComponents.SelectedRow();
+  if (row < 0) {
+    m_doc.nxtgrdComponentElements.ClearRows();
+    return;
+  }
+  m_doc.ShowComponentElements(m_doc.nxtgrdComponents, m_doc.nxtgrdComponentElements, 0, row,
+                              cbGroupedView1->isChecked());
 }
 
 void TNutrivex::btnRefreshComponentsClick() {

@@ -24,6 +24,13 @@ TSearchResultsGrid* TNutrivex::MakeSearchResultsGrid() {
   grid->setObjectName(QStringLiteral("NextGridTempStuffs"));
   grid->setResults(&m_doc.SearchResults, &m_doc.NextGridTempStuffs);
   connect(grid, &TSearchResultsGrid::cellSelected, this, &TNutrivex::NextGridTempStuffsSelectCell);
+  // The note on an incomplete search goes with its results.
+  connect(&m_doc, &TDocument::tablesReplaced, this, [this] {
+    if (StatusPanel0 && StatusPanel0->text() == QString::fromUtf8(kSearchIncompleteText)) {
+      StatusPanel0->clear();
+      StatusPanel0->setToolTip(QString());
+    }
+  });
   return grid;
 }
 

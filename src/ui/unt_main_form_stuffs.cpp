@@ -39,6 +39,8 @@ void TNutrivex::btnAddStuffClick() {
     if (!editor) return;
     m_doc.AddNewStuff(*editor);
     SetButtonsState();
+    // The dialog edits the components of the main table too.
+    ShowSelectedComponentElements();
   });
 }
 
@@ -49,6 +51,7 @@ void TNutrivex::btnEditStuffClick() {
     if (!editor) return;
     m_doc.EditSelectedStuff(*editor);
     SetButtonsState();
+    ShowSelectedComponentElements();
   });
 }
 

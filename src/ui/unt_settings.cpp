@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -59,4 +60,19 @@ void TFormSettings::SetItems(TInspectorModel* items) {
 void TFormSettings::Button2Click() {
   NextInspector1->SelectItem(1);
   accept();
+}
+
+void TFormSettings::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Opened, not brought back from the task bar.
+  if (!event->spontaneous()) m_shownValues = TakeSettingsValues(*m_items);
+}
+
+void TFormSettings::done(int result) {
+  if (result != QDialog::Accepted) {
+    // An edit still open would otherwise land after the values are back.
+    NextInspector1->CommitEdit();
+    RestoreSettingsValues(*m_items, m_shownValues);
+  }
+  QDialog::done(result);
 }

@@ -33,8 +33,15 @@ class TFormSettings : public QDialog, public TSettingsItemsIndex {
  public slots:
   // Ends the editing in progress (keeping the value) and closes with OK.
   void Button2Click();
+  // Closing any other way ("Отменить", Escape, the title bar) puts back the
+  // values the items had when the window opened; nothing else changes.
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   TInspectorModel m_ownItems;
   TInspectorModel* m_items = &m_ownItems;
+  TSettingsValues m_shownValues;
 };

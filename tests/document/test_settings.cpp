@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QVariant>
 #include <QTemporaryDir>
 
+#include "storage/unt_database.h"
 #include "storage/unt_inifile.h"
 #include "storage/unt_utils_paths.h"
+#include "support/scripted_prompter.h"
 #include "support/test_support.h"
+#include "grid/table_columns.h"
 #include "document/document.h"
 #include "model/prompter.h"
 
@@ -52,6 +58,14 @@ struct SettingsFixture : ::testing::Test {
   const TSettingsItemsIndex& x() const { return doc.SettingsIndex; }
 };
 
+// The bytes of the built-in template.
+QByteArray TemplateBytes() {
+  QTemporaryDir t;
+  const QString file = t.filePath(Q("template.zip"));
+  CreateEmptyDatabaseArchive(file);
+  return ReadBytes(file);
+}
+
 // The whole file written from the defaults.
 const char* const kDefaultFile =
     "[database]\r\n"
@@ -90,7 +104,10 @@ TEST_F(SettingsFixture, FirstStartUsesTheDefaultsCreatesTheFileAndSavesEveryKey)
   doc.CalcLiters = 7;
   doc.LoadSettings(true);
 
-  EXPECT_EQ(doc.opened, QStringList{GetDefaultDatabaseFileName()});
+  // The default database beside the settings file, made from the template.
+  const QString database = dir.filePath(Q("database.zip"));
+  EXPECT_EQ(doc.opened, QStringList{database});
+  EXPECT_EQ(ReadBytes(database), TemplateBytes());
   EXPECT_TRUE(QFile::exists(file)) << "an empty settings file is created at once";
   EXPECT_EQ(ReadBytes(file), QByteArray());
   EXPECT_TRUE(doc.RecentFiles.isEmpty());
@@ -129,7 +146,9 @@ TEST_F(SettingsFixture, NoPerUserFolderRunsWithTheDefaultsAndSaysSoOnce) {
   SettingsDocument lone;
   lone.SettingsFileName.clear();
   lone.LoadSettings(true);
-  EXPECT_EQ(lone.opened.size(), 1);
+  EXPECT_TRUE(lone.opened.isEmpty()) << "no default database without the per-user folder";
+  EXPECT_TRUE(lone.DatabaseFile.isEmpty());
+  EXPECT_FALSE(QFile::exists(Q("database.zip"))) << "never in the working folder";
   EXPECT_EQ(lone.CalcLiters, 2);
   EXPECT_FALSE(lone.TakeSettingsNotice().isEmpty());
   EXPECT_TRUE(lone.TakeSettingsNotice().isEmpty());
@@ -145,6 +164,71 @@ TEST_F(SettingsFixture, NoPerUserFolderRunsWithTheDefaultsAndSaysSoOnce) {
 
   if (hadHome) qputenv("XDG_DATA_HOME", savedHome);
   else qunsetenv("XDG_DATA_HOME");
+}
+
+// A first start in fresh per-user folders: the default database is made from
+// the template in the per-user folder, beside the settings file, and opened;
+// the next start opens it again as it was left. Nothing is written beside
+// the executable.
+TEST(FirstStart, MakesTheDefaultDatabaseFromTheTemplateInThePerUserFolder) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", home.filePath(Q("data")).toUtf8());
+  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(Q("database.zip"));
+  const bool besideExisted = QFile::exists(beside);
+  const QByteArray besideBytes = besideExisted ? ReadBytes(beside) : QByteArray();
+
+  const QString database = home.filePath(Q("data/Nv/database.zip"));
+  {
+    TDocument doc;
+    doc.Open();
+    EXPECT_EQ(doc.DatabaseFile, database);
+    EXPECT_EQ(GetDefaultDatabaseFileName(), database);
+    EXPECT_EQ(ReadBytes(database), TemplateBytes());
+    EXPECT_EQ(doc.RecentFiles, QStringList{database});
+    ASSERT_GT(doc.nxtgrdElements.RowCount(), 13) << "the template's elements";
+    EXPECT_EQ(doc.nxtgrdElements.CellText(ElementsCol::Name, 5), Q("P2O5"));
+    EXPECT_GT(doc.nxtnspctrOverdoseElements.Count(), 1);
+    EXPECT_GT(doc.cbWater1.Count(), 0);
+    // Work of the first session, saved on closing.
+    AddElementRow(doc.nxtgrdElements, Q("Se"), Q("Se"), Q("Селен"));
+    TScriptedPrompter prompter;
+    doc.SaveOnClose(prompter);
+    EXPECT_TRUE(prompter.errors.isEmpty());
+  }
+  {
+    TDocument doc;
+    doc.Open();
+    EXPECT_EQ(doc.DatabaseFile, database);
+    const TGridModel& e = doc.nxtgrdElements;
+    EXPECT_EQ(e.CellText(ElementsCol::Name, e.RowCount() - 1), Q("Se")) << "opened, not made anew";
+  }
+  // Moved away by the user: the next start makes it anew, although the
+  // settings now name it.
+  ASSERT_TRUE(QFile::rename(database, home.filePath(Q("kept.zip"))));
+  {
+    TDocument doc;
+    doc.Open();
+    EXPECT_EQ(doc.DatabaseFile, database);
+    EXPECT_EQ(ReadBytes(database), TemplateBytes());
+    EXPECT_GT(doc.nxtgrdElements.RowCount(), 13);
+  }
+  // Another database that is missing is not made: the next save creates it.
+  const QString elsewhere = home.filePath(Q("elsewhere.zip"));
+  WriteBytes(home.filePath(Q("data/Nv/settings.ini")), QStringLiteral("[database]\r\nmru0=%1\r\n").arg(elsewhere).toUtf8());
+  {
+    TDocument doc;
+    doc.Open();
+    EXPECT_EQ(doc.DatabaseFile, elsewhere);
+    EXPECT_FALSE(QFile::exists(elsewhere));
+    EXPECT_EQ(doc.nxtgrdElements.RowCount(), 0);
+  }
+  EXPECT_EQ(QFile::exists(beside), besideExisted);
+  if (besideExisted) {
+    EXPECT_EQ(ReadBytes(beside), besideBytes);
+  }
+  qputenv("XDG_DATA_HOME", savedData);
 }
 
 // ---------------------------------------------------------------- recent files
@@ -356,31 +440,43 @@ TEST_F(SettingsFixture, UnknownProxyTypeReadsAsHttpAndTheLaterKeysStillCount) {
 
 // ---------------------------------------------------------------- the settings window
 
-TEST_F(SettingsFixture, CancelPutsBackTheStoredValuesAndOkKeepsTheNewOnes) {
+TEST_F(SettingsFixture, CancelPutsBackTheShownItemsAndNothingElse) {
   WriteSettings(Q("[database]\nmru0=/a.zip\n[internet]\nproxyport=1000\n[application]\nstuffsystem=1\n"));
   doc.LoadSettings(true);
-  ASSERT_EQ(doc.cbb1.SelectedIndex(), 1);
+  const QByteArray stored = ReadBytes(file);
+  // What the window shows when it opens: one item changed since the start.
+  doc.SettingsItems.SetNumber(x().NxSpinProxyPort, 1500);
+  const TSettingsValues shown = TakeSettingsValues(doc.SettingsItems);
 
-  // Cancel: the window's items and the main window's values come back.
+  // The main window's values change meanwhile; in the window every kind of
+  // item is edited.
   doc.cbb1.SetSelectedIndex(2);
-  doc.SettingsItems.SetNumber(x().NxSpinProxyPort, 2000);
   doc.CompsSystemExpanded = false;
+  doc.CalcLiters = 5;
   doc.AddRecentFile(Q("/b.zip"));
-  doc.LoadSettings(false);
-  EXPECT_EQ(doc.cbb1.SelectedIndex(), 1);
-  EXPECT_EQ(items().Number(x().NxSpinProxyPort), 1000);
-  EXPECT_TRUE(doc.CompsSystemExpanded);
-  EXPECT_EQ(doc.RecentFiles, QStringList{Q("/a.zip")});
-  EXPECT_EQ(doc.opened.size(), 1) << "the archive is not reopened";
+  TInspectorModel& items = doc.SettingsItems;
+  items.setChoiceFromUser(x().NxComboBoxItemDiffView, 0);
+  items.setValueFromUser(x().NxColorItemSystem, QVariant::fromValue(uint(0x112233)));
+  items.setValueFromUser(x().NxCheckBoxUseProxy, true);
+  items.setValueFromUser(x().NxTextServer, Q("10.0.0.1"));
+  items.setChoiceFromUser(x().NxTextServer, 1);
+  items.setValueFromUser(x().NxSpinProxyPort, 2000);
+  items.setValueFromUser(x().NxSpinItemIncrement, 0.5);
 
-  // OK: saved, so a later cancel keeps them.
-  doc.cbb1.SetSelectedIndex(2);
-  doc.SettingsItems.SetNumber(x().NxSpinProxyPort, 2000);
-  doc.SaveSettings();
-  doc.cbb1.SetSelectedIndex(0);
-  doc.LoadSettings(false);
+  RestoreSettingsValues(items, shown);
+  EXPECT_EQ(items.ChoiceIndex(x().NxComboBoxItemDiffView), 1);
+  EXPECT_EQ(items.ValueText(x().NxColorItemSystem), Q("$00D9ECDE"));
+  EXPECT_FALSE(items.Checked(x().NxCheckBoxUseProxy));
+  EXPECT_EQ(items.Text(x().NxTextServer), Q("127.0.0.1"));
+  EXPECT_EQ(items.ChoiceText(x().NxTextServer), Q("HTTP"));
+  EXPECT_EQ(items.Number(x().NxSpinProxyPort), 1500) << "as shown, not as stored";
+  EXPECT_EQ(items.ValueText(x().NxSpinItemIncrement), Q("0,1"));
   EXPECT_EQ(doc.cbb1.SelectedIndex(), 2);
-  EXPECT_EQ(items().Number(x().NxSpinProxyPort), 2000);
+  EXPECT_FALSE(doc.CompsSystemExpanded);
+  EXPECT_EQ(doc.CalcLiters, 5);
+  EXPECT_EQ(doc.RecentFiles, (QStringList{Q("/b.zip"), Q("/a.zip")}));
+  EXPECT_EQ(ReadBytes(file), stored);
+  EXPECT_EQ(doc.opened.size(), 1);
 }
 
 TEST_F(SettingsFixture, AFailedArchiveOpenStillReadsTheSettings) {

@@ -2,6 +2,8 @@
 // tab's handlers in the main window.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 
 #include "support/mouse_click.h"
 #include "support/scripted_prompter.h"
+#include "support/start_without_database.h"
 #include "grid/table_columns.h"
 #include "document/unt_brandfilter_table.h"
 #include "document/unt_components.h"
@@ -134,10 +137,12 @@ TEST(ComponentDialogWindow, OkClosesOnlyWhenTheChecksPass) {
 // ---------------------------------------------------------------- main window
 
 struct Window {
+  QTemporaryDir dir;
   TDocument doc;
   TScriptedPrompter prompter;
   TNutrivex w{doc};
   Window() {
+    StartWithoutDatabase(doc, dir);
     w.SetPrompter(&prompter);
     const struct {
       const char* name;

@@ -3,10 +3,13 @@
 // depending on the keyboard layout) all type the decimal comma.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
+#include "support/start_without_database.h"
 #include "support/stuff_dialog_fixture.h"
 #include "grid/table_columns.h"
 #include "ui/grid_delegates.h"
@@ -66,6 +69,8 @@ void TypeIntoCell(TNextGrid* grid, int col, int row, const TDecimalKey& key) {
 
 TEST(DecimalKeys, DoseCellsOfTheComponentTablesTakeEveryDecimalKey) {
   stuffdlg::TStuffDlgDatabase db;
+  QTemporaryDir dir;
+  StartWithoutDatabase(db.d, dir);
   TNutrivex w(db.d);
   TfrmStuffDlg dlg(&w);
   Forms().frmStuffDlg = &dlg;
@@ -107,7 +112,7 @@ TEST(DecimalKeys, SpinEditsTakeEveryDecimalKey) {
   const TSpinCase spins[] = {
       {"JvSpinCalcLiters", w.JvSpinCalcLiters, "2,5"},
       {"JvSpinMinprecision", calc.JvSpinMinprecision, "2,5"},
-      {"edt4", element.edt4, "2,50"},  // two decimals
+      {"edt4", element.edt4, "2,5"},  // the factor as stored, trimmed
   };
   for (const TSpinCase& s : spins) {
     for (const TDecimalKey& key : kDecimalKeys) {

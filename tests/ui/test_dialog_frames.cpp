@@ -101,7 +101,7 @@ std::vector<DialogCase> Cases() {
        {{"edt1", "text", QString()},
         {"edt2", "text", QString()},
         {"edt3", "text", QString()},
-        {"edt4", "text", QStringLiteral("0,00")},
+        {"edt4", "text", QStringLiteral("0")},
         {"btnOk", "default", QStringLiteral("true")},
         {"btn2", "text", kCancel}},
        {QStringLiteral("Элемент:"), QStringLiteral("Название:"), QStringLiteral("Группа:"),
@@ -336,14 +336,14 @@ TEST(DialogFrames, SpinEditsHaveTheirLimitsAndShowTheDecimalComma) {
     EXPECT_EQ(spin->value(), c.value);
   }
 
-  // The oxide factor: two decimals, step 0,01, no limits worth the name.
+  // The oxide factor: as stored, step 0,01, no limits worth the name.
   TfrmElementDlg element(nullptr);
   EXPECT_EQ(element.edt4->singleStep(), 0.01);
   EXPECT_LT(element.edt4->minimum(), -1e12);
   EXPECT_GT(element.edt4->maximum(), 1e12);
-  element.edt4->setValue(0.436);
-  EXPECT_EQ(element.edt4->text(), QStringLiteral("0,44"));
-  EXPECT_DOUBLE_EQ(element.edt4->ReportedValue(), 0.44);
+  element.edt4->setValue(0.43642);
+  EXPECT_EQ(element.edt4->text(), QStringLiteral("0,43642"));
+  EXPECT_DOUBLE_EQ(element.edt4->ReportedValue(), 0.43642);
   auto* edit = element.edt4->findChild<QLineEdit*>();
   ASSERT_NE(edit, nullptr);
   edit->setText(QStringLiteral("1,5"));

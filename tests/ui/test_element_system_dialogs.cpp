@@ -5,10 +5,13 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <QToolButton>
 
+#include "storage/unt_database.h"
 #include "support/scripted_prompter.h"
 #include "grid/table_columns.h"
 #include <QComboBox>
@@ -77,11 +80,12 @@ TEST(ElementDialog, EditorFillsRunsAndReadsBack) {
     e.btnOkClick();
     return e.result();
   };
-  TElementFields f{Q("NO3"), Q("Нитрат"), Q("N"), 0.436};
+  const Extended stored = 0.43642L;
+  TElementFields f{Q("NO3"), Q("Нитрат"), Q("N"), stored};
   ASSERT_TRUE(editor.Execute(Q("Изменить элемент"), Q("Применить"), f));
-  EXPECT_EQ(seen, (QStringList{Q("Изменить элемент"), Q("Применить"), Q("NO3"), Q("Нитрат"), Q("N"), Q("0,44")}));
+  EXPECT_EQ(seen, (QStringList{Q("Изменить элемент"), Q("Применить"), Q("NO3"), Q("Нитрат"), Q("N"), Q("0,43642")}));
   EXPECT_EQ(f.Name, Q("Нитратный азот "));  // as typed
-  EXPECT_DOUBLE_EQ(f.Factor, 0.44);         // the field keeps two decimals
+  EXPECT_EQ(f.Factor, stored) << "a factor left as shown comes back exactly";
 
   // A check that fails keeps the dialog open; the user then cancels.
   TScriptedPrompter p;
@@ -96,6 +100,84 @@ TEST(ElementDialog, EditorFillsRunsAndReadsBack) {
   EXPECT_FALSE(editor.Execute(Q("Новый элемент"), Q("Создать"), empty));
   EXPECT_EQ(p.errors, QStringList{Q("Отсутствует элемент!")});
   EXPECT_FALSE(TElementDialogEditor(nullptr).Execute(Q("x"), Q("y"), f));
+}
+
+// The element tab over a real document whose database is the template in a
+// temporary folder: the element commands save it as they do for the user.
+struct ArchiveWindow {
+  QTemporaryDir dir;
+  TDocument doc;
+  TScriptedPrompter prompter;
+  TNutrivex w{doc};
+  TfrmElementDlg elementDlg{&w};
+  ArchiveWindow() {
+    doc.SettingsFileName = dir.filePath(Q("settings.ini"));
+    const QString file = dir.filePath(Q("database.zip"));
+    CreateEmptyDatabaseArchive(file);
+    WriteBytes(doc.SettingsFileName, QStringLiteral("[database]\r\nmru0=%1\r\n").arg(file).toUtf8());
+    w.SetPrompter(&prompter);
+    elementDlg.SetPrompter(&prompter);
+    Forms().frmElementDlg = &elementDlg;
+    w.show();
+  }
+  ~ArchiveWindow() {
+    w.hide();
+    Forms() = TForms();
+  }
+  QByteArray ElementsMember() const { return ReadArchiveMember(doc.DatabaseFile, Q("elements.xml")); }
+  TZVElementPtr Select(const char* symbol) {
+    for (int row = 0; row < doc.nxtgrdElements.RowCount(); ++row) {
+      if (doc.nxtgrdElements.CellText(ElementsCol::Name, row) != Q(symbol)) continue;
+      doc.nxtgrdElements.SetSelectedRow(row);
+      w.SetButtonsState();
+      return doc.nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, row);
+    }
+    return nullptr;
+  }
+  // Clicks "Изменить" on the element tab; `inDialog` runs in the open dialog.
+  void EditSelected(const std::function<void()>& inDialog) {
+    QTimer::singleShot(0, &elementDlg, inDialog);
+    EXPECT_TRUE(w.btnEditElement->isEnabled());
+    w.btnEditElement->click();
+  }
+};
+
+TEST(ElementDialog, FactorIsShownAndKeptAsStored) {
+  ArchiveWindow x;
+  ASSERT_EQ(x.doc.DatabaseFile, x.dir.filePath(Q("database.zip")));
+  // The archive as this program writes it, before anything is edited.
+  x.doc.SaveDatabaseArchive(x.doc.DatabaseFile);
+  const QByteArray before = x.ElementsMember();
+  ASSERT_TRUE(before.contains("Factor=\"0,4364\""));
+
+  // P2O5 opened and applied without a change: nothing moves, not a byte.
+  const TZVElementPtr p2o5 = x.Select("P2O5");
+  ASSERT_TRUE(p2o5);
+  const Extended factor = p2o5->EFactor;
+  QString shown;
+  x.EditSelected([&x, &shown] {
+    shown = x.elementDlg.edt4->text();
+    x.elementDlg.btnOk->click();
+  });
+  EXPECT_EQ(shown, Q("0,4364"));
+  EXPECT_EQ(x.elementDlg.edt4->singleStep(), 0.01);
+  EXPECT_EQ(p2o5->EFactor, factor);
+  EXPECT_EQ(x.ElementsMember(), before);
+  EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(Q("\n")).toStdString();
+
+  // A factor the user types is stored as typed, four decimals and all.
+  x.Select("K2O");
+  x.EditSelected([&x] {
+    x.elementDlg.edt4->selectAll();
+    QTest::keyClicks(x.elementDlg.edt4, Q("0.8301"));
+    x.elementDlg.btnOk->click();
+  });
+  const TZVElementPtr k2o = x.Select("K2O");
+  ASSERT_TRUE(k2o);
+  EXPECT_EQ(x.doc.nxtgrdElements.CellText(ElementsCol::Factor, x.doc.nxtgrdElements.SelectedRow()), Q("0,8301"));
+  EXPECT_TRUE(x.ElementsMember().contains("Name=\"K2O\" Desc=\"Оксид калия (K2O)\" Factor=\"0,8301\""))
+      << x.ElementsMember().toStdString();
+  EXPECT_TRUE(x.ElementsMember().contains("Factor=\"0,4364\""));
 }
 
 TEST(SystemsDialog, OkChecksNameAndAmounts) {

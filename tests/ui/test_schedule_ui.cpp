@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QChart>
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,6 +19,7 @@
 
 #include "grid/table_columns.h"
 #include "support/scripted_prompter.h"
+#include "support/start_without_database.h"
 #include "support/test_support.h"
 #include "ui/unt_chart.h"
 #include "ui/unt_forms.h"
@@ -27,11 +29,13 @@
 namespace {
 
 struct ScheduleWindow {
+  QTemporaryDir dir;
   TDocument doc;
   TScriptedPrompter prompter;
   TNutrivex w{doc};
   TFormNutritionDay day{&w};
   ScheduleWindow() {
+    StartWithoutDatabase(doc, dir);
     w.SetPrompter(&prompter);
     Forms().FormNutritionDay = &day;
     doc.NutritionChartRandom = [](quint32 bound) { return bound / 2; };

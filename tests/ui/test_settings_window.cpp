@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -8,7 +10,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "storage/unt_database.h"
 #include "storage/unt_inifile.h"
+#include "support/realistic_database.h"
 #include "support/recent_entries.h"
 #include "support/scripted_prompter.h"
 #include "grid/table_columns.h"
@@ -95,7 +99,7 @@ TEST(SettingsWindow, StartShowsTheStoredPanelsLitresAndRecentFiles) {
   EXPECT_EQ(x.RecentEntries(), (QStringList{Q("/d/new.zip"), Q("/d/b&&c.zip"), Q("/d/a.zip")}));
 }
 
-TEST(SettingsWindow, CancelRestoresTheStoredStateAndOkSavesTheWindow) {
+TEST(SettingsWindow, OkSavesTheWindowAndItsItems) {
   SettingsWindow x("[internet]\nproxyport=1000\n[application]\nstuffsystem=1\n");
   ASSERT_EQ(x.w.cbb1->currentIndex(), 1);
   const TSettingsItemsIndex& i = x.doc.SettingsIndex;
@@ -103,19 +107,12 @@ TEST(SettingsWindow, CancelRestoresTheStoredStateAndOkSavesTheWindow) {
   x.doc.cbb1.selectFromUser(2);
   x.w.pnlStuffWater->SetExpanded(false);
   x.w.JvSpinCalcLiters->setValue(9);
-  x.doc.SettingsItems.SetNumber(i.NxSpinProxyPort, 2000);
-  x.RunSettings(false);
+  QTimer::singleShot(0, &x.form, [&x, &i] {
+    x.form.Items().setValueFromUser(i.NxSpinProxyPort, 2000);
+    x.form.Button2->click();
+  });
+  x.w.dxBarButton2Click();
   EXPECT_EQ(&x.form.Items(), &x.doc.SettingsItems) << "the window shows the document's items";
-  EXPECT_EQ(x.w.cbb1->currentIndex(), 1);
-  EXPECT_TRUE(x.w.pnlStuffWater->Expanded());
-  EXPECT_EQ(x.w.JvSpinCalcLiters->value(), 2);
-  EXPECT_EQ(x.doc.SettingsItems.Number(i.NxSpinProxyPort), 1000);
-
-  x.doc.cbb1.selectFromUser(2);
-  x.w.pnlStuffWater->SetExpanded(false);
-  x.w.JvSpinCalcLiters->setValue(9);
-  x.doc.SettingsItems.SetNumber(i.NxSpinProxyPort, 2000);
-  x.RunSettings(true);
   const TIniFile ini = x.Stored();
   EXPECT_EQ(ini.ReadInteger(Q("application"), Q("stuffsystem"), -9), 2);
   EXPECT_EQ(ini.ReadInteger(Q("application"), Q("collapsestuffwater"), -9), 0);
@@ -124,49 +121,132 @@ TEST(SettingsWindow, CancelRestoresTheStoredStateAndOkSavesTheWindow) {
   EXPECT_TRUE(x.prompter.errors.isEmpty());
 }
 
-TEST(SettingsWindow, CancelUpdatesWhatShowsEachRestoredValue) {
-  SettingsWindow x("[application]\ncalcfor=2\nstuffsystem=1\ncompswater=0\n");
-  // A solution of one component at 0,5 g per litre, selected.
-  auto stuff = std::make_shared<TZVStuff>();
-  stuff->SName = Q("Раствор");
-  auto copy = std::make_shared<TZVSoilComponent>();
-  copy->SName = Q("Калий");
-  copy->SValue = Q("0,5");
-  stuff->SComponents.push_back(copy);
-  const int row = x.doc.nxtgrdStuffs.AddRow();
-  x.doc.nxtgrdStuffs.SetCellObject(StuffsCol::Name, row, stuff);
-  x.doc.nxtgrdStuffs.SetSelectedRow(row);
-  x.doc.StuffsSelectCell(row);
-  const TGridModel& doses = x.doc.nxtgrdViewComponents;
-  ASSERT_EQ(doses.RowCount(), 1);
+namespace {
 
-  // The user types 9 litres and chooses other systems and waters.
-  x.w.JvSpinCalcLiters->selectAll();
-  QTest::keyClicks(x.w.JvSpinCalcLiters, Q("9"));
-  QTest::keyClick(x.w.JvSpinCalcLiters, Qt::Key_Return);
-  ASSERT_EQ(doses.Column(ViewComponentsCol::DoseTotal).Caption, Q("г. мл./9 литр."));
-  ASSERT_EQ(doses.CellText(ViewComponentsCol::DoseTotal, 0), Q("4,5"));
-  x.doc.cbb1.selectFromUser(2);
-  x.doc.cbWater2.selectFromUser(2);
-  x.doc.stuffCompares = x.doc.componentCompares = 0;
+void ClickCell(TNextGrid* grid, int col, int row) {
+  ASSERT_TRUE(grid->isEnabled());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(grid->indexFor(col, row)).center());
+}
 
-  x.RunSettings(false);
-  EXPECT_EQ(x.w.JvSpinCalcLiters->value(), 2);
-  EXPECT_EQ(doses.Column(ViewComponentsCol::DoseTotal).Caption, Q("г. мл./2 литр."));
-  EXPECT_EQ(x.w.nxtgrdViewComponents->model()->headerData(ViewComponentsCol::DoseTotal, Qt::Horizontal).toString(),
-            Q("г. мл./2 литр."));
-  EXPECT_EQ(doses.CellText(ViewComponentsCol::DoseTotal, 0), Q("1"));
-  EXPECT_EQ(x.w.cbb1->currentIndex(), 1);
-  EXPECT_EQ(x.w.cbWater2->currentIndex(), 0);
-  EXPECT_GE(x.doc.stuffCompares, 1) << "the solutions tab's tree shows the restored system";
-  EXPECT_GE(x.doc.componentCompares, 1) << "the components tab's tree shows the restored water";
+// The user chooses entry `index` of a combo with the keyboard.
+void Choose(QComboBox* combo, int index) {
+  ASSERT_TRUE(combo->isEnabled());
+  ASSERT_LT(index, combo->count());
+  combo->setFocus();
+  if (combo->currentIndex() > index) QTest::keyClick(combo, Qt::Key_Home);
+  for (int i = 0; i < combo->count() && combo->currentIndex() < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
+}
 
-  // Nothing differs from what is stored: a cancel rebuilds nothing.
-  x.doc.stuffCompares = x.doc.componentCompares = 0;
-  x.RunSettings(false);
-  EXPECT_EQ(x.doc.stuffCompares, 0);
-  EXPECT_EQ(x.doc.componentCompares, 0);
-  EXPECT_TRUE(x.prompter.errors.isEmpty());
+}  // namespace
+
+TEST(SettingsWindow, CancelPutsBackOnlyWhatTheWindowChanged) {
+  QTemporaryDir dir;
+  TDocument doc;
+  TScriptedPrompter prompter;
+  TNutrivex w{doc};
+  TFormSettings form{&w};
+  Forms().FormSettings = &form;
+  const QString first = dir.filePath(Q("first.zip")), grower = dir.filePath(Q("grower.zip"));
+  CreateEmptyDatabaseArchive(first);
+  nvdata::WriteRealisticDatabase(grower);
+  doc.SettingsFileName = dir.filePath(Q("settings.ini"));
+  WriteBytes(doc.SettingsFileName, QStringLiteral("[database]\r\nmru0=%1\r\n[internet]\r\nproxyport=1000\r\n"
+                                                  "[application]\r\ncalcfor=2\r\n")
+                                       .arg(first)
+                                       .toUtf8());
+  w.SetPrompter(&prompter);
+  w.show();
+  ASSERT_EQ(doc.DatabaseFile, first);
+
+  // Since the start: another database opened, a solution selected, a
+  // system and a water chosen on both tabs, the doses shown for 5 litres.
+  w.AskOpenDatabaseFileName = [&grower](const QString&) { return grower; };
+  w.dxBarButton9->trigger();
+  ASSERT_EQ(doc.DatabaseFile, grower);
+  w.PageControl->setCurrentIndex(0);
+  QApplication::processEvents();
+  ClickCell(w.nxtgrdStuffs, StuffsCol::Name, 0);
+  ASSERT_EQ(doc.nxtgrdStuffs.SelectedRow(), 0);
+  Choose(w.cbb1, 0);
+  Choose(w.cbWater1, 1);
+  w.JvSpinCalcLiters->setFocus();
+  w.JvSpinCalcLiters->selectAll();
+  QTest::keyClicks(w.JvSpinCalcLiters, Q("5"));
+  QTest::keyClick(w.JvSpinCalcLiters, Qt::Key_Return);
+  w.PageControl->setCurrentIndex(1);
+  QApplication::processEvents();
+  Choose(w.cbb2, 0);
+  Choose(w.cbWater2, 1);
+  ASSERT_EQ(w.cbb1->currentIndex(), 0);
+  ASSERT_EQ(w.cbWater1->currentIndex(), 1);
+  ASSERT_EQ(w.cbb2->currentIndex(), 0);
+  ASSERT_EQ(w.cbWater2->currentIndex(), 1);
+  ASSERT_GT(doc.nxtgrdCompareElements2.RowCount(), 0);
+  ASSERT_GT(doc.nxtgrdCompareElements1.RowCount(), 0);
+  ASSERT_NE(doc.StuffMatchText, Q("0%"));
+  const TGridModel& doses = doc.nxtgrdViewComponents;
+  ASSERT_EQ(doses.Column(ViewComponentsCol::DoseTotal).Caption, Q("г. мл./5 литр."));
+  QStringList totals;
+  for (int row = 0; row < doses.RowCount(); ++row) totals << doses.CellText(ViewComponentsCol::DoseTotal, row);
+  ASSERT_FALSE(totals.isEmpty());
+  const QStringList recent = RecentFileEntries(w);
+  ASSERT_EQ(recent, (QStringList{grower, first}));
+  const QString stuffMatch = doc.StuffMatchText, componentsMatch = doc.ComponentsMatchText;
+  const int stuffTree = doc.nxtgrdCompareElements2.RowCount(), componentsTree = doc.nxtgrdCompareElements1.RowCount();
+  const QByteArray stored = ReadBytes(doc.SettingsFileName);
+
+  // In the window the user changes the difference view and types a port,
+  // then thinks better of it.
+  const TSettingsItemsIndex& i = doc.SettingsIndex;
+  QString portShown;
+  QTimer::singleShot(0, &form, [&] {
+    form.Items().setChoiceFromUser(i.NxComboBoxItemDiffView, 0);
+    form.NextInspector1->EditItem(i.NxSpinProxyPort);
+    QWidget* editor = form.NextInspector1->indexWidget(form.NextInspector1->IndexOfItem(i.NxSpinProxyPort));
+    if (editor) {
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, Q("2000"));
+    }
+    portShown = editor ? Q("editor") : Q("no editor");
+    ASSERT_TRUE(form.Button1->isEnabled());
+    form.Button1->click();
+  });
+  w.dxBarButton2Click();
+  ASSERT_EQ(portShown, Q("editor"));
+
+  EXPECT_EQ(doc.SettingsItems.ChoiceIndex(i.NxComboBoxItemDiffView), 1);
+  EXPECT_EQ(doc.SettingsItems.Number(i.NxSpinProxyPort), 1000);
+  EXPECT_EQ(w.cbb1->currentIndex(), 0);
+  EXPECT_EQ(w.cbWater1->currentIndex(), 1);
+  EXPECT_EQ(w.cbb2->currentIndex(), 0);
+  EXPECT_EQ(w.cbWater2->currentIndex(), 1);
+  EXPECT_EQ(doc.cbb1.SelectedIndex(), 0);
+  EXPECT_EQ(doc.cbWater2.SelectedIndex(), 1);
+  EXPECT_EQ(w.JvSpinCalcLiters->value(), 5);
+  EXPECT_EQ(doses.Column(ViewComponentsCol::DoseTotal).Caption, Q("г. мл./5 литр."));
+  QStringList totalsAfter;
+  for (int row = 0; row < doses.RowCount(); ++row) totalsAfter << doses.CellText(ViewComponentsCol::DoseTotal, row);
+  EXPECT_EQ(totalsAfter, totals);
+  EXPECT_EQ(RecentFileEntries(w), recent);
+  EXPECT_EQ(doc.RecentFiles, (QStringList{grower, first}));
+  EXPECT_EQ(doc.nxtgrdCompareElements2.RowCount(), stuffTree);
+  EXPECT_EQ(doc.nxtgrdCompareElements1.RowCount(), componentsTree);
+  EXPECT_EQ(doc.StuffMatchText, stuffMatch);
+  EXPECT_EQ(doc.ComponentsMatchText, componentsMatch);
+  EXPECT_EQ(w.cxLabelStuffPrc1->text(), stuffMatch);
+  EXPECT_EQ(ReadBytes(doc.SettingsFileName), stored) << "a cancel writes nothing";
+  EXPECT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(Q("\n")).toStdString();
+  EXPECT_TRUE(prompter.informations.isEmpty());
+
+  // Escape closes it the same way.
+  QTimer::singleShot(0, &form, [&] {
+    form.Items().setValueFromUser(i.NxCheckBoxUseProxy, true);
+    QTest::keyClick(&form, Qt::Key_Escape);
+  });
+  w.dxBarButton2Click();
+  EXPECT_FALSE(doc.SettingsItems.Checked(i.NxCheckBoxUseProxy));
+  w.hide();
+  Forms().FormSettings = nullptr;
 }
 
 TEST(SettingsWindow, ClosingTheMainWindowStoresItsControls) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 
 #include "support/mouse_click.h"
 #include "support/scripted_prompter.h"
+#include "support/start_without_database.h"
 #include "grid/table_columns.h"
 #include "document/unt_components.h"
 #include "document/unt_stuffs.h"
@@ -61,11 +63,13 @@ TEST(FastStuffDialog, EmptyNameKeepsTheDialogOpen) {
 }
 
 struct Window {
+  QTemporaryDir dir;
   TDocument doc;
   TScriptedPrompter prompter;
   TfrmFastStuffDlg fastDlg;
   TNutrivex w{doc};
   Window() {
+    StartWithoutDatabase(doc, dir);
     w.SetPrompter(&prompter);
     fastDlg.Prompter = &prompter;
     Forms().frmFastStuffDlg = &fastDlg;
