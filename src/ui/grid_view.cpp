@@ -370,7 +370,9 @@ int TNextGrid::fittedWidth(int col) const {
   const TGridColumn& column = m_grid->Column(col);
   if (const auto user = m_userWidths.constFind(col); user != m_userWidths.cend()) return *user;
   const int design = ScaledGridWidth(column.Width, font());
-  if (!hasShownRows()) return HeaderFitWidth(header(), col, design);
+  // Without rows, the given widths; beside a filling name, the captions
+  // (the name takes the rest).
+  if (!hasShownRows()) return HeaderFitWidth(header(), col, fillColumn() >= 0 ? contentWidth(col) : design);
   // A very long text does not take the whole table: beyond the limit it is
   // cut. Beside a filling name, other texts (a brand, a type) keep to a few
   // words, so that the columns after them stay in sight.

@@ -111,6 +111,24 @@ void ExpectColumnsWhole(TNextGrid* grid, const std::string& what) {
   EXPECT_GT(shown, 0) << what;
 }
 
+TEST(WindowLayout, BeforeAnyChoiceEveryColumnAndCaptionIsWhole) {
+  for (const int nameLength : {0, 60}) {
+    SCOPED_TRACE(nameLength ? "names of 60 characters" : "the names as they are");
+    RealisticWindow x(false, nameLength);
+    ASSERT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(u'\n').toStdString();
+    x.w->PageControl->setCurrentIndex(0);
+    QApplication::processEvents();
+    ASSERT_EQ(x.doc.nxtgrdViewComponents.RowCount(), 0);
+    ExpectColumnsWhole(x.w->nxtgrdStuffs, "solutions");
+    ExpectColumnsWhole(x.w->nxtgrdViewComponents, "the solution's components, none chosen");
+    ExpectColumnsWhole(x.w->nxtgrdCompareElements2, "comparison of the solution, empty");
+    x.w->PageControl->setCurrentIndex(1);
+    QApplication::processEvents();
+    ExpectColumnsWhole(x.w->nxtgrdComponents, "components");
+    ExpectColumnsWhole(x.w->nxtgrdCompareElements1, "comparison of the components, empty");
+  }
+}
+
 TEST(WindowLayout, AtTheDefaultSizeEveryColumnAndCaptionIsWholeAndLongNamesAreCut) {
   for (const int nameLength : {0, 60}) {
     SCOPED_TRACE(nameLength ? "names of 60 characters" : "the names as they are");
