@@ -290,7 +290,7 @@ TEST(GridViewColumns, TheNameTakesTheWidthLeftAndShowsACutNameWholeAsAToolTip) {
   QApplication::processEvents();
   auto tipOver = [&v](int col, int row) {
     QToolTip::hideText();
-    QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
     const QRect cell = v.visualRect(v.indexFor(col, row));
     const QPoint at = cell.center();
     QHelpEvent help(QEvent::ToolTip, at, v.viewport()->mapToGlobal(at));
