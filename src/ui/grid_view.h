@@ -81,7 +81,9 @@ class TNextGrid : public TGridViewBase<QTreeView> {
   // it by itself once the events of a change are processed).
   void fitColumnsToContents();
   // The width column `col` is given: its caption and cells, or the model's
-  // width scaled to the font while the table has no shown rows.
+  // width scaled to the font while the table has no shown rows (beside a
+  // filling column, its caption); for the filling column, the width the
+  // others leave in the viewport, at least its least width.
   int columnFitWidth(int col) const;
   // Total width of the visible columns as fitted, the stretched last one
   // counted at its fitted width and the filling one at its least width; for
