@@ -20,6 +20,48 @@ TColor NutritionSeriesColor(int index, const TChartRandom& random) {
   return TColor(random(1u << 24)) & 0xFFFFFF;
 }
 
+TChartDayAxis NutritionChartDayAxis(const TNutritionChart& chart) {
+  QDate first, last;
+  for (const TChartSeries& s : chart.Series) {
+    for (const TChartPoint& p : s.Points) {
+      if (!p.Day.isValid()) continue;
+      if (!first.isValid() || p.Day < first) first = p.Day;
+      if (!last.isValid() || p.Day > last) last = p.Day;
+    }
+  }
+  // A day to spare, so that the first and the last point are seen whole.
+  if (first.isValid()) {
+    first = first.addDays(-1);
+    last = last.addDays(1);
+  }
+  if (chart.RangeStart.isValid()) first = chart.RangeStart;
+  if (!first.isValid()) first = QDate::currentDate();
+  if (chart.RangeDays > 0) last = first.addDays(chart.RangeDays);
+  if (!last.isValid() || last <= first) last = first.addDays(1);
+
+  const qint64 span = first.daysTo(last);
+  qint64 step = chart.MajorUnitDays;
+  if (step <= 0) {
+    static constexpr int kSteps[] = {1, 2, 5, 7, 10, 14, 20, 30, 60, 90, 120, 180, 365};
+    step = 0;
+    for (int s : kSteps) {
+      if ((span + s - 1) / s <= 10) {
+        step = s;
+        break;
+      }
+    }
+    if (step == 0) step = (span + 9) / 10;
+  }
+  if ((span + step - 1) / step > kChartMostDaySteps) step = (span + kChartMostDaySteps - 1) / kChartMostDaySteps;
+  const qint64 steps = (span + step - 1) / step;
+  TChartDayAxis axis;
+  axis.First = first;
+  axis.Last = first.addDays(steps * step);
+  axis.StepDays = step;
+  axis.TickCount = int(steps) + 1;
+  return axis;
+}
+
 QDate DemonstrationStart() { return QDate(2011, 5, 1); }
 
 void AddDemonstrationPoints(TNutritionChart& chart, const TChartRandom& random) {

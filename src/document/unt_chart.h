@@ -29,6 +29,8 @@ class INutritionDayEditor {
 
 // ---- the chart ----
 
+inline constexpr int kChartMarkerSize = 7;
+
 struct TChartPoint {
   QDate Day;
   double Value = 0;
@@ -41,7 +43,8 @@ struct TChartSeries {
 };
 
 // One chart pane as the view draws it: the series over a date axis and a
-// value axis that starts at 0 and grows with the values.
+// value axis that starts at 0 and grows with the values. Every series shows
+// its points as circles, so that a series of one day is seen too.
 struct TNutritionChart {
   std::vector<TChartSeries> Series;
   QString Title;                                     // empty: no title
@@ -51,8 +54,23 @@ struct TNutritionChart {
   QString DateFormat = QStringLiteral("dd.MM.yyyy"); // of the date axis' labels
   int LabelAngle = 0;                                // of the date axis' labels, in degrees
   int MajorUnitDays = 0;                             // days between two labels; 0: the view's choice
-  int MarkerSize = 0;                                // circles in the series' colour; 0: none
+  int MarkerSize = kChartMarkerSize;                 // of the circles in the series' colour
 };
+
+// The date axis of a chart: the days it spans and its labels, every label
+// on a whole day. The span is the chart's range (RangeStart, RangeDays), or
+// the points' days with a day to spare on either side; its end is moved on
+// to a whole number of label steps. The step is MajorUnitDays, or else the
+// least of 1, 2, 5, 7, 10, 14, 20, 30 … days that gives at most ten steps;
+// a step that would give more than kChartMostDaySteps is widened.
+struct TChartDayAxis {
+  QDate First;
+  QDate Last;
+  qint64 StepDays = 1;  // days between two labels
+  int TickCount = 2;    // labels, from First to Last
+};
+inline constexpr int kChartMostDaySteps = 30;
+TChartDayAxis NutritionChartDayAxis(const TNutritionChart& chart);
 
 // The colours of the first ten series ($BBGGRR); from the eleventh on each
 // series draws a random 24-bit colour.

@@ -37,6 +37,12 @@ struct TGridColumn {
   double Step = 1;              // step of the number editor
   QStringList PickList;         // items of a List column
   QString Name;                 // object name, for look-ups by name
+  // The header's text where the caption is much wider than the column's
+  // values (a check box); the whole caption is then the header's tool tip.
+  QString ShortCaption;
+  // The column takes the width the other columns leave; a text too long for
+  // it is cut with "…". At most one visible column of a table has it.
+  bool Fill = false;
 
   // A column of the given kind with that kind's usual alignment.
   static TGridColumn Make(TColumnKind kind, const QString& caption, int width);

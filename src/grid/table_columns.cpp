@@ -23,11 +23,15 @@ struct Col {
   Col& step(double s) { c.Step = s; return *this; }
   Col& name(const QString& n) { c.Name = n; return *this; }
   Col& pick(const QStringList& items) { c.PickList = items; return *this; }
+  Col& shortCaption(const QString& text) { c.ShortCaption = text; return *this; }
+  Col& fill() { c.Fill = true; return *this; }
 };
 
 void Add(TGridModel& m, const Col& col) { m.AddColumn(col.c); }
 
 const QString kNo = QStringLiteral("№");
+// The header of the check box columns captioned "Использовать".
+const QString kUseShort = QStringLiteral("Исп.");
 
 using K = TColumnKind;
 
@@ -38,9 +42,9 @@ void SetupComponentsCommon(TGridModel& m, bool dialog) {
     return c;
   };
   Add(m, Col(K::RowNumber, dialog ? QStringLiteral(" №") : kNo, 30));
-  Add(m, Col(K::CheckBox, QStringLiteral("Использовать"), 85).editable());
+  Add(m, Col(K::CheckBox, QStringLiteral("Использовать"), 85).editable().shortCaption(kUseShort));
   Add(m, sortable(Col(K::Text, QStringLiteral("Бренд"), 100).font(kBrandColor)));
-  Add(m, Col(K::Text, QStringLiteral("Название компонента"), 230));
+  Add(m, Col(K::Text, QStringLiteral("Название компонента"), 230).fill());
   Add(m, sortable(Col(K::Text, QStringLiteral("Элементы"), 70)));
   Add(m, Col(K::Number, QStringLiteral("г. мл./литр"), 80).editable().step(0.1));
   Add(m, sortable(Col(K::CheckBox, QString(), 40).hidden()));
@@ -100,7 +104,7 @@ void SetupSystemElementsGrid(TGridModel& m) {
 
 void SetupStuffsGrid(TGridModel& m) {
   Add(m, Col(K::RowNumber, kNo, 30));
-  Add(m, Col(K::Text, QStringLiteral("Название раствора"), 230));
+  Add(m, Col(K::Text, QStringLiteral("Название раствора"), 230).fill());
   Add(m, Col(K::Text, QStringLiteral("Тип"), 130));
   Add(m, Col(K::Text, QStringLiteral("Компоненты"), 80));
   Add(m, Col(K::Text, QStringLiteral("Элементы"), 70));
@@ -111,7 +115,7 @@ void SetupStuffsGrid(TGridModel& m) {
 void SetupViewComponentsGrid(TGridModel& m) {
   Add(m, Col(K::RowNumber, kNo, 30));
   Add(m, Col(K::Text, QStringLiteral("Бренд"), 90).font(kBrandColor));
-  Add(m, Col(K::Text, QStringLiteral("Название компонента"), 200));
+  Add(m, Col(K::Text, QStringLiteral("Название компонента"), 200).fill());
   Add(m, Col(K::Text, QStringLiteral("Элементы"), 70));
   Add(m, Col(K::Text, QStringLiteral("г. мл./литр"), 80));
   Add(m, Col(K::Text, QStringLiteral("г. мл./ 00 л"), 100));
@@ -137,7 +141,7 @@ void SetupTempStuffsGrid(TGridModel& m) {
 
 void SetupNutritionChartGrid(TGridModel& m) {
   Add(m, Col(K::RowNumber, kNo, 30));
-  Add(m, Col(K::CheckBox, QStringLiteral("Использовать"), 85));
+  Add(m, Col(K::CheckBox, QStringLiteral("Использовать"), 85).shortCaption(kUseShort));
   Add(m, Col(K::Date, QStringLiteral("День"), 90));
   Add(m, Col(K::List, QStringLiteral("Раствор"), 200).name(QStringLiteral("NxListColumn1")));
   Add(m, Col(K::List, QStringLiteral("Вода"), 150));
@@ -152,7 +156,7 @@ void SetupCompareGrid(TGridModel& m, TCompareGrid which) {
   auto n = [stuffs](const char* a, const char* b) { return QString::fromLatin1(stuffs ? a : b); };
   Add(m, Col(K::RowNumber, stuffs ? QStringLiteral(" №") : kNo, 33).hidden()
              .name(n("NxIncrementColumn4", "NxIncrementColumn7")));
-  Add(m, Col(K::Tree, QStringLiteral("Элемент"), dialog ? 131 : 115).noSort()
+  Add(m, Col(K::Tree, QStringLiteral("Элемент"), dialog ? 131 : 115).noSort().fill()
              .name(n("nxtrclmn1", "nxtrclmnNxTextColumn15")));
   Add(m, Col(K::Text, QStringLiteral("Система"), 55).noSort().back(kCompareSystemColor)
              .name(n("NxTextColumn10", "NxTextColumn18")));

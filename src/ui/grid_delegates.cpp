@@ -2,12 +2,14 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QToolTip>
 #include <algorithm>
 
 #include "model/UnitFloatDecimals.h"
@@ -155,6 +157,28 @@ QSize TGridDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& in
   TGridModel* grid = m_view->gridModel();
   const int width = grid && index.column() < grid->ColumnCount() ? grid->Column(index.column()).Width : 50;
   return QSize(width, kRowHeight);
+}
+
+bool TGridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) {
+  TGridItemModel* items = m_view->itemModel();
+  TGridModel* grid = m_view->gridModel();
+  const int row = items && grid ? items->flatRow(index) : -1;
+  if (!event || event->type() != QEvent::ToolTip || row < 0)
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  const int col = index.column();
+  const TColumnKind kind = grid->Column(col).Kind;
+  const bool textual = kind != TColumnKind::CheckBox && kind != TColumnKind::Image && kind != TColumnKind::Progress;
+  QFont font = option.font;
+  font.setBold(grid->CellBold(col, row));
+  const QString text = textual ? grid->CellText(col, row) : QString();
+  if (!text.isEmpty() && GridCellTextIsCut(option.rect, QFontMetrics(font), text)) {
+    QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+  } else {
+    QToolTip::hideText();
+    event->ignore();
+  }
+  return true;
 }
 
 QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {

@@ -246,7 +246,8 @@ QVariant TGridItemModel::headerData(int section, Qt::Orientation orientation, in
   if (!m_grid || orientation != Qt::Horizontal || section < 0 || section >= m_grid->ColumnCount())
     return QVariant();
   const TGridColumn& column = m_grid->Column(section);
-  if (role == Qt::DisplayRole) return column.Caption;
+  if (role == Qt::DisplayRole) return column.ShortCaption.isEmpty() ? column.Caption : column.ShortCaption;
+  if (role == Qt::ToolTipRole && !column.ShortCaption.isEmpty()) return column.Caption;
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(column.HeaderAlignment);
   return QVariant();
 }

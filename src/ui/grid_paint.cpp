@@ -18,6 +18,13 @@ void SetUpGridHeader(QHeaderView* h) {
 }
 
 void StretchLastGridColumn(QHeaderView* h, const TGridModel& columns) {
+  // A filling column takes the spare width itself.
+  for (int col = 0; col < columns.ColumnCount() && col < h->count(); ++col) {
+    if (columns.Column(col).Fill && !h->isSectionHidden(col)) {
+      h->setStretchLastSection(false);
+      return;
+    }
+  }
   for (int v = h->count() - 1; v >= 0; --v) {
     const int col = h->logicalIndex(v);
     if (h->isSectionHidden(col) || col >= columns.ColumnCount()) continue;
@@ -66,9 +73,17 @@ void DrawGridCellLines(QPainter* p, const QRect& r) {
   p->drawLine(r.topRight(), r.bottomRight());
 }
 
+namespace {
+QRect GridCellTextRect(const QRect& cell) { return cell.adjusted(3, 0, -3, 0); }
+}  // namespace
+
+bool GridCellTextIsCut(const QRect& cell, const QFontMetrics& metrics, const QString& text) {
+  return metrics.horizontalAdvance(text) > GridCellTextRect(cell).width();
+}
+
 void DrawGridCellText(QPainter* p, const QRect& cell, const QFontMetrics& metrics, const QString& text,
                       int alignment, const QColor& color) {
-  const QRect tr = cell.adjusted(3, 0, -3, 0);
+  const QRect tr = GridCellTextRect(cell);
   p->setPen(color);
   p->drawText(tr, alignment, metrics.elidedText(text, Qt::ElideRight, tr.width()));
 }

@@ -17,7 +17,8 @@ class QWidget;
 // one, sections at least 8 pixels wide.
 void SetUpGridHeader(QHeaderView* header);
 // The last visible column takes the spare width when its texts start at
-// the left; right-aligned or centred values stay beside their caption.
+// the left and no filling column takes it; right-aligned or centred values
+// stay beside their caption.
 void StretchLastGridColumn(QHeaderView* header, const TGridModel& columns);
 
 // The tables' column widths are given for the 8-point Tahoma the program was
@@ -41,5 +42,7 @@ void SetGridSelectionPalette(QWidget* view, const QColor& color);
 // The light grid lines along the bottom and the right edge of a cell.
 void DrawGridCellLines(QPainter* painter, const QRect& cell);
 // A cell's text, 3 pixels in from either side, cut with "…" when too long.
+// GridCellTextIsCut tells whether it is.
+bool GridCellTextIsCut(const QRect& cell, const QFontMetrics& metrics, const QString& text);
 void DrawGridCellText(QPainter* painter, const QRect& cell, const QFontMetrics& metrics, const QString& text,
                       int alignment, const QColor& color);

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QStyle>
 #include <algorithm>
 
@@ -63,11 +64,14 @@ TNextGrid::TNextGrid(QWidget* parent) : TGridViewBase<QTreeView>(parent) {
   connect(h, &QHeaderView::sectionResized, this, [this](int col, int, int size) {
     // Widths the user drags stay, and are kept in the model (in its units).
     if (m_syncing || !m_grid || size <= 0 || col >= m_grid->ColumnCount() || header()->isSectionHidden(col) ||
-        QApplication::mouseButtons() == Qt::NoButton || IsStretchedSection(header(), col))
+        QApplication::mouseButtons() == Qt::NoButton || IsStretchedSection(header(), col) || col == fillColumn())
       return;
-    const TCountScope c(m_syncing);
-    m_userWidths[col] = size;
-    m_grid->SetColumnWidth(col, qRound(size / GridWidthScale(font())));
+    {
+      const TCountScope c(m_syncing);
+      m_userWidths[col] = size;
+      m_grid->SetColumnWidth(col, qRound(size / GridWidthScale(font())));
+    }
+    applyFillWidth();
   });
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     const int row = m_items ? m_items->flatRow(index) : -1;
@@ -269,11 +273,40 @@ void TNextGrid::applyColumn(int col) {
   const TCountScope c(m_syncing);
   const TGridColumn& column = m_grid->Column(col);
   setColumnHidden(col, !column.Visible);
-  if (column.Visible) {
-    const int width = columnFitWidth(col);
+  // The filling column follows the others; the user sizes it through them.
+  const int fill = fillColumn();
+  header()->setSectionResizeMode(col, col == fill ? QHeaderView::Fixed : QHeaderView::Interactive);
+  if (col == fill) {
+    m_fillLeast = fillLeastWidth(col);
+  } else if (column.Visible) {
+    const int width = fittedWidth(col);
     if (header()->sectionSize(col) != width) header()->resizeSection(col, width);
   }
   StretchLastGridColumn(header(), *m_grid);
+  applyFillWidth();
+}
+
+int TNextGrid::fillColumn() const {
+  if (!m_grid) return -1;
+  for (int col = 0; col < m_grid->ColumnCount(); ++col)
+    if (m_grid->Column(col).Fill && m_grid->Column(col).Visible) return col;
+  return -1;
+}
+
+void TNextGrid::applyFillWidth() {
+  const int fill = fillColumn();
+  if (fill < 0 || fill >= header()->count() || header()->isSectionHidden(fill)) return;
+  const TCountScope c(m_syncing);
+  int others = 0;
+  for (int col = 0; col < header()->count(); ++col)
+    if (col != fill && !header()->isSectionHidden(col)) others += header()->sectionSize(col);
+  const int width = std::max(m_fillLeast, viewport()->width() - others);
+  if (header()->sectionSize(fill) != width) header()->resizeSection(fill, width);
+}
+
+void TNextGrid::resizeEvent(QResizeEvent* event) {
+  TGridViewBase::resizeEvent(event);
+  applyFillWidth();
 }
 
 // ---------------------------------------------------------------- column widths
@@ -325,13 +358,32 @@ int TNextGrid::contentWidth(int col) const {
 
 int TNextGrid::columnFitWidth(int col) const {
   if (!m_grid || col < 0 || col >= m_grid->ColumnCount()) return 0;
+  const int fill = fillColumn();
+  if (col != fill) return fittedWidth(col);
+  int others = 0;
+  for (int c = 0; c < m_grid->ColumnCount(); ++c)
+    if (c != fill && m_grid->Column(c).Visible) others += fittedWidth(c);
+  return std::max(fillLeastWidth(col), viewport()->width() - others);
+}
+
+int TNextGrid::fittedWidth(int col) const {
   const TGridColumn& column = m_grid->Column(col);
   if (const auto user = m_userWidths.constFind(col); user != m_userWidths.cend()) return *user;
   const int design = ScaledGridWidth(column.Width, font());
-  if (!hasShownRows()) return HeaderFitWidth(header(), col, design);
-  // A very long text does not take the whole table: beyond the limit it is cut.
-  const int limit = std::max(design, 64 * fontMetrics().averageCharWidth());
+  // Without rows, the given widths; beside a filling name, the captions
+  // (the name takes the rest).
+  if (!hasShownRows()) return HeaderFitWidth(header(), col, fillColumn() >= 0 ? contentWidth(col) : design);
+  // A very long text does not take the whole table: beyond the limit it is
+  // cut. Beside a filling name, other texts (a brand, a type) keep to a few
+  // words, so that the columns after them stay in sight.
+  const int letters = fillColumn() >= 0 ? 20 : 64;
+  const int limit = std::max(design, letters * fontMetrics().averageCharWidth());
   return HeaderFitWidth(header(), col, std::min(contentWidth(col), limit));
+}
+
+int TNextGrid::fillLeastWidth(int col) const {
+  // Its caption, and the first letters of its texts.
+  return HeaderFitWidth(header(), col, std::min(contentWidth(col), 10 * fontMetrics().averageCharWidth()));
 }
 
 bool TNextGrid::hasShownRows() const {
@@ -345,11 +397,15 @@ int TNextGrid::fittedColumnsWidth() const {
   // An empty table shows its given widths, but what it needs is room for
   // its captions: rows fit the columns again, and the panes follow.
   const bool empty = !hasShownRows();
+  const int fill = fillColumn();
   int total = 0;
   for (int col = 0; col < m_grid->ColumnCount(); ++col) {
     if (header()->isSectionHidden(col)) continue;
-    total += empty && !m_userWidths.contains(col) ? HeaderFitWidth(header(), col, contentWidth(col))
-                                                  : columnFitWidth(col);
+    if (col == fill)
+      total += fillLeastWidth(col);
+    else
+      total += empty && !m_userWidths.contains(col) ? HeaderFitWidth(header(), col, contentWidth(col))
+                                                    : fittedWidth(col);
   }
   return total;
 }

@@ -9,7 +9,10 @@
 // Column widths: the model's widths are scaled to the view's font. Once the
 // table holds rows, each column is as wide as its caption and its widest
 // shown cell (up to a limit), fitted again after the rows or their texts
-// change; a width the user drags stays, and is kept in the model. The last
+// change; a width the user drags stays, and is kept in the model. A filling
+// column (the name of a table) takes the width the others leave, at least
+// its caption and a few letters, and follows the view's width; its long
+// texts are cut with "…" and show whole as tool tips. Without one, the last
 // visible column takes the spare width.
 #include <QHash>
 #include <QHeaderView>
@@ -78,12 +81,16 @@ class TNextGrid : public TGridViewBase<QTreeView> {
   // it by itself once the events of a change are processed).
   void fitColumnsToContents();
   // The width column `col` is given: its caption and cells, or the model's
-  // width scaled to the font while the table has no shown rows.
+  // width scaled to the font while the table has no shown rows (beside a
+  // filling column, its caption); for the filling column, the width the
+  // others leave in the viewport, at least its least width.
   int columnFitWidth(int col) const;
   // Total width of the visible columns as fitted, the stretched last one
-  // counted at its fitted width; for a table without shown rows, the width
-  // of its captions.
+  // counted at its fitted width and the filling one at its least width; for
+  // a table without shown rows, the width of its captions.
   int fittedColumnsWidth() const;
+  // The visible column that takes the width the others leave; -1 for none.
+  int fillColumn() const;
 
   // What a header click does: sort by the column (the second click on the
   // same column reverses) and report afterSort. Row-number and non-sortable
@@ -115,10 +122,14 @@ class TNextGrid : public TGridViewBase<QTreeView> {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void scheduleFit();
   int contentWidth(int col) const;
+  int fillLeastWidth(int col) const;
+  int fittedWidth(int col) const;
+  void applyFillWidth();
   bool hasShownRows() const;
   void syncAll();
   void applyColumn(int col);
@@ -142,6 +153,7 @@ class TNextGrid : public TGridViewBase<QTreeView> {
   int m_syncing = 0;
   bool m_focusedLook = false;
   bool m_fitPending = false;
+  int m_fillLeast = 0;  // the least width of the filling column, as last fitted
   QHash<int, int> m_userWidths;  // column -> the width the user dragged it to
   QList<QMetaObject::Connection> m_connections;
 };

@@ -11,26 +11,14 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-qreal DayToChartX(const QDate& day) { return qreal(day.startOfDay().toMSecsSinceEpoch()); }
-
-// The days the date axis spans: the chart's range, else the points' days.
-std::pair<QDate, QDate> DayRange(const TNutritionChart& chart) {
-  QDate first, last;
-  for (const TChartSeries& s : chart.Series) {
-    for (const TChartPoint& p : s.Points) {
-      if (!first.isValid() || p.Day < first) first = p.Day;
-      if (!last.isValid() || p.Day > last) last = p.Day;
-    }
-  }
-  if (chart.RangeStart.isValid()) first = chart.RangeStart;
-  if (!first.isValid()) first = QDate::currentDate();
-  if (chart.RangeDays > 0) last = first.addDays(chart.RangeDays);
-  if (!last.isValid() || last <= first) last = first.addDays(1);
-  return {first, last};
-}
+// A day stands at its noon: the axis' labels, a whole number of days apart,
+// then keep their dates when the clock is put forward or back in between.
+QDateTime DayTime(const QDate& day) { return QDateTime(day, QTime(12, 0)); }
+qreal DayToChartX(const QDate& day) { return qreal(DayTime(day).toMSecsSinceEpoch()); }
 
 // The largest value of the points inside the days shown.
 double LargestValue(const TNutritionChart& chart, const QDate& first, const QDate& last) {
@@ -64,15 +52,18 @@ void TNutritionChartView::ShowChart(const TNutritionChart& data) {
     }
   }
 
+  m_days = nullptr;
   if (!data.Series.empty()) {
     auto* days = new QDateTimeAxis(pane);
     days->setFormat(data.DateFormat);
     days->setLabelsAngle(data.LabelAngle);
     // Whole dates: turned labels are cut short by default.
     days->setTruncateLabels(false);
-    const auto [first, last] = DayRange(data);
-    days->setRange(first.startOfDay(), last.startOfDay());
-    if (data.MajorUnitDays > 0) days->setTickCount(std::clamp(int(first.daysTo(last) / data.MajorUnitDays) + 1, 2, 50));
+    const TChartDayAxis axis = NutritionChartDayAxis(data);
+    const QDate first = axis.First, last = axis.Last;
+    days->setRange(DayTime(first), DayTime(last));
+    days->setTickCount(axis.TickCount);
+    m_days = days;
     auto* values = new QValueAxis(pane);
     values->setLineVisible(true);
     values->setRange(0, std::max(LargestValue(data, first, last), 1.0));
@@ -86,10 +77,8 @@ void TNutritionChartView::ShowChart(const TNutritionChart& data) {
       QPen pen(ColorToQColor(s.Color));
       pen.setWidth(2);
       line->setPen(pen);
-      if (data.MarkerSize > 0) {
-        line->setPointsVisible(true);
-        line->setMarkerSize(data.MarkerSize);
-      }
+      line->setPointsVisible(true);
+      line->setMarkerSize(data.MarkerSize > 0 ? data.MarkerSize : kChartMarkerSize);
       QList<QPointF> points;
       points.reserve(qsizetype(s.Points.size()));
       for (const TChartPoint& p : s.Points) points.append(QPointF(DayToChartX(p.Day), p.Value));
@@ -109,6 +98,7 @@ void TNutritionChartView::ShowChart(const TNutritionChart& data) {
 void TNutritionChartView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     m_dragging = true;
+    m_dragPixels = 0;
     m_lastPos = event->position().toPoint();
     event->accept();
     return;
@@ -121,7 +111,14 @@ void TNutritionChartView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const QPoint delta = pos - m_lastPos;
     m_lastPos = pos;
-    chart()->scroll(-delta.x(), delta.y());
+    m_dragPixels -= delta.x();
+    const qreal perDay = DayWidth();
+    if (perDay > 0) {
+      const qint64 whole = qint64(m_dragPixels / perDay);
+      m_dragPixels -= qreal(whole) * perDay;
+      ScrollDays(whole);
+    }
+    chart()->scroll(0, delta.y());
     event->accept();
     return;
   }
@@ -138,9 +135,26 @@ void TNutritionChartView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TNutritionChartView::wheelEvent(QWheelEvent* event) {
-  // One notch of the wheel moves a tenth of the plot along the days.
+  // One notch of the wheel moves a tenth of the days shown, at least a day.
   const QPoint angle = event->angleDelta();
   const qreal notches = (angle.x() != 0 ? angle.x() : angle.y()) / 120.0;
-  chart()->scroll(-notches * chart()->plotArea().width() / 10, 0);
+  if (m_days && notches != 0) {
+    const qint64 shown = m_days->min().date().daysTo(m_days->max().date());
+    const qint64 tenth = std::max<qint64>(1, qRound64(qreal(shown) / 10 * std::abs(notches)));
+    ScrollDays(notches > 0 ? -tenth : tenth);
+  }
   event->accept();
+}
+
+qreal TNutritionChartView::DayWidth() const {
+  if (!m_days) return 0;
+  const qint64 shown = m_days->min().date().daysTo(m_days->max().date());
+  return shown > 0 ? chart()->plotArea().width() / qreal(shown) : 0;
+}
+
+void TNutritionChartView::ScrollDays(qint64 count) {
+  if (!m_days || count == 0) return;
+  // Whole days, so that the labels stay on whole days.
+  const QDate first = m_days->min().date().addDays(count), last = m_days->max().date().addDays(count);
+  if (first.isValid() && last.isValid()) m_days->setRange(DayTime(first), DayTime(last));
 }

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -290,6 +291,72 @@ TEST(NutritionChart, DemonstrationFillsTheFirstTwoSeriesWithRandomDays) {
     EXPECT_EQ(few.Title, Q("May 2011"));
     for (const TChartSeries& s : few.Series) EXPECT_EQ(s.Points.size(), 131u);
   }
+}
+
+// ---------------------------------------------------------------- the date axis
+
+struct DayAxisCase {
+  const char* name;
+  std::vector<QDate> days;  // of the points, on one series
+  QDate rangeStart;
+  int rangeDays;
+  int majorUnitDays;
+  QDate first, last;
+  int step, ticks;
+};
+
+class NutritionChartDays : public ::testing::TestWithParam<DayAxisCase> {};
+
+// The labels fall on whole days: the span is a whole number of steps.
+TEST_P(NutritionChartDays, LabelsFallOnWholeDays) {
+  const DayAxisCase& c = GetParam();
+  TNutritionChart chart;
+  chart.Series.resize(2);
+  for (const QDate& day : c.days) chart.Series[0].Points.push_back({day, 1});
+  chart.RangeStart = c.rangeStart;
+  chart.RangeDays = c.rangeDays;
+  chart.MajorUnitDays = c.majorUnitDays;
+  const TChartDayAxis axis = NutritionChartDayAxis(chart);
+  EXPECT_EQ(axis.First, c.first);
+  EXPECT_EQ(axis.Last, c.last);
+  EXPECT_EQ(axis.StepDays, c.step);
+  EXPECT_EQ(axis.TickCount, c.ticks);
+  EXPECT_EQ(axis.First.daysTo(axis.Last), axis.StepDays * (axis.TickCount - 1));
+  EXPECT_LE(axis.TickCount, kChartMostDaySteps + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NutritionChartDays,
+    ::testing::Values(
+        // The demonstration: 70 days from 1 May 2011, a label every 20 days,
+        // the end moved on to 80 days.
+        DayAxisCase{"Demonstration", {}, QDate(2011, 5, 1), 70, 20, QDate(2011, 5, 1), QDate(2011, 7, 20), 20, 5},
+        // One day: a day to spare on either side, a label each day.
+        DayAxisCase{"OneDay", {QDate(2024, 3, 5)}, {}, 0, 0, QDate(2024, 3, 4), QDate(2024, 3, 6), 1, 3},
+        // A month: 32 days with the spare ones, every 5 days, moved on to 35.
+        DayAxisCase{"AMonth", {QDate(2024, 1, 31), QDate(2024, 1, 1)}, {}, 0, 0, QDate(2023, 12, 31),
+                    QDate(2024, 2, 4), 5, 8},
+        // Ten days fit one label a day.
+        DayAxisCase{"TenDays", {QDate(2024, 6, 2), QDate(2024, 6, 10)}, {}, 0, 0, QDate(2024, 6, 1),
+                    QDate(2024, 6, 11), 1, 11},
+        // A given step too fine for the span is widened.
+        DayAxisCase{"DailyOverHundredDays", {}, QDate(2024, 1, 1), 100, 1, QDate(2024, 1, 1), QDate(2024, 4, 10), 4,
+                    26},
+        // Years of days: steps of a year at most ten.
+        DayAxisCase{"Years", {QDate(2020, 1, 2), QDate(2025, 12, 29)}, {}, 0, 0, QDate(2020, 1, 1),
+                    QDate(2025, 12, 30), 365, 7}),
+    [](const ::testing::TestParamInfo<DayAxisCase>& info) { return std::string(info.param.name); });
+
+TEST(NutritionChart, EverySeriesShowsItsPoints) {
+  EXPECT_GT(TNutritionChart().MarkerSize, 0);
+  TDocument d;
+  AddStuffRow(d.nxtgrdStuffs, OneComponentStuff("N", "1", {{"N", "N", "10"}}), Q("{N}"));
+  ScheduleDay(d, Q("{N}"), QDate(2024, 5, 1));
+  TAElementList groups;
+  const TNutritionChart chart = d.BuildNutritionChart(groups);
+  ASSERT_EQ(chart.Series.size(), 1u);
+  EXPECT_EQ(chart.Series[0].Points.size(), 1u);
+  EXPECT_GT(chart.MarkerSize, 0) << "a series of one day draws its circle";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // common fertilisers under several brands, seven published nutrition
 // systems with their long names, three tap waters and three solutions with
 // doses of many decimals. Written through the program's own archive code, so
-// opening it goes the way a user's file does.
+// opening it goes the way a user's file does. Given a name length, every name
+// (fertilisers, brands, systems, waters, solutions and their types) is
+// lengthened or cut to that many characters.
 #include <QString>
 
 #include "storage/unt_database.h"
@@ -37,6 +39,15 @@ inline const SystemText kWaters[] = {
 
 inline const char* const kBrands[] = {"Буйские удобрения", "Yara", "Haifa", "", "ФосАгро"};
 
+// `name` at `length` characters (0: as it is): lengthened with words.
+inline QString Named(const char* name, int length) {
+  QString s = QString::fromUtf8(name);
+  if (length <= 0 || s.isEmpty()) return s;
+  const QString words = QStringLiteral(" длинное название для проверки ширины колонок");
+  while (s.size() < length) s += words;
+  return s.left(length);
+}
+
 inline QByteArray Attr(const QString& s) {
   QString t = s;
   t.replace(u'&', QLatin1String("&amp;")).replace(u'"', QLatin1String("&quot;")).replace(u'<', QLatin1String("&lt;"));
@@ -50,20 +61,21 @@ inline QByteArray ElementLines(const FertiliserText& f, const char* indent) {
   return out;
 }
 
-inline QByteArray ComponentsXml() {
+inline QByteArray ComponentsXml(int nameLength = 0) {
   QByteArray xml = "<Components>\r\n";
   for (int i = 0; i < 20; ++i) {
-    xml += "\t<Component Name=\"" + Attr(QString::fromUtf8(kFertilisers[i].Name)) + "\" Breeder=\"" +
-           Attr(QString::fromUtf8(kBrands[i % 5])) + "\" fav=\"" + (i % 7 == 0 ? "1" : "0") + "\">\r\n";
+    xml += "\t<Component Name=\"" + Attr(Named(kFertilisers[i].Name, nameLength)) + "\" Breeder=\"" +
+           Attr(Named(kBrands[i % 5], nameLength)) + "\" fav=\"" + (i % 7 == 0 ? "1" : "0") + "\">\r\n";
     xml += ElementLines(kFertilisers[i], "\t\t") + "\t</Component>\r\n";
   }
   return xml + "</Components>\r\n";
 }
 
-inline QByteArray GroupsXml(const char* root, const char* record, const SystemText* items, int count) {
+inline QByteArray GroupsXml(const char* root, const char* record, const SystemText* items, int count,
+                            int nameLength = 0) {
   QByteArray xml = QByteArray("<") + root + ">\r\n";
   for (int i = 0; i < count; ++i) {
-    xml += QByteArray("\t<") + record + " Name=\"" + Attr(QString::fromUtf8(items[i].Name)) + "\" fav=\"" +
+    xml += QByteArray("\t<") + record + " Name=\"" + Attr(Named(items[i].Name, nameLength)) + "\" fav=\"" +
            (i == 0 ? "1" : "0") + "\">\r\n";
     for (const auto& [group, value] : items[i].Groups)
       xml += QByteArray("\t\t<Element Name=\"") + group + "\" Value=\"" + value + "\"/>\r\n";
@@ -86,14 +98,14 @@ inline const StuffText kStuffs[] = {
     {"Салат", "Зелень", {{1, "0,7"}, {0, "0,6"}, {3, "0,45"}}},
 };
 
-inline QByteArray StuffsXml() {
+inline QByteArray StuffsXml(int nameLength = 0) {
   QByteArray xml = "<Stuffs>\r\n";
   for (const StuffText& s : kStuffs) {
-    xml += "\t<Stuff Name=\"" + Attr(QString::fromUtf8(s.Name)) + "\" Type=\"" + Attr(QString::fromUtf8(s.Type)) +
+    xml += "\t<Stuff Name=\"" + Attr(Named(s.Name, nameLength)) + "\" Type=\"" + Attr(Named(s.Type, nameLength)) +
            "\">\r\n";
     for (const auto& [i, dose] : s.Doses) {
-      xml += "\t\t<Component Name=\"" + Attr(QString::fromUtf8(kFertilisers[i].Name)) + "\" Breeder=\"" +
-             Attr(QString::fromUtf8(kBrands[i % 5])) + "\" Value=\"" + dose + "\">\r\n";
+      xml += "\t\t<Component Name=\"" + Attr(Named(kFertilisers[i].Name, nameLength)) + "\" Breeder=\"" +
+             Attr(Named(kBrands[i % 5], nameLength)) + "\" Value=\"" + dose + "\">\r\n";
       xml += ElementLines(kFertilisers[i], "\t\t\t") + "\t\t</Component>\r\n";
     }
     xml += "\t</Stuff>\r\n";
@@ -102,12 +114,13 @@ inline QByteArray StuffsXml() {
 }
 
 // Writes the database to `fileName` (the template first, then the members).
-inline void WriteRealisticDatabase(const QString& fileName) {
+inline void WriteRealisticDatabase(const QString& fileName, int nameLength = 0) {
   CreateEmptyDatabaseArchive(fileName);
-  WriteArchiveMembers(fileName, {{QStringLiteral("components.xml"), ComponentsXml()},
-                                 {QStringLiteral("systems.xml"), GroupsXml("Systems", "System", kSystems, 7)},
-                                 {QStringLiteral("waters.xml"), GroupsXml("Waters", "Water", kWaters, 3)},
-                                 {QStringLiteral("stuffs.xml"), StuffsXml()}});
+  WriteArchiveMembers(fileName,
+                      {{QStringLiteral("components.xml"), ComponentsXml(nameLength)},
+                       {QStringLiteral("systems.xml"), GroupsXml("Systems", "System", kSystems, 7, nameLength)},
+                       {QStringLiteral("waters.xml"), GroupsXml("Waters", "Water", kWaters, 3, nameLength)},
+                       {QStringLiteral("stuffs.xml"), StuffsXml(nameLength)}});
 }
 
 }  // namespace nvdata

@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOptionViewItem>
+#include <QTest>
+#include <QToolTip>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -166,8 +169,16 @@ TEST(GridViewColumns, RunTimeColumnsKeepTheMovedFavourite) {
 }
 
 TEST(GridViewColumns, WidthsScaleWithTheFontAndThenFitCaptionsAndCells) {
+  // The solutions' columns without a filling name: №, name 230, type 130,
+  // components 80, elements 70, id hidden.
+  TGridModel stuffs;
+  SetupStuffsGrid(stuffs);
   TGridModel m;
-  SetupStuffsGrid(m);  // №, name 230, type 100, components 70 (centred), elements 70 (centred), id hidden
+  for (int col = 0; col < stuffs.ColumnCount(); ++col) {
+    TGridColumn column = stuffs.Column(col);
+    column.Fill = false;
+    m.AddColumn(column);
+  }
   TNextGrid v;
   v.setGridModel(&m);
   v.resize(1000, 300);
@@ -212,6 +223,85 @@ TEST(GridViewColumns, WidthsScaleWithTheFontAndThenFitCaptionsAndCells) {
   m.SetColumnVisible(StuffsCol::Elements, false);
   QApplication::processEvents();
   EXPECT_TRUE(h->stretchLastSection());
+}
+
+// The components table: the name takes the width the other columns leave
+// and follows the view's width; the check box column is captioned short.
+TEST(GridViewColumns, TheNameTakesTheWidthLeftAndShowsACutNameWholeAsAToolTip) {
+  TGridModel m;
+  SetupComponentsGrid(m);
+  TNextGrid v;
+  v.setGridModel(&m);
+  v.resize(520, 300);
+  v.show();
+  const QString longName = QString::fromUtf8("Кальциевая селитра гранулированная, мешок 25 кг, для теплицы");
+  ASSERT_EQ(longName.size(), 60);
+  const QString longBrand = QString::fromUtf8("Буйские удобрения, завод минеральных удобрений, Костромская");
+  for (const QString& name : {longName, QString::fromUtf8("Бор")}) {
+    const int r = m.AddRow();
+    m.SetCellText(ComponentsCol::Brand, r, r == 0 ? longBrand : QString::fromUtf8("Yara"));
+    m.SetCellText(ComponentsCol::Name, r, name);
+    m.SetCellText(ComponentsCol::Elements, r, QString::number(2));
+    m.SetCellFloat(ComponentsCol::Dose, r, 0.3062144);
+  }
+  QApplication::processEvents();
+  const QHeaderView* h = v.header();
+  const QFontMetrics fm(v.font());
+  auto rightEdge = [h](int col) { return h->sectionPosition(col) + h->sectionSize(col); };
+  auto lastEdge = [&] {
+    int edge = 0;
+    for (int col = 0; col < m.ColumnCount(); ++col)
+      if (!h->isSectionHidden(col)) edge = std::max(edge, rightEdge(col));
+    return edge;
+  };
+  auto expectAllInSight = [&](const char* when) {
+    for (int col = 0; col < m.ColumnCount(); ++col) {
+      if (h->isSectionHidden(col)) continue;
+      EXPECT_LE(rightEdge(col), v.viewport()->width()) << when << ", column " << col;
+      EXPECT_GE(h->sectionSize(col), h->sectionSizeHint(col)) << when << ", caption of column " << col;
+    }
+  };
+  expectAllInSight("520 pixels");
+  EXPECT_FALSE(h->stretchLastSection());
+  EXPECT_EQ(lastEdge(), v.viewport()->width()) << "the name fills the width left";
+  EXPECT_LT(h->sectionSize(ComponentsCol::Name), fm.horizontalAdvance(longName));
+  EXPECT_LT(h->sectionSize(ComponentsCol::Brand), fm.horizontalAdvance(longBrand));
+  // "Использовать" is a check box: a short caption, its tool tip the whole one.
+  EXPECT_EQ(h->model()->headerData(ComponentsCol::Use, Qt::Horizontal).toString(), QString::fromUtf8("Исп."));
+  EXPECT_EQ(h->model()->headerData(ComponentsCol::Use, Qt::Horizontal, Qt::ToolTipRole).toString(),
+            QString::fromUtf8("Использовать"));
+  EXPECT_LT(h->sectionSize(ComponentsCol::Use), fm.horizontalAdvance(QString::fromUtf8("Использовать")));
+  EXPECT_EQ(m.Column(ComponentsCol::Use).Caption, QString::fromUtf8("Использовать")) << "the table keeps its caption";
+
+  // Wider: only the name grows.
+  const int name = h->sectionSize(ComponentsCol::Name), dose = h->sectionSize(ComponentsCol::Dose);
+  v.resize(620, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(h->sectionSize(ComponentsCol::Name), name + 100);
+  EXPECT_EQ(h->sectionSize(ComponentsCol::Dose), dose);
+  expectAllInSight("620 pixels");
+  // Too narrow for all: the name keeps its caption whole, and the table scrolls.
+  v.resize(200, 300);
+  QApplication::processEvents();
+  EXPECT_GE(h->sectionSize(ComponentsCol::Name), h->sectionSizeHint(ComponentsCol::Name));
+
+  // A cut name shows whole as the tool tip of its cell; a whole one shows none.
+  v.resize(520, 300);
+  QApplication::processEvents();
+  auto tipOver = [&v](int col, int row) {
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    const QRect cell = v.visualRect(v.indexFor(col, row));
+    const QPoint at = cell.center();
+    QHelpEvent help(QEvent::ToolTip, at, v.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(v.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipOver(ComponentsCol::Name, 0), longName);
+  EXPECT_EQ(tipOver(ComponentsCol::Brand, 0), longBrand);
+  EXPECT_EQ(tipOver(ComponentsCol::Name, 1), QString());
+  EXPECT_EQ(tipOver(ComponentsCol::Dose, 0), QString());
+  QToolTip::hideText();
 }
 
 TEST_F(ComponentView, HiddenRowsAreHiddenInTheView) {

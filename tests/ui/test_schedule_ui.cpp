@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QValueAxis>
+#include <QWheelEvent>
+
+#include <cmath>
 
 #include "grid/table_columns.h"
 #include "support/scripted_prompter.h"
@@ -150,8 +153,10 @@ TEST(ScheduleTab, DemonstrationButtonDrawsTheFixedMay2011Data) {
   ASSERT_NE(days, nullptr);
   EXPECT_EQ(days->format(), Q("dd/MM/yyyy"));
   EXPECT_EQ(days->labelsAngle(), 90);
+  // 70 days asked, moved on to four whole steps of 20 days.
   EXPECT_EQ(days->min().date(), QDate(2011, 5, 1));
-  EXPECT_EQ(days->max().date(), QDate(2011, 7, 10));
+  EXPECT_EQ(days->max().date(), QDate(2011, 7, 20));
+  EXPECT_EQ(days->tickCount(), 5);
   auto* values = qobject_cast<QValueAxis*>(pane->axes(Qt::Vertical).value(0));
   ASSERT_NE(values, nullptr);
   EXPECT_EQ(values->min(), 0);
@@ -181,6 +186,109 @@ TEST(ScheduleTab, DemonstrationShowsItsTurnedDatesWhole) {
   ASSERT_NE(days, nullptr);
   ASSERT_EQ(days->labelsAngle(), 90);
   EXPECT_FALSE(days->labelsTruncated()) << "\"01/05/2011\", not \"01/05/20...\"";
+}
+
+// The dates of the labels of the date axis, each checked to stand within
+// an hour of its day's noon (where the points of that day stand).
+QList<QDate> LabelDays(const QDateTimeAxis* days) {
+  QList<QDate> out;
+  const qint64 min = days->min().toMSecsSinceEpoch(), max = days->max().toMSecsSinceEpoch();
+  const int n = days->tickCount();
+  for (int k = 0; k < n; ++k) {
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(min + (max - min) * k / std::max(n - 1, 1));
+    EXPECT_LE(std::abs(at.time().secsTo(QTime(12, 0))), 3600) << at.toString(Qt::ISODate).toStdString();
+    out << at.date();
+  }
+  return out;
+}
+
+QList<QDate> EveryNDays(const QDate& first, int step, int count) {
+  QList<QDate> out;
+  for (int k = 0; k < count; ++k) out << first.addDays(qint64(k) * step);
+  return out;
+}
+
+TEST(ScheduleTab, DateLabelsFallOnWholeDaysAlsoWhenTheChartIsMoved) {
+  ScheduleWindow x;
+  x.ScheduleTwoSolutions();
+  x.w.resize(1111, 597);
+  x.w.show();
+  x.w.PageControl->setTabVisible(5, true);
+  x.w.PageControl->setCurrentIndex(5);
+  QApplication::processEvents();
+  QTest::mouseClick(x.w.Button2, Qt::LeftButton);
+  QApplication::processEvents();
+  auto* days = qobject_cast<QDateTimeAxis*>(x.Pane()->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(days, nullptr);
+  EXPECT_EQ(LabelDays(days), EveryNDays(QDate(2011, 5, 1), 20, 5));
+
+  // Dragged to the left by a little more than three days and a half: three
+  // days later, the labels still on whole days.
+  TNutritionChartView* view = x.w.AdvGDIPChartView1;
+  const qreal perDay = x.Pane()->plotArea().width() / 80;
+  const QPoint from = view->viewport()->rect().center();
+  const QPoint to = from - QPoint(qRound(3.6 * perDay), 0);
+  QMouseEvent press(QEvent::MouseButtonPress, from, view->viewport()->mapToGlobal(from), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &press);
+  for (const QPoint& at : {from - QPoint(qRound(1.8 * perDay), 0), to}) {
+    QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+  }
+  QMouseEvent release(QEvent::MouseButtonRelease, to, view->viewport()->mapToGlobal(to), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &release);
+  EXPECT_EQ(LabelDays(days), EveryNDays(QDate(2011, 5, 4), 20, 5));
+
+  // One notch of the wheel towards the user: a tenth of the 80 days later.
+  const QPointF at = view->viewport()->rect().center();
+  QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view->viewport(), &wheel);
+  EXPECT_EQ(LabelDays(days), EveryNDays(QDate(2011, 5, 12), 20, 5));
+
+  // The schedule's own chart: two days apart, a label each day.
+  x.doc.RefreshNutritionChart();
+  days = qobject_cast<QDateTimeAxis*>(x.Pane()->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(days, nullptr);
+  EXPECT_EQ(LabelDays(days), EveryNDays(QDate(2023, 12, 31), 1, 3));
+}
+
+// A series of one day draws its point: pixels of its colour in the plot.
+TEST(ScheduleTab, ASeriesOfOneDayIsSeen) {
+  ScheduleWindow x;
+  x.AddStuff("Альфа", "{A}", "N");
+  const int r = x.doc.NextGridNutritionChart.AddRow();
+  x.doc.NextGridNutritionChart.SetCellText(NutritionChartCol::StuffId, r, Q("{A}"));
+  x.doc.NextGridNutritionChart.SetCellDate(NutritionChartCol::Day, r, QDate(2024, 3, 5));
+  x.doc.RefreshNutritionChart();
+  x.w.resize(1111, 597);
+  x.w.show();
+  x.w.PageControl->setTabVisible(5, true);
+  x.w.PageControl->setCurrentIndex(5);
+  QApplication::processEvents();
+  TNutritionChartView* view = x.w.AdvGDIPChartView1;
+  ASSERT_TRUE(view->isVisible());
+  auto* line = qobject_cast<QLineSeries*>(x.Pane()->series().value(0));
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->count(), 1);
+  EXPECT_TRUE(line->pointsVisible());
+
+  const QImage picture = view->viewport()->grab().toImage();
+  const QRect plot = view->mapFromScene(x.Pane()->plotArea()).boundingRect().intersected(picture.rect());
+  ASSERT_FALSE(plot.isEmpty());
+  const QColor colour = ColorToQColor(0x66BA82);
+  int coloured = 0;
+  for (int py = plot.top(); py <= plot.bottom(); ++py) {
+    for (int px = plot.left(); px <= plot.right(); ++px) {
+      const QColor c = picture.pixelColor(px, py);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+              std::abs(c.blue() - colour.blue()) < 40)
+        ++coloured;
+    }
+  }
+  EXPECT_GE(coloured, 12) << "the day's circle";
 }
 
 }  // namespace
