@@ -248,30 +248,47 @@ TEST(ImportCommands, AfterAnImportTheComparisonShowsTheImportedRecords) {
   ASSERT_EQ(g.SelectedRow(), row);
   ASSERT_NE(w.cxLabelStuffPrc2->text(), Q("0%"));
 
+  // The file import reads "import.xml"; the web import, a page of one
+  // fertiliser from a local server.
   const QString file = dir.filePath(Q("import.xml"));
   w.AskImportFileName = [&](const QString&) { return file; };
+  TNetConfigGuard restore;
+  TLocalHttpServer server;
+  NetConfig().CalculatorHost = server.Host();
   struct Step {
     const char* what;
-    QByteArray xml;
+    QByteArray xml;   // for the file import
+    QByteArray page;  // else the web import
   };
   const Step steps[] = {
       {"its composition changed",
        "<Components><Component Name=\"Калиевая селитра\" Breeder=\"" + brand.toUtf8() +
-           "\"><Element Name=\"NO3\" Value=\"3\"/><Element Name=\"K2O\" Value=\"9\"/></Component></Components>"},
+           "\"><Element Name=\"NO3\" Value=\"3\"/><Element Name=\"K2O\" Value=\"9\"/></Component></Components>",
+       {}},
       {"the factor of one of its elements changed",
-       "<Elements><Element Name=\"K2O\" Desc=\"Оксид калия\" Factor=\"0,5\" Group=\"K\"/></Elements>"},
+       "<Elements><Element Name=\"K2O\" Desc=\"Оксид калия\" Factor=\"0,5\" Group=\"K\"/></Elements>", {}},
+      {"its composition changed by the calculator page", {},
+       "<script>window.nutrients = {\"1\":{\"id\":1,\"title\":\"Калиевая селитра\",\"vendor\":\"" +
+           brand.toUtf8() +
+           "\",\"elements\":[{\"element_id\":19,\"quantity\":\"12.5\"},{\"element_id\":14,\"quantity\":\"40\"}],"
+           "\"actual_elements\":[]}};     window.nutrientsOrder = [1];</script>"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    {
+    if (step.page.isEmpty()) {
       QFile f(file);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(step.xml);
+    } else {
+      server.Serve("/calc", TLocalHttpServer::Page(step.page));
     }
     const QString labelBefore = w.cxLabelStuffPrc2->text();
     prompter.mergeModeAnswers = {mmOverwrite};
-    w.dxBarButton1->trigger();
+    (step.page.isEmpty() ? w.dxBarButton1 : w.dxBarButton10)->trigger();
     ASSERT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(u'\n').toStdString();
+    if (!step.page.isEmpty())
+      EXPECT_EQ(prompter.informations.value(prompter.informations.size() - 1),
+                Q("Добавлено компонентов - 0\r\nОбновлено компонентов - 1"));
     const QString label = w.cxLabelStuffPrc2->text();
     const QStringList tree = TableText(doc.nxtgrdCompareElements1), elements = TableText(doc.nxtgrdComponentElements);
     // What a recompute over the imported records shows.
