@@ -177,7 +177,12 @@ TEST_P(MergeRules, EachKindModeAndRow) {
 
   const std::string outcome = c.outcome;
   if (outcome == "added") expected << k.imported(Key(key), k.favCol < 0 ? QString() : QString::number(kNormalImage));
-  if (outcome == "replaced") expected[row] = k.imported(Key(key), fav);
+  if (outcome == "replaced") {
+    QStringList replacing = Key(key);
+    // A replaced element keeps the symbol as the table spells it.
+    if (std::string(c.kind) == "elements") replacing[0] = Key(stored)[0];
+    expected[row] = k.imported(replacing, fav);
+  }
   EXPECT_EQ(Rows(k, f.d), expected);
   if (outcome == "kept") {
     EXPECT_EQ(g.CellObject(1, row), storedRecord);
