@@ -1,6 +1,6 @@
 #pragma once
 // The four ways the program compares texts. Each caller names the one its
-// rule asks for.
+// rule asks for. Also what a text saved in a database file can hold.
 #include <QString>
 
 // Exact, character by character.
