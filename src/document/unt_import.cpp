@@ -26,6 +26,7 @@
 #include "model/UnitFloatDecimals.h"
 #include "model/prompter.h"
 #include "model/unt_strings.h"
+#include "model/unt_types_consts.h"
 #include "net/unt_net_config.h"
 #include "net/unt_webimport.h"
 #include "storage/unt_brandfilter.h"
@@ -142,6 +143,83 @@ void ForEachRecord(const TGridModel& table, OnRecord&& onRecord, OnStuff&& onStu
 
 qint64 CountEntries(const AZVElement& entries) {
   return std::count_if(entries.begin(), entries.end(), [](const TZVElementPtr& e) { return e != nullptr; });
+}
+
+// ---------------------------------------------------------------- texts read
+
+// A text read from a file or a page, kept as the writer will save it: what
+// is in memory is what the next open reads back.
+void KeepWritable(QString& text) { text = XmlWritableText(text); }
+
+void CleanReadEntry(TZVElement& e) {
+  KeepWritable(e.EName);
+  KeepWritable(e.EDesc);
+  KeepWritable(e.EGroup);
+  KeepWritable(e.EValue);
+}
+
+void CleanReadRecord(TZVSoilComponent& c) {
+  KeepWritable(c.SName);
+  KeepWritable(c.SBreeder);
+  KeepWritable(c.SValue);
+  for (const TZVElementPtr& e : c.SElements)
+    if (e) CleanReadEntry(*e);
+}
+
+// A record read from a file: its texts cleaned, and its element values and
+// dose in the program's number format when written with a full stop.
+void PrepareFileRecord(TZVSoilComponent& c) {
+  CleanReadRecord(c);
+  DecimalPointsToSeparator(c.SValue);
+  for (const TZVElementPtr& e : c.SElements)
+    if (e) DecimalPointsToSeparator(e->EValue);
+}
+
+// Every record of a table read from a file (the record in column 1): a
+// component, water or system, or a solution with its components.
+void PrepareFileRecords(const TGridModel& read) {
+  for (int row = 0; row < read.RowCount(); ++row) {
+    const TObjectRef record = read.CellObject(1, row);
+    if (const auto c = std::dynamic_pointer_cast<TZVSoilComponent>(record)) {
+      PrepareFileRecord(*c);
+    } else if (const auto s = std::dynamic_pointer_cast<TZVStuff>(record)) {
+      KeepWritable(s->SName);
+      KeepWritable(s->SType);
+      for (const TZVSoilComponentPtr& c : s->SComponents)
+        if (c) PrepareFileRecord(*c);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- elements import
+
+// What the factor refresh after an elements import adds to the element
+// table: each symbol a component names that no row spells exactly once the
+// import has appended `appended` (RefreshComponentElementFactors adds it
+// through GetElementByName). Counted before the import changes anything.
+struct TRefreshAdditions {
+  qint64 Symbols = 0;
+  qint64 Heads = 0;  // of them, those heading the group derived from them
+};
+TRefreshAdditions CountRefreshAdditions(const TDocument& d, const QStringList& appended) {
+  QSet<QString> spelled;
+  spelled.reserve(d.nxtgrdElements.RowCount() + appended.size());
+  for (int row = 0; row < d.nxtgrdElements.RowCount(); ++row)
+    if (d.nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, row))
+      spelled.insert(d.nxtgrdElements.CellText(ElementsCol::Name, row));
+  for (const QString& symbol : appended) spelled.insert(symbol);
+  TRefreshAdditions added;
+  for (int row = 0; row < d.nxtgrdComponents.RowCount(); ++row) {
+    const auto c = d.nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, row);
+    if (!c) continue;
+    for (const TZVElementPtr& e : c->SElements) {
+      if (!e || spelled.contains(e->EName)) continue;
+      spelled.insert(e->EName);
+      ++added.Symbols;
+      if (DeriveElementGroup(e->EName) == e->EName) ++added.Heads;
+    }
+  }
+  return added;
 }
 
 // Whether an existing row gives way to the imported record. Rows with a
@@ -622,6 +700,7 @@ void TDocument::ImportStuffs(const QString& fileName, int mode) {
   ReadWholeFile(fileName, [&](const QByteArray& data) {
     if (LowerLatin(ReadXmlRootName(data)) == kStuffsRoot) LoadStuffsFromXml(data, read, NoLookup);
   });
+  PrepareFileRecords(read);
   CheckImportTexts(fileName, read);
   CheckImportFits(*this, fileName, read, [&](TImportTally& tally) {
     for (int i = 0; i < read.RowCount(); ++i) {
@@ -656,6 +735,7 @@ void TDocument::ImportComponents(const QString& fileName, int mode) {
   TGridModel read;
   SetupComponentsGrid(read);
   ReadWholeFile(fileName, [&](const QByteArray& data) { LoadComponentsFromXml(data, read, NoLookup); });
+  PrepareFileRecords(read);
   CheckImportTexts(fileName, read);
   CheckImportFits(*this, fileName, read, [&](TImportTally& tally) {
     for (int i = 0; i < read.RowCount(); ++i)
@@ -685,22 +765,32 @@ void TDocument::ImportElements(const QString& fileName, int mode) {
                       .arg(read.RowCount() + 1)
                       .arg(e.text())));
   }
+  for (int i = 0; i < read.RowCount(); ++i)
+    if (const auto e = read.CellObjectAs<TZVElement>(ElementsCol::Group, i)) CleanReadEntry(*e);
   CheckImportTexts(fileName, read);
   TRowKeyIndex<TZVElement> index(nxtgrdElements, ElementKey);
   // The element table stays within the limit of a database file, and so do
-  // the group columns its new group heads give the waters and systems.
+  // the group columns its new group heads give the waters and systems, with
+  // what the factor refresh after the import adds.
   qint64 added = 0, newHeads = 0;
+  QStringList appended;
   for (int i = 0; i < read.RowCount(); ++i) {
     const auto e = read.CellObjectAs<TZVElement>(ElementsCol::Group, i);
     const int row = index.Find(*e);
-    if (row < 0) ++added;
-    // A replaced row takes the file's group: it may come to head it.
-    const bool headsNow = row >= 0 && IsGroupHead(*nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, row));
-    if (IsGroupHead(*e) && (row < 0 || (Replaces(mode) && !headsNow))) ++newHeads;
+    if (row < 0) {
+      ++added;
+      appended << e->EName;
+    }
+    // A replaced row takes the file's group and keeps its symbol: it may come to head the group.
+    const auto kept = row >= 0 ? nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, row) : nullptr;
+    const bool headsNow = kept && IsGroupHead(*kept);
+    const bool headsAfter = kept ? kept->EName == e->EGroup : IsGroupHead(*e);
+    if (headsAfter && (row < 0 || (Replaces(mode) && !headsNow))) ++newHeads;
   }
   try {
-    CheckElementCount(qint64(nxtgrdElements.RowCount()) + added);
-    CheckGroupCellsFit(*this, newHeads);
+    const TRefreshAdditions refresh = CountRefreshAdditions(*this, appended);
+    CheckElementCount(qint64(nxtgrdElements.RowCount()) + added + refresh.Symbols);
+    CheckGroupCellsFit(*this, newHeads + refresh.Heads);
   } catch (const ELimitExceeded& e) {
     throw ECommandError(ImportFailureText(fileName, kFileDoesNotFit + e.text()));
   }
@@ -711,15 +801,17 @@ void TDocument::ImportElements(const QString& fileName, int mode) {
     TZVElementPtr target;
     if (row < 0) {
       target = std::make_shared<TZVElement>();
+      target->EName = e->EName;
       row = nxtgrdElements.AddRow();
       nxtgrdElements.SetCellObject(ElementsCol::Group, row, target);
     } else if (Replaces(mode)) {
-      // Same key: symbol and group change at most in the case of their Latin letters.
+      // Same key: the symbol keeps the table's spelling, the one every
+      // entry naming it has, so that no entry loses its factor; the group
+      // changes at most in the case of its Latin letters.
       target = nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, row);
     } else {
       continue;
     }
-    target->EName = e->EName;
     target->EDesc = e->EDesc;
     target->EFactor = e->EFactor;
     target->EGroup = e->EGroup;
@@ -733,6 +825,7 @@ void TDocument::ImportSystems(const QString& fileName, int mode) {
   SetupSystemsGrid(read);
   SetupSystems2Grid(read2);
   ReadWholeFile(fileName, [&](const QByteArray& data) { LoadSystemsFromXml(data, read, read2, NoLookup); });
+  PrepareFileRecords(read);
   CheckImportTexts(fileName, read);
   CheckImportFits(*this, fileName, read, [&](TImportTally& tally) {
     for (int i = 0; i < read.RowCount(); ++i) tally.MergeNamed(nxtgrdSystems, *read.CellObjectAs<TZVSoilComponent>(1, i), mode);
@@ -745,6 +838,7 @@ void TDocument::ImportWaters(const QString& fileName, int mode) {
   TGridModel read;
   SetupWaterGrid(read);
   ReadWholeFile(fileName, [&](const QByteArray& data) { LoadWatersFromXml(data, read, NoLookup); });
+  PrepareFileRecords(read);
   CheckImportTexts(fileName, read);
   CheckImportFits(*this, fileName, read, [&](TImportTally& tally) {
     for (int i = 0; i < read.RowCount(); ++i) tally.MergeNamed(NextGridWater, *read.CellObjectAs<TZVSoilComponent>(1, i), mode);
@@ -803,9 +897,13 @@ void CheckNutrientsFit(TDocument& d, const QString& cutText, int mode) {
     TImportTally tally(d);
     int completed = 0;
     TNutrientsParseHooks hooks;
-    hooks.OnElement = [&tally](TZVElement& e) { tally.NoteSymbol(e.EName); };
+    hooks.OnElement = [&tally](TZVElement& e) {
+      CleanReadEntry(e);
+      tally.NoteSymbol(e.EName);
+    };
     hooks.OnRecord = [&](const TZVSoilComponentPtr& c, bool accepted) {
       const int index = completed++;
+      CleanReadRecord(*c);
       TTextCheck([&] { return QStringLiteral("удобрение %1 (\"%2\")").arg(index + 1).arg(ShortName(c->SName)); })(
           c->SName, "title")(c->SBreeder, "vendor")
           .Entries(c->SElements);
@@ -879,12 +977,16 @@ void TDocument::ParseNutrientsText(const QString& cutText, int mode, TWebImportC
     TComponentRowIndex index(nxtgrdComponents, ComponentKey);
     TElementResolver elements(*this);
     TNutrientsParseHooks hooks;
-    hooks.OnElement = [&elements](TZVElement& e) { elements.Resolve(e); };
+    hooks.OnElement = [&elements](TZVElement& e) {
+      CleanReadEntry(e);
+      elements.Resolve(e);
+    };
     hooks.OnProgress = [progress](int position) {
       if (progress) progress->SetPosition(position);
     };
     hooks.OnRecord = [&](const TZVSoilComponentPtr& c, bool accepted) {
       if (!accepted) return;
+      CleanReadRecord(*c);
       const quint16 result = MergeFreshComponent(*this, c, mode, index);
       if (result == mrAdded) ++counts.Added;
       else if (result == mrReplaced) ++counts.Replaced;

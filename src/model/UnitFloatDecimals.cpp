@@ -233,6 +233,15 @@ void TypedDecimalSeparators(QString& typed, QChar sep) {
     if (ch == u'.' || ch == u',') ch = sep;
 }
 
+void DecimalPointsToSeparator(QString& text, QChar sep) {
+  const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  qsizetype at = text.indexOf(u'.');
+  while (at >= 0) {
+    if (at > 0 && at + 1 < text.size() && digit(text.at(at - 1)) && digit(text.at(at + 1))) text[at] = sep;
+    at = text.indexOf(u'.', at + 1);
+  }
+}
+
 Extended TextToFloatDef(const QString& text, Extended def, QChar sep) {
   Extended v;
   return TryTextToFloat(text, v, sep) ? v : def;

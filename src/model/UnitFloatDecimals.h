@@ -47,6 +47,10 @@ Extended TextToFloatDef(const QString& text, Extended def, QChar sep = kDecimalS
 // whichever key or keypad gave them, are the decimal separator.
 void TypedDecimalSeparators(QString& typed, QChar sep = kDecimalSeparator);
 
+// A number written elsewhere with a full stop: each full stop between two
+// digits 0-9 becomes the decimal separator; every other character stays.
+void DecimalPointsToSeparator(QString& text, QChar sep = kDecimalSeparator);
+
 // Thrown by TextToFloat when the text is not a number; the message is the
 // program's conversion error text.
 class ENumberConvertError : public std::exception {

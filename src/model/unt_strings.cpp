@@ -28,3 +28,24 @@ bool ContainsTextCI(const QString& haystack, const QString& needle) {
   if (needle.isEmpty()) return false;
   return haystack.toLower().contains(needle.toLower());
 }
+
+QString XmlWritableText(const QString& text) {
+  const qsizetype n = text.size();
+  const QChar* s = text.constData();
+  qsizetype i = 0;
+  for (qsizetype kept; i < n && (kept = XmlKeptLength(s, i, n)) > 0;) i += kept;
+  if (i == n) return text;
+  QString out;
+  out.reserve(n - 1);
+  out.append(s, i);
+  while (i < n) {
+    const qsizetype kept = XmlKeptLength(s, i, n);
+    if (kept == 0) {
+      ++i;
+      continue;
+    }
+    out.append(s + i, kept);
+    i += kept;
+  }
+  return out;
+}

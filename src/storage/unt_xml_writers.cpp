@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/UnitFloatDecimals.h"
+#include "model/unt_strings.h"
 #include "grid/grid_model.h"
 #include "grid/table_columns.h"
 
@@ -12,33 +13,30 @@ namespace {
 void AppendEscaped(QString& out, const QString& value) {
   const qsizetype n = value.size();
   const QChar* s = value.constData();
-  for (qsizetype i = 0; i < n; ++i) {
+  for (qsizetype i = 0; i < n;) {
     const char16_t c = s[i].unicode();
     switch (c) {
-      case u'&': out += QLatin1String("&amp;"); continue;
-      case u'<': out += QLatin1String("&lt;"); continue;
-      case u'>': out += QLatin1String("&gt;"); continue;
-      case u'"': out += QLatin1String("&quot;"); continue;
-      case u'\t': out += QLatin1String("&#9;"); continue;
-      case u'\n': out += QLatin1String("&#10;"); continue;
-      case u'\r': out += QLatin1String("&#13;"); continue;
+      case u'&': out += QLatin1String("&amp;"); ++i; continue;
+      case u'<': out += QLatin1String("&lt;"); ++i; continue;
+      case u'>': out += QLatin1String("&gt;"); ++i; continue;
+      case u'"': out += QLatin1String("&quot;"); ++i; continue;
+      case u'\t': out += QLatin1String("&#9;"); ++i; continue;
+      case u'\n': out += QLatin1String("&#10;"); ++i; continue;
+      case u'\r': out += QLatin1String("&#13;"); ++i; continue;
       default: break;
     }
-    if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) continue;  // not an XML 1.0 character
-    if (c >= 0x7F && c <= 0x9F) {
-      out += QLatin1String("&#") + QString::number(int(c)) + u';';
+    // What XML 1.0 cannot hold is dropped (the rule the imports clean by).
+    const qsizetype kept = XmlKeptLength(s, i, n);
+    if (kept == 0) {
+      ++i;
       continue;
     }
-    if (QChar::isHighSurrogate(c)) {
-      if (i + 1 < n && s[i + 1].isLowSurrogate()) {
-        out += s[i];
-        out += s[i + 1];
-        ++i;
-      }
-      continue;  // an unpaired half cannot be encoded
+    if (c >= 0x7F && c <= 0x9F) {
+      out += QLatin1String("&#") + QString::number(int(c)) + u';';
+    } else {
+      out.append(s + i, kept);
     }
-    if (QChar::isLowSurrogate(c)) continue;
-    out += s[i];
+    i += kept;
   }
 }
 

@@ -205,6 +205,10 @@ class TNutrivex : public QMainWindow {
  private:
   // Runs a handler inside the command guard.
   void Guard(const std::function<void()>& command);
+  // After an import: the selected records' element lists, both comparison
+  // trees and their labels, as after an edit of the records
+  // (unt_main_form_database.cpp).
+  void RefreshAfterImport();
   // Combo handlers and the match and nitrogen labels (unt_main_form_compare.cpp).
   void ConnectCompareViews();
   // The components tab's handlers and the brand filter (unt_main_form_components.cpp).

@@ -1,6 +1,7 @@
 // The database commands of the "Файл" menu: "Новая база данных ...",
 // "Выбрать файл ...", the recent-files entries and the two imports, and the
 // dialog in which the document asks where to save a database that has no file.
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -116,11 +117,32 @@ void TNutrivex::dxBarButton1Click() {
         AskImportFileName ? AskImportFileName(folder) : RunFileDialog(*MakeImportFileDialog(this, folder));
     m_doc.ImportFileCommand(*m_prompter, file);
   });
+  RefreshAfterImport();
 }
 
 void TNutrivex::dxBarButton10Click() {
   Guard([this] {
     TWebImportProgress progress(this);
     m_doc.WebImportCommand(*m_prompter, progress);
+  });
+  RefreshAfterImport();
+}
+
+void TNutrivex::RefreshAfterImport() {
+  Guard([this] {
+    // The selected solution's components and, for the one selected among
+    // them, its elements.
+    const int viewRow = m_doc.nxtgrdViewComponents.SelectedRow();
+    m_doc.ShowSelectedStuffComponents(m_doc.nxtgrdStuffs.SelectedRow());
+    if (viewRow >= 0 && viewRow < m_doc.nxtgrdViewComponents.RowCount()) {
+      m_doc.nxtgrdViewComponents.SetSelectedRow(viewRow);
+      m_doc.ShowComponentElements(m_doc.nxtgrdViewComponents, m_doc.nxtgrdViewElements, 0, viewRow,
+                                  cbGroupedView2->isChecked());
+    }
+    m_doc.ShowComponentElements(m_doc.nxtgrdComponents, m_doc.nxtgrdComponentElements, 0,
+                                m_doc.nxtgrdComponents.SelectedRow(), cbGroupedView1->isChecked());
+    m_doc.RefreshStuffCompare(true, true);
+    m_doc.RefreshComponentsCompare(true, true);
+    SetButtonsState();
   });
 }

@@ -177,7 +177,12 @@ TEST_P(MergeRules, EachKindModeAndRow) {
 
   const std::string outcome = c.outcome;
   if (outcome == "added") expected << k.imported(Key(key), k.favCol < 0 ? QString() : QString::number(kNormalImage));
-  if (outcome == "replaced") expected[row] = k.imported(Key(key), fav);
+  if (outcome == "replaced") {
+    QStringList replacing = Key(key);
+    // A replaced element keeps the symbol as the table spells it.
+    if (std::string(c.kind) == "elements") replacing[0] = Key(stored)[0];
+    expected[row] = k.imported(replacing, fav);
+  }
   EXPECT_EQ(Rows(k, f.d), expected);
   if (outcome == "kept") {
     EXPECT_EQ(g.CellObject(1, row), storedRecord);
@@ -389,12 +394,102 @@ TEST(FileImport, ElementsAreKeyedBySymbolAndGroupAndTheirFactorsReachTheComponen
            mmOverwriteExceptFavourites);
   const TGridModel& g = f.d.nxtgrdElements;
   ASSERT_EQ(g.RowCount(), 7);
-  EXPECT_EQ(ElementRow(g, 3), Q("K2o/k|Оксид||2|k/K2o/Оксид/2"));
+  // A replaced row keeps its symbol's spelling; the group is the file's.
+  EXPECT_EQ(ElementRow(g, 3), Q("K2O/k|Оксид||2|k/K2O/Оксид/2"));
   EXPECT_EQ(ElementRow(g, 5), Q("NO3/K|Нитрат калия||1|K/NO3/Нитрат калия/1"));
   EXPECT_EQ(ElementRow(g, 6), Q("K2O/|||3|/K2O//3"));
   // The components take the factor of the first K2O of the table (exact symbol).
-  EXPECT_EQ(EntriesText(f.saltpetre->SElements), Q("K2O=46@K@3;NO3=13@N@0,23"));
-  EXPECT_EQ(EntriesText(f.copy->SElements), Q("K2O=46@K@3;NO3=13@N@0,23"));
+  EXPECT_EQ(EntriesText(f.saltpetre->SElements), Q("K2O=46@K@2;NO3=13@N@0,23"));
+  EXPECT_EQ(EntriesText(f.copy->SElements), Q("K2O=46@K@2;NO3=13@N@0,23"));
+}
+
+TEST(FileImport, ElementSpelledOtherwiseKeepsTheTableSpellingAndTheComponentsTheirFactor) {
+  // "k2o" is the key of K2O: the row takes the file's description, factor
+  // and group, and every entry naming K2O still finds its element.
+  for (const int mode : {mmOverwrite, mmOverwriteExceptFavourites}) {
+    SCOPED_TRACE(mode);
+    TImportFixture f;
+    f.Import(Xml(Q("<Elements><Element Name=\"k2o\" Desc=\"Оксид\" Factor=\"0,9\" Group=\"K\"/></Elements>")), mode);
+    EXPECT_EQ(f.ElementSymbols(), (QStringList{Q("N"), Q("NO3"), Q("K"), Q("K2O"), Q("Mg")}));
+    EXPECT_EQ(ElementRow(f.d.nxtgrdElements, 3), Q("K2O/K|Оксид||0,9|K/K2O/Оксид/0,9"));
+    EXPECT_EQ(EntriesText(f.saltpetre->SElements), Q("K2O=46@K@0,9;NO3=13@N@0,23"));
+    EXPECT_EQ(EntriesText(f.copy->SElements), Q("K2O=46@K@0,9;NO3=13@N@0,23"));
+    EXPECT_EQ(f.d.rebuilds, 1);
+  }
+}
+
+TEST(FileImport, ElementsImportAtTheSymbolLimitCountsWhatTheFactorRefreshAdds) {
+  // The element table one symbol short of its limit.
+  const auto nearlyFull = [](TImportFixture& f) {
+    for (int i = f.d.nxtgrdElements.RowCount(); i < kMaxElements - 1; ++i)
+      AddElementRow(f.d.nxtgrdElements, Q("E%1").arg(i), Q("N"));
+  };
+  const QByteArray oneNew = "<Elements><Element Name=\"Se\" Factor=\"0\" Group=\"Se\"/></Elements>";
+  {
+    SCOPED_TRACE("a re-spelled symbol at the limit adds nothing");
+    TImportFixture f;
+    nearlyFull(f);
+    f.Import(oneNew, mmOverwrite);
+    f.Import(Xml(Q("<Elements><Element Name=\"k2o\" Factor=\"0,5\" Group=\"K\"/></Elements>")), mmOverwrite);
+    EXPECT_EQ(f.d.nxtgrdElements.RowCount(), kMaxElements);
+    EXPECT_EQ(EntriesText(f.saltpetre->SElements), Q("K2O=46@K@0,5;NO3=13@N@0,23"));
+    EXPECT_EQ(EntriesText(f.copy->SElements), Q("K2O=46@K@0,5;NO3=13@N@0,23"));
+  }
+  {
+    SCOPED_TRACE("a component names a symbol no row spells: the refresh would pass the limit");
+    TImportFixture f;
+    nearlyFull(f);
+    f.saltpetre->SElements.push_back(MakeEntry(Q("Zz"), Q("Zz"), Q("1")));
+    const std::string before = f.Dump();
+    try {
+      f.Import(oneNew, mmOverwrite);
+      ADD_FAILURE() << "imported";
+    } catch (const ECommandError& e) {
+      EXPECT_EQ(e.text(), Q("Не удалось импортировать файл \"%1\":\nФайл не помещается в открытую базу данных. %2\n\n"
+                            "Ничего не импортировано.")
+                              .arg(f.dir.filePath(Q("import.xml")), LimitText(Q("символов элементов"), kMaxElements)));
+    }
+    EXPECT_EQ(f.Dump(), before);
+    EXPECT_EQ(f.d.nxtgrdElements.RowCount(), kMaxElements - 1);
+    EXPECT_EQ(f.d.rebuilds, 0);
+  }
+}
+
+TEST(FileImport, FullStopsBetweenDigitsOfValuesAndDosesBecomeDecimalCommas) {
+  const QString values[][2] = {
+      {Q("13.7"), Q("13,7")}, {Q("0.25"), Q("0,25")}, {Q("13,7"), Q("13,7")}, {Q(".5"), Q(".5")},
+      {Q("5."), Q("5.")},     {Q("a.b"), Q("a.b")},   {Q("1.2.3"), Q("1,2,3")},
+  };
+  QString entries, expected;
+  for (const auto& v : values) {
+    entries += Q("<Element Name=\"N\" Value=\"%1\"/>").arg(v[0]);
+    expected += (expected.isEmpty() ? Q("") : Q(";")) + Q("N=%1@N@0").arg(v[1]);
+  }
+  const auto record = [](const TGridModel& g, int row) { return g.CellObjectAs<TZVSoilComponent>(1, row); };
+  {
+    TImportFixture f;
+    f.Import(Xml(Q("<Components><Component Name=\"Новый\">%1</Component></Components>").arg(entries)), mmOverwrite);
+    EXPECT_EQ(EntriesText(record(f.d.nxtgrdComponents, 3)->SElements), expected);
+  }
+  {
+    TImportFixture f;
+    f.Import(Xml(Q("<Waters><Water Name=\"Новая\">%1</Water></Waters>").arg(entries)), mmOverwrite);
+    EXPECT_EQ(EntriesText(record(f.d.NextGridWater, 2)->SElements), expected);
+    f.Import(Xml(Q("<Systems><System Name=\"Новая\">%1</System></Systems>").arg(entries)), mmOverwrite);
+    EXPECT_EQ(EntriesText(record(f.d.nxtgrdSystems, 2)->SElements), expected);
+  }
+  {
+    TImportFixture f;
+    f.Import(Xml(Q("<Stuffs><Stuff Name=\"Новый\"><Component Name=\"Новый\" Value=\"1.5\">%1</Component>"
+                   "</Stuff></Stuffs>")
+                     .arg(entries)),
+             mmOverwrite);
+    const auto stuff = f.d.nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, 1);
+    ASSERT_EQ(stuff->SComponents.size(), 1u);
+    EXPECT_EQ(stuff->SComponents[0]->SValue, Q("1,5"));
+    EXPECT_EQ(EntriesText(stuff->SComponents[0]->SElements), expected);
+    EXPECT_EQ(EntriesText(record(f.d.nxtgrdComponents, 3)->SElements), expected);
+  }
 }
 
 // ---------------------------------------------------------------- round trip

@@ -71,6 +71,33 @@ struct WebFixture : TImportFixture {
   }
 };
 
+TEST(WebImportCommand, TextsTheWriterDropsAreCleanedWhenReadSoASavedDatabaseTakesNoDuplicates) {
+  // A control character, a non-character and lone surrogates in the titles
+  // and a vendor: kept as the database writer will save them.
+  const QString cut = Q(R"("id":1,"title":"F\u0001G","vendor":"V\uFFFF","elements":[{"element_id":1,"quantity":"2"}],)"
+                        R"("actual_elements":[],"id":2,"title":"E\uD800","actual_elements":[],)"
+                        R"("id":3,"title":"\uDC00H","actual_elements":[])");
+  TImportFixture a;
+  TWebImportCounts counts;
+  a.d.ParseNutrientsText(cut, mmNewOnly, counts, nullptr);
+  EXPECT_EQ(counts.Added, 3);
+  const TGridModel& g = a.d.nxtgrdComponents;
+  ASSERT_EQ(g.RowCount(), 6);
+  QStringList names;
+  for (int row = 3; row < g.RowCount(); ++row)
+    names << g.CellText(ComponentsCol::Brand, row) + u'/' + g.CellText(ComponentsCol::Name, row);
+  EXPECT_EQ(names, (QStringList{Q("V/FG"), Q("/E"), Q("/H")}));
+
+  const QString file = a.dir.filePath(Q("database.zip"));
+  a.d.SaveDatabaseArchive(file);
+  TImportFixture b;
+  b.d.LoadDatabaseArchive(file);
+  ASSERT_EQ(b.d.nxtgrdComponents.RowCount(), 6);
+  b.d.ParseNutrientsText(cut, mmNewOnly, counts, nullptr);
+  EXPECT_EQ(counts.Added, 0);
+  EXPECT_EQ(b.d.nxtgrdComponents.RowCount(), 6);
+}
+
 TEST(WebImportCommand, PageMergedIntoTheComponentsWithItsCounts) {
   WebFixture f;
   // "Bloom" of "B.A.C." is in the table with other Latin capitals; "Fe" of

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "model/unt_strings.h"
 #include "model/UnitFloatDecimals.h"
 #include "storage/unt_xml_readers.h"
 #include "storage/unt_xml_writers.h"
@@ -170,7 +171,11 @@ TEST(XmlWriters, AttributeEscaping) {
       {QString(high) + low, QString(high) + low},
       {Q("a") + high + Q("b") + low + Q("c"), Q("abc")},
   };
-  for (const auto& c : cases) EXPECT_EQ(XmlEscapeAttribute(c.in), c.out) << c.in.toStdString();
+  for (const auto& c : cases) {
+    EXPECT_EQ(XmlEscapeAttribute(c.in), c.out) << c.in.toStdString();
+    // A text cleaned by the writer's rule is written the same: nothing of it is dropped.
+    EXPECT_EQ(XmlEscapeAttribute(XmlWritableText(c.in)), c.out) << c.in.toStdString();
+  }
 }
 
 TEST(XmlWriters, EveryWrittenTextReadsBack) {
@@ -187,6 +192,9 @@ TEST(XmlWriters, EveryWrittenTextReadsBack) {
   const auto c = back.components.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, 0);
   EXPECT_EQ(c->SName, expected);
   EXPECT_EQ(c->SBreeder, expected);
+  // The rule the imports clean by keeps the same text.
+  EXPECT_EQ(XmlWritableText(nasty), expected);
+  EXPECT_EQ(XmlWritableText(QString(QChar(0xDE00)) + Q("x") + QChar(0xD83D)), Q("x"));
 }
 
 // ---------------------------------------------------------------- readers

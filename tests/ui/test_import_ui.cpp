@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QFile>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -17,10 +19,14 @@
 #include <functional>
 
 #include "document/unt_import.h"
+#include "grid/table_columns.h"
+#include "support/mouse_click.h"
+#include "support/realistic_database.h"
 #include "support/local_http_server.h"
 #include "support/net_config_guard.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
+#include "ui/grid_view.h"
 #include "ui/unt_main_form.h"
 #include "ui/unt_prompter_ui.h"
 
@@ -197,6 +203,102 @@ TEST(ImportCommands, FileImportFromTheMenu) {
   w.AskImportFileName = [](const QString&) { return QString(); };
   action->trigger();
   EXPECT_EQ(prompter.mergeModeQuestions.size(), 1);
+}
+
+// Every cell of a table as text, row by row.
+QStringList TableText(const TGridModel& g) {
+  QStringList rows;
+  for (int r = 0; r < g.RowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < g.ColumnCount(); ++c) cells << g.CellText(c, r);
+    rows << cells.join(u'|');
+  }
+  return rows;
+}
+
+TEST(ImportCommands, AfterAnImportTheComparisonShowsTheImportedRecords) {
+  // The realistic database, a system and a water chosen on the components
+  // tab; the user ticks "Калиевая селитра", dosed, and selects it.
+  QTemporaryDir dir;
+  const QString database = dir.filePath(Q("database.zip"));
+  nvdata::WriteRealisticDatabase(database);
+  TDocument doc;
+  doc.SettingsFileName = dir.filePath(Q("settings.ini"));
+  {
+    QFile settings(doc.SettingsFileName);
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[database]\nmru0=" + database.toUtf8() + "\n[application]\ncompssystem=0\ncompswater=1\n");
+  }
+  TScriptedPrompter prompter;
+  TNutrivex w(doc);
+  w.SetPrompter(&prompter);
+  w.show();
+  w.PageControl->setCurrentIndex(1);
+  QApplication::processEvents();
+  TGridModel& g = doc.nxtgrdComponents;
+  int row = -1;
+  for (int r = 0; r < g.RowCount(); ++r)
+    if (g.CellText(ComponentsCol::Name, r) == Q("Калиевая селитра")) row = r;
+  ASSERT_GE(row, 0);
+  const QString brand = g.CellText(ComponentsCol::Brand, row);
+  g.SetCellFloat(ComponentsCol::Dose, row, 0.5);
+  SendClick(w.nxtgrdComponents->viewport(),
+            w.nxtgrdComponents->visualRect(w.nxtgrdComponents->indexFor(ComponentsCol::Use, row)).center());
+  ASSERT_TRUE(g.CellBool(ComponentsCol::Use, row));
+  ASSERT_EQ(g.SelectedRow(), row);
+  ASSERT_NE(w.cxLabelStuffPrc2->text(), Q("0%"));
+
+  // The file import reads "import.xml"; the web import, a page of one
+  // fertiliser from a local server.
+  const QString file = dir.filePath(Q("import.xml"));
+  w.AskImportFileName = [&](const QString&) { return file; };
+  TNetConfigGuard restore;
+  TLocalHttpServer server;
+  NetConfig().CalculatorHost = server.Host();
+  struct Step {
+    const char* what;
+    QByteArray xml;   // for the file import
+    QByteArray page;  // else the web import
+  };
+  const Step steps[] = {
+      {"its composition changed",
+       "<Components><Component Name=\"Калиевая селитра\" Breeder=\"" + brand.toUtf8() +
+           "\"><Element Name=\"NO3\" Value=\"3\"/><Element Name=\"K2O\" Value=\"9\"/></Component></Components>",
+       {}},
+      {"the factor of one of its elements changed",
+       "<Elements><Element Name=\"K2O\" Desc=\"Оксид калия\" Factor=\"0,5\" Group=\"K\"/></Elements>", {}},
+      {"its composition changed by the calculator page", {},
+       "<script>window.nutrients = {\"1\":{\"id\":1,\"title\":\"Калиевая селитра\",\"vendor\":\"" +
+           brand.toUtf8() +
+           "\",\"elements\":[{\"element_id\":19,\"quantity\":\"12.5\"},{\"element_id\":14,\"quantity\":\"40\"}],"
+           "\"actual_elements\":[]}};     window.nutrientsOrder = [1];</script>"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.page.isEmpty()) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(step.xml);
+    } else {
+      server.Serve("/calc", TLocalHttpServer::Page(step.page));
+    }
+    const QString labelBefore = w.cxLabelStuffPrc2->text();
+    prompter.mergeModeAnswers = {mmOverwrite};
+    (step.page.isEmpty() ? w.dxBarButton1 : w.dxBarButton10)->trigger();
+    ASSERT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(u'\n').toStdString();
+    if (!step.page.isEmpty())
+      EXPECT_EQ(prompter.informations.value(prompter.informations.size() - 1),
+                Q("Добавлено компонентов - 0\r\nОбновлено компонентов - 1"));
+    const QString label = w.cxLabelStuffPrc2->text();
+    const QStringList tree = TableText(doc.nxtgrdCompareElements1), elements = TableText(doc.nxtgrdComponentElements);
+    // What a recompute over the imported records shows.
+    doc.RefreshComponentsCompare(true, true);
+    doc.ShowComponentElements(g, doc.nxtgrdComponentElements, 0, row, w.cbGroupedView1->isChecked());
+    EXPECT_NE(label, labelBefore);
+    EXPECT_EQ(label, w.cxLabelStuffPrc2->text());
+    EXPECT_EQ(tree, TableText(doc.nxtgrdCompareElements1));
+    EXPECT_EQ(elements, TableText(doc.nxtgrdComponentElements));
+  }
 }
 
 TEST(ImportCommands, MergeModeQuestionHasItsFourButtons) {
