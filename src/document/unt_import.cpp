@@ -670,11 +670,15 @@ void TDocument::ImportDatabaseFile(const QString& fileName, int mode) {
       ImportComponents(fileName, mode);
       SyncStuffComponentsWithDatabase();
     } else if (SameKey(root, kElementsRoot)) {
+      // The limits shown survive the overdose list's refill below.
+      StoreOverdoseLimits();
       ImportElements(fileName, mode);
       RefreshComponentElementFactors();
       SyncStuffComponentsWithDatabase();
-      // New or changed group heads: the element-group columns follow.
+      // New or changed group heads: the element-group columns and the
+      // overdose list follow, as after an element edit.
       ReloadSystemsAndWaters();
+      FillOverdoseInspector();
     } else if (SameKey(root, kSystemsRoot)) {
       ImportSystems(fileName, mode);
       FillSystemCombos();

@@ -418,6 +418,23 @@ TEST(FileImport, ElementSpelledOtherwiseKeepsTheTableSpellingAndTheComponentsThe
   }
 }
 
+TEST(FileImport, ElementsImportRefillsTheOverdoseListKeepingTheLimitsShown) {
+  // A new group head gets its overdose item, as after an element edit, and
+  // a limit typed into the list before the import stays.
+  TImportFixture f;
+  f.d.FillOverdoseInspector();
+  const TInspectorModel& o = f.d.nxtnspctrOverdoseElements;
+  const int k = o.IndexOfCaption(Q("K - Калий"));
+  ASSERT_GT(k, 0);
+  f.d.nxtnspctrOverdoseElements.SetNumber(k, 35);
+  f.Import(Xml(Q("<Elements><Element Name=\"Se\" Desc=\"Селен\" Factor=\"0\" Group=\"Se\"/></Elements>")),
+           mmOverwrite);
+  EXPECT_GT(o.IndexOfCaption(Q("Se - Селен")), 0);
+  const int kAfter = o.IndexOfCaption(Q("K - Калий"));
+  ASSERT_GT(kAfter, 0);
+  EXPECT_EQ(o.Number(kAfter), 35);
+}
+
 TEST(FileImport, ElementsImportAtTheSymbolLimitCountsWhatTheFactorRefreshAdds) {
   // The element table one symbol short of its limit.
   const auto nearlyFull = [](TImportFixture& f) {
