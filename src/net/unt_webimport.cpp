@@ -58,15 +58,50 @@ int HexDigit(QChar c) {
   return -1;
 }
 
+// What an integer's text may hold (TryParseDecimalInt): blanks, a sign,
+// digits.
+bool MayBeInInteger(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= u'0' && u <= u'9') || u == u' ' || u == u'+' || u == u'-';
+}
+
 // The unquoted number after "element_id": from 2 characters past the key's
 // closing quote (1-based `keyEnd`) up to the next comma; 0 when it is no
-// integer.
-int ReadElementId(QStringView text, qsizetype keyEnd) {
+// integer. The scan stops at the first character no integer holds, so it
+// never reaches past the next quote (the next token): over a whole page the
+// scans cover each character at most once. `scanned` grows by the
+// characters looked at.
+int ReadElementId(QStringView text, qsizetype keyEnd, qint64& scanned) {
   const qsizetype from = keyEnd + 1;  // 0-based index of 1-based keyEnd + 2
-  const qsizetype comma = text.indexOf(u',', keyEnd - 1);
-  if (comma < 0 || comma <= from) return 0;
+  if (keyEnd >= text.size() || text[keyEnd] == u',') {
+    // Nothing or a comma right after the quote: no number.
+    scanned += keyEnd < text.size() ? 1 : 0;
+    return 0;
+  }
+  qsizetype at = from;
+  while (at < text.size() && MayBeInInteger(text[at])) ++at;
+  scanned += at - keyEnd + (at < text.size() ? 1 : 0);
+  // Anything but a comma here puts a character no integer holds before the
+  // next comma, if there is one.
+  if (at >= text.size() || text[at] != u',' || at == from) return 0;
   int id = 0;
-  return TryParseDecimalInt(text.sliced(from, comma - from), id) ? id : 0;
+  return TryParseDecimalInt(text.sliced(from, at - from), id) ? id : 0;
+}
+
+// The text with every CR LF pair removed, in one pass.
+QString WithoutCrLf(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  const qsizetype n = text.size();
+  qsizetype done = 0;
+  for (qsizetype i = 0; i + 1 < n; ++i) {
+    if (text[i] != u'\r' || text[i + 1] != u'\n') continue;
+    out += QStringView(text).sliced(done, i - done);
+    done = i + 2;
+    ++i;
+  }
+  out += QStringView(text).sliced(done);
+  return out;
 }
 
 }  // namespace
@@ -191,12 +226,13 @@ int NutrientsProgressPosition(int done, int total) {
 }
 
 TNutrientsParseResult ParseNutrientsText(const QString& cutText, const TNutrientsParseHooks& hooks) {
-  QString joined = cutText;
-  joined.remove(QLatin1String("\r\n"));
+  const QString joined = WithoutCrLf(cutText);
   const QStringView text(joined);
 
   TNutrientsParseResult result;
+  result.Scanned = cutText.size();
   result.Total = CountNutrientRecords(text);
+  result.Scanned += text.size();
   TZVSoilComponentPtr current;
   QString symbol;  // empty: no element selected
   int previousKind = kkValue;
@@ -216,7 +252,11 @@ TNutrientsParseResult ParseNutrientsText(const QString& cutText, const TNutrient
   qsizetype position = 0;
   for (;;) {
     const TQuotedToken next = GetNextQuotedToken(text, position);
-    if (next.End == position) break;
+    if (next.End == position) {
+      result.Scanned += text.size() - position;
+      break;
+    }
+    result.Scanned += next.End - position;
     position = next.End;
     const QStringView token = TrimBlanks(next.Token);
     const int kind = GetKeyKind(token);
@@ -225,7 +265,7 @@ TNutrientsParseResult ParseNutrientsText(const QString& cutText, const TNutrient
         current = std::make_shared<TZVSoilComponent>();
         break;
       case kkElementId:
-        symbol = GetElementNameById(ReadElementId(text, position));
+        symbol = GetElementNameById(ReadElementId(text, position, result.Scanned));
         break;
       case kkActualElements:
         if (current) complete();
