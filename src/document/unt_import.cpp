@@ -52,7 +52,15 @@ QByteArray ReadImportFile(const QString& fileName) {
   if (info.size() > kMaxDatabaseMemberSize) throw ECommandError(ImportFailureText(fileName, tooLarge));
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) throw ECommandError(ImportFailureText(fileName, file.errorString()));
-  const QByteArray data = file.read(kMaxDatabaseMemberSize + 1);
+  // What the file holds and one byte more; a file that grew since its size
+  // was taken is read on, within the cap.
+  const qint64 size = qMin(file.size(), kMaxDatabaseMemberSize);
+  QByteArray data = file.read(size + 1);
+  while (data.size() > size && data.size() <= kMaxDatabaseMemberSize && file.error() == QFileDevice::NoError) {
+    const QByteArray more = file.read(qMin(kMaxDatabaseMemberSize + 1 - data.size(), qint64(1) << 20));
+    if (more.isEmpty()) break;
+    data += more;
+  }
   if (file.error() != QFileDevice::NoError) throw ECommandError(ImportFailureText(fileName, file.errorString()));
   if (data.size() > kMaxDatabaseMemberSize) throw ECommandError(ImportFailureText(fileName, tooLarge));
   return data;
