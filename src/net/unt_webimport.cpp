@@ -90,6 +90,7 @@ int ReadElementId(QStringView text, qsizetype keyEnd, qint64& scanned) {
 
 // The text with every CR LF pair removed, in one pass.
 QString WithoutCrLf(const QString& text) {
+  if (!text.contains(QLatin1String("\r\n"))) return text;
   QString out;
   out.reserve(text.size());
   const qsizetype n = text.size();
@@ -119,19 +120,33 @@ THttpRequest WebImportRequest(const TProxySettings& proxy) {
 
 QString PageTextFromBody(const QByteArray& body) {
   const QString text = DecodeBodyText(body);
-  QString out;
-  out.reserve(text.size() + text.size() / 32 + 2);
+  const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
   const qsizetype n = text.size();
+  // First the size: every line end becomes CR LF, and the last line gets one.
+  qsizetype size = n;
   for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text[i];
+    if (in[i] == u'\r' && i + 1 < n && in[i + 1] == u'\n') ++i;
+    else if (in[i] == u'\r' || in[i] == u'\n') ++size;
+  }
+  const bool endsInLineEnd = n > 0 && (in[n - 1] == u'\r' || in[n - 1] == u'\n');
+  if (n > 0 && !endsInLineEnd) size += 2;
+  if (size == n) return text;  // its lines already end in CR LF
+  QString out(size, Qt::Uninitialized);
+  char16_t* o = reinterpret_cast<char16_t*>(out.data());
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = in[i];
     if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-      out += QLatin1String("\r\n");
+      if (c == u'\r' && i + 1 < n && in[i + 1] == u'\n') ++i;
+      *o++ = u'\r';
+      *o++ = u'\n';
     } else {
-      out += c;
+      *o++ = c;
     }
   }
-  if (!out.isEmpty() && !out.endsWith(QLatin1String("\r\n"))) out += QLatin1String("\r\n");
+  if (n > 0 && !endsInLineEnd) {
+    *o++ = u'\r';
+    *o++ = u'\n';
+  }
   return out;
 }
 
@@ -230,7 +245,7 @@ TNutrientsParseResult ParseNutrientsText(const QString& cutText, const TNutrient
   const QStringView text(joined);
 
   TNutrientsParseResult result;
-  result.Scanned = cutText.size();
+  result.Scanned = cutText.size();  // the line breaks looked for
   result.Total = CountNutrientRecords(text);
   result.Scanned += text.size();
   TZVSoilComponentPtr current;

@@ -15,8 +15,8 @@ struct THostilePageShape {
 };
 
 // Every shape; the list's records, where a shape has any, are "id" 1.
-inline const std::array<THostilePageShape, 8>& HostilePageShapes() {
-  static const std::array<THostilePageShape, 8> shapes = {{
+inline const std::array<THostilePageShape, 9>& HostilePageShapes() {
+  static const std::array<THostilePageShape, 9> shapes = {{
       // No comma anywhere: every "element_id" finds none after it.
       {"NoCommas", "", R"("id":1 "title":"T" "element_id":1 "quantity":"2" "actual_elements":1 )", ""},
       // The key and its number over and over, never a comma.
@@ -31,6 +31,8 @@ inline const std::array<THostilePageShape, 8>& HostilePageShapes() {
       {"BrokenEscapes", R"("id":1,"title":")", R"(\u)", R"(","actual_elements":1)"},
       // The most fertilisers a page can hold.
       {"EmptyRecords", "", R"("id":1,"actual_elements":1,)", ""},
+      // Empty lines, each of which becomes a CR LF pair of the page's text.
+      {"EmptyLines", "", "\n", ""},
   }};
   return shapes;
 }
