@@ -555,7 +555,8 @@ void TDocument::WebImportCommand(IPrompter& prompter, IWebImportProgress& progre
   if (mode == mmNone) return;
   TWebImportCounts counts;
   try {
-    ImportComponentsFromWeb(mode, counts, prompter, progress);
+    // A download the user cancelled has nothing to report.
+    if (!ImportComponentsFromWeb(mode, counts, prompter, progress)) return;
   } catch (const ECommandError& e) {
     // The list was refused whole: the one message says so.
     prompter.Error(e.text());
@@ -567,7 +568,7 @@ void TDocument::WebImportCommand(IPrompter& prompter, IWebImportProgress& progre
   prompter.Information(FormatWebImportResult(counts));
 }
 
-void TDocument::ImportComponentsFromWeb(int mode, TWebImportCounts& counts, IPrompter& prompter,
+bool TDocument::ImportComponentsFromWeb(int mode, TWebImportCounts& counts, IPrompter& prompter,
                                         IWebImportProgress& progress) {
   counts = {};
   const THideOnExit hide(&progress);
@@ -575,14 +576,16 @@ void TDocument::ImportComponentsFromWeb(int mode, TWebImportCounts& counts, IPro
   progress.SetCancel([this] { WebImportClient.Cancel(); });
   THttpResult result = WebImportClient.Get(WebImportRequest(ProxySettings()));
   progress.SetCancel({});
+  if (result.Outcome == THttpOutcome::Cancelled) return false;
   if (!result.Ok()) {
     progress.Hide();
     prompter.Error(FormatHttpFailure(result));
-    return;
+    return true;
   }
   const QString cut = CutNutrientsText(PageTextFromBody(result.Body));
   result.Body.clear();
   ParseNutrientsText(cut, mode, counts, &progress);
+  return true;
 }
 
 void TDocument::ParseNutrientsText(const QString& cutText, int mode, TWebImportCounts& counts,
