@@ -150,13 +150,31 @@ QString PageTextFromBody(const QByteArray& body) {
   return out;
 }
 
-QString CutNutrientsText(const QString& pageText) {
+namespace {
+
+// Where the cut starts in the page text and how long it is; a length of 0
+// or less: no cut.
+std::pair<qsizetype, qsizetype> NutrientsCutSpan(const QString& pageText) {
   const qsizetype p1 = pageText.indexOf(kNutrientsStartMarker);
   const qsizetype p2 = pageText.indexOf(kNutrientsEndMarker);
-  if (p1 < 0 || p2 < 0) return QString();
-  const qsizetype length = p2 - p1 - 25;
+  if (p1 < 0 || p2 < 0) return {0, 0};
+  return {p1 + kNutrientsStartMarker.size(), p2 - p1 - 25};
+}
+
+}  // namespace
+
+QString CutNutrientsText(const QString& pageText) {
+  const auto [start, length] = NutrientsCutSpan(pageText);
+  return length > 0 ? pageText.mid(start, length) : QString();
+}
+
+QString CutNutrientsText(QString&& pageText) {
+  const auto [start, length] = NutrientsCutSpan(pageText);
   if (length <= 0) return QString();
-  return pageText.mid(p1 + kNutrientsStartMarker.size(), length);
+  // In place: the text after the cut is dropped, the text before it skipped.
+  pageText.truncate(start + length);
+  pageText.remove(0, start);
+  return std::move(pageText);
 }
 
 int GetKeyKind(QStringView token) {

@@ -51,6 +51,9 @@ QString PageTextFromBody(const QByteArray& body);
 // characters before kNutrientsEndMarker. Empty when either marker is missing
 // or the second does not come far enough after the first.
 QString CutNutrientsText(const QString& pageText);
+// The same cut, taken from a page text that is not needed afterwards,
+// without copying it.
+QString CutNutrientsText(QString&& pageText);
 
 // Key kinds of tokens, compared exactly, with case.
 enum TKeyKind : int {

@@ -199,6 +199,9 @@ TEST(WebImportPage, HostilePagesAreReadInOnePassOverTheText) {
 TEST(WebImportPage, CutSpansFromAfterTheFirstMarkerToFiveBeforeTheSecond) {
   const QString page = Q("xx") + kNutrientsStartMarker + Q("\"id\"};\r\n  ") + kNutrientsEndMarker + Q("1];");
   EXPECT_EQ(CutNutrientsText(page), Q("\"id\"}"));
+  EXPECT_EQ(CutNutrientsText(QString(page)), Q("\"id\"}"));  // cut in place from a text not needed afterwards
+  EXPECT_EQ(CutNutrientsText(kNutrientsEndMarker + page), QString());
+  EXPECT_EQ(CutNutrientsText(QString(kNutrientsEndMarker + page)), QString());
 }
 
 TEST(WebImportPage, BodyTextIsDecodedAndItsLinesEndInCrLf) {
