@@ -88,6 +88,16 @@ int ReadElementId(QStringView text, qsizetype keyEnd, qint64& scanned) {
   return TryParseDecimalInt(text.sliced(from, at - from), id) ? id : 0;
 }
 
+// The first double quote at or after `from`, or -1. Most tokens are short:
+// the next few characters are looked at one by one before the search that
+// pays off over long ones.
+qsizetype FindQuote(QStringView text, qsizetype from) {
+  const qsizetype near = qMin(text.size(), from + 16);
+  for (qsizetype i = from; i < near; ++i)
+    if (text[i] == u'"') return i;
+  return near < text.size() ? text.indexOf(u'"', near) : -1;
+}
+
 // The text with every CR LF pair removed, in one pass.
 QString WithoutCrLf(const QString& text) {
   if (!text.contains(QLatin1String("\r\n"))) return text;
@@ -187,9 +197,9 @@ TQuotedToken GetNextQuotedToken(QStringView text, qsizetype start) {
   TQuotedToken t;
   t.End = start;
   if (start < 0 || start >= text.size()) return t;
-  const qsizetype q1 = text.indexOf(u'"', start);  // 0-based: the first quote at or after start + 1
+  const qsizetype q1 = FindQuote(text, start);  // 0-based: the first quote at or after start + 1
   if (q1 < 0) return t;
-  const qsizetype q2 = text.indexOf(u'"', q1 + 1);
+  const qsizetype q2 = FindQuote(text, q1 + 1);
   if (q2 < 0) return t;
   t.End = q2 + 1;
   t.Token = text.sliced(q1 + 1, q2 - q1 - 1);
@@ -199,10 +209,16 @@ TQuotedToken GetNextQuotedToken(QStringView text, qsizetype start) {
 QString UnescapeUnicode(QStringView text) {
   QString out;
   out.reserve(text.size());
+  const qsizetype n = text.size();
   qsizetype done = 0;
-  for (qsizetype at = text.indexOf(u"\\u"); at >= 0; at = text.indexOf(u"\\u", at)) {
+  qsizetype at = 0;
+  while (at + 1 < n) {
+    if (text[at] != u'\\' || text[at + 1] != u'u') {
+      ++at;
+      continue;
+    }
     char16_t unit = 0;
-    bool hex = at + 6 <= text.size();
+    bool hex = at + 6 <= n;
     for (qsizetype k = at + 2; hex && k < at + 6; ++k) {
       const int d = HexDigit(text[k]);
       hex = d >= 0;
