@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <string>
+
 #include "document/document.h"
 #include "document/unt_components.h"
 #include "document/unt_import.h"
@@ -16,6 +18,7 @@
 #include "net/unt_webimport.h"
 #include "nutrients_page.h"
 #include "storage/unt_database.h"
+#include "support/hostile_pages.h"
 #include "storage/unt_xml_writers.h"
 
 namespace {
@@ -125,6 +128,41 @@ void BM_FileImport10000Into10000(benchmark::State& state) {
   state.counters["file_bytes"] = double(QFile(file).size());
 }
 BENCHMARK(BM_FileImport10000Into10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The hostile pages of the whole download cap through the document, after
+// the download: the page text, the cut, the counting pass and, when the
+// list fits the open database, the merge. A list past a limit is refused
+// (`refused` 1) after the counting pass.
+void BM_WebImportHostilePageThroughTheDocument(benchmark::State& state, const THostilePageShape* shape) {
+  const QByteArray body = HostilePage(*shape, WebImportRequest({}).MaxBodyBytes);
+  TWebImportCounts counts;
+  bool refused = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = std::make_unique<TBenchDocument>(0, PageComponent);
+    state.ResumeTiming();
+    try {
+      doc->d.ParseNutrientsText(CutNutrientsText(PageTextFromBody(body)), mmOverwrite, counts);
+      refused = false;
+    } catch (const ECommandError&) {
+      refused = true;
+    }
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.counters["added"] = counts.Added;
+  state.counters["refused"] = refused ? 1 : 0;
+}
+
+const bool kHostilePagesRegistered = [] {
+  for (const THostilePageShape& shape : HostilePageShapes())
+    benchmark::RegisterBenchmark((std::string("BM_WebImportHostilePageThroughTheDocument/") + shape.Name).c_str(),
+                                 BM_WebImportHostilePageThroughTheDocument, &shape)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+  return true;
+}();
 
 }  // namespace
 

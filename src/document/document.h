@@ -475,18 +475,20 @@ class TDocument : public QObject {
   // "Импортировать базу данных <host>": the merge-mode question, the
   // download and merge, the brand filter's refresh, the solutions' copies
   // resynchronised, then the counts as information. A list refused whole
-  // (past a limit) shows its error alone. Nothing happens while
+  // (past a limit) shows its error alone; a download the user cancelled
+  // ends the command without a message. Nothing happens while
   // WebImportClient still waits for an earlier request.
   void WebImportCommand(IPrompter& prompter, IWebImportProgress& progress);
   // Downloads the calculator page through the proxy of the settings items,
   // cuts the fertiliser list out and merges it. A failed request (a status
-  // of 400 or more, no answer, a time-out, a body too large, a cancel from
-  // the progress dialog) is shown as an error "Failed : <code> <reason>" and
-  // merges nothing; `counts` is then 0 and 0. A list the open database
+  // of 400 or more, no answer, a time-out, a body too large) is shown as an
+  // error "Failed : <code> <reason>" and merges nothing; `counts` is then 0
+  // and 0. A cancel from the progress dialog shows nothing, merges nothing
+  // and returns false: the command ends there. A list the open database
   // cannot take within the limits of a database file merges nothing either
   // and throws ECommandError (ParseNutrientsText). The progress dialog is
   // hidden on every way out.
-  void ImportComponentsFromWeb(int mode, TWebImportCounts& counts, IPrompter& prompter,
+  bool ImportComponentsFromWeb(int mode, TWebImportCounts& counts, IPrompter& prompter,
                                IWebImportProgress& progress);
   // Reads the cut fertiliser list and merges every accepted fertiliser
   // through MergeImportedComponent, counting the added and replaced ones;

@@ -56,7 +56,15 @@ QByteArray ReadImportFile(const QString& fileName) {
   if (info.size() > kMaxDatabaseMemberSize) throw ECommandError(ImportFailureText(fileName, tooLarge));
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) throw ECommandError(ImportFailureText(fileName, file.errorString()));
-  const QByteArray data = file.read(kMaxDatabaseMemberSize + 1);
+  // What the file holds and one byte more; a file that grew since its size
+  // was taken is read on, within the cap.
+  const qint64 size = qMin(file.size(), kMaxDatabaseMemberSize);
+  QByteArray data = file.read(size + 1);
+  while (data.size() > size && data.size() <= kMaxDatabaseMemberSize && file.error() == QFileDevice::NoError) {
+    const QByteArray more = file.read(qMin(kMaxDatabaseMemberSize + 1 - data.size(), qint64(1) << 20));
+    if (more.isEmpty()) break;
+    data += more;
+  }
   if (file.error() != QFileDevice::NoError) throw ECommandError(ImportFailureText(fileName, file.errorString()));
   if (data.size() > kMaxDatabaseMemberSize) throw ECommandError(ImportFailureText(fileName, tooLarge));
   return data;
@@ -939,7 +947,8 @@ void TDocument::WebImportCommand(IPrompter& prompter, IWebImportProgress& progre
   if (mode == mmNone) return;
   TWebImportCounts counts;
   try {
-    ImportComponentsFromWeb(mode, counts, prompter, progress);
+    // A download the user cancelled has nothing to report.
+    if (!ImportComponentsFromWeb(mode, counts, prompter, progress)) return;
   } catch (const ECommandError& e) {
     // The list was refused whole: the one message says so.
     prompter.Error(e.text());
@@ -951,7 +960,7 @@ void TDocument::WebImportCommand(IPrompter& prompter, IWebImportProgress& progre
   prompter.Information(FormatWebImportResult(counts));
 }
 
-void TDocument::ImportComponentsFromWeb(int mode, TWebImportCounts& counts, IPrompter& prompter,
+bool TDocument::ImportComponentsFromWeb(int mode, TWebImportCounts& counts, IPrompter& prompter,
                                         IWebImportProgress& progress) {
   counts = {};
   const THideOnExit hide(&progress);
@@ -959,14 +968,16 @@ void TDocument::ImportComponentsFromWeb(int mode, TWebImportCounts& counts, IPro
   progress.SetCancel([this] { WebImportClient.Cancel(); });
   THttpResult result = WebImportClient.Get(WebImportRequest(ProxySettings()));
   progress.SetCancel({});
+  if (result.Outcome == THttpOutcome::Cancelled) return false;
   if (!result.Ok()) {
     progress.Hide();
     prompter.Error(FormatHttpFailure(result));
-    return;
+    return true;
   }
   const QString cut = CutNutrientsText(PageTextFromBody(result.Body));
   result.Body.clear();
   ParseNutrientsText(cut, mode, counts, &progress);
+  return true;
 }
 
 void TDocument::ParseNutrientsText(const QString& cutText, int mode, TWebImportCounts& counts,

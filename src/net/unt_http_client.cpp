@@ -73,6 +73,12 @@ THttpResult Failure(THttpOutcome outcome, const QString& text, QByteArray body =
   return r;
 }
 
+// A request that ended with an exception of its own (out of memory, no
+// thread to run on).
+THttpResult ExceptionFailure(const std::exception& e) {
+  return Failure(THttpOutcome::Transport, HttpTransportFailureText(-1, false, false, QString::fromLocal8Bit(e.what())));
+}
+
 // The proxy options; an error text when the settings cannot be used.
 QString ApplyProxy(CURL* curl, const TProxySettings& proxy) {
   if (proxy.Kind == TProxyKind::None) {
@@ -81,9 +87,8 @@ QString ApplyProxy(CURL* curl, const TProxySettings& proxy) {
     return QString();
   }
   const QString host = proxy.Host.trimmed();
-  if (host.isEmpty()) return QStringLiteral("No proxy server is given");
-  if (proxy.Port < 1 || proxy.Port > 65535)
-    return QStringLiteral("Proxy port %1 is outside 1 to 65535").arg(proxy.Port);
+  if (host.isEmpty()) return kHttpNoProxyHostText;
+  if (proxy.Port < 1 || proxy.Port > 65535) return kHttpProxyPortText.arg(proxy.Port);
   curl_easy_setopt(curl, CURLOPT_PROXY, host.toUtf8().constData());
   // Every host goes through it: the environment's exemptions do not apply.
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
@@ -106,6 +111,59 @@ TProxySettings ProxyFromSettings(bool useProxy, int typeIndex, const QString& se
   return p;
 }
 
+QString HttpTooLargeText(qint64 maxBodyBytes) {
+  constexpr qint64 kMiB = qint64(1) << 20;
+  const QString cap = maxBodyBytes > 0 && maxBodyBytes % kMiB == 0
+                          ? QStringLiteral("%1 МБ").arg(maxBodyBytes / kMiB)
+                          : QStringLiteral("%1 байт").arg(maxBodyBytes);
+  return QStringLiteral("Ответ сервера больше допустимых ") + cap;
+}
+
+QString HttpTransportFailureText(int curlCode, bool viaProxy, bool connected, const QString& curlText) {
+  QString text;
+  switch (curlCode) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      text = viaProxy ? kHttpProxyNotFoundText : kHttpHostNotFoundText;  // a proxy resolves the host itself
+      break;
+    case CURLE_COULDNT_RESOLVE_PROXY: text = kHttpProxyNotFoundText; break;
+    case CURLE_COULDNT_CONNECT: text = viaProxy ? kHttpProxyRefusedText : kHttpConnectionRefusedText; break;
+    case CURLE_PROXY: text = kHttpProxyRefusedText; break;
+    case CURLE_OPERATION_TIMEDOUT: text = connected ? kHttpTotalTimeoutText : kHttpConnectTimeoutText; break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+    case CURLE_USE_SSL_FAILED:
+      text = kHttpTlsFailureText;
+      break;
+    case CURLE_TOO_MANY_REDIRECTS: text = kHttpTooManyRedirectsText; break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      text = kHttpUnsupportedAddressText;
+      break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      text = kHttpConnectionLostText;
+      break;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      text = kHttpBadAnswerText;
+      break;
+    default: text = kHttpNetworkErrorText; break;
+  }
+  const QString more = curlText.trimmed();
+  return more.isEmpty() ? text : text + QStringLiteral(" (") + more + QLatin1Char(')');
+}
+
 QString FormatHttpFailure(const THttpResult& result) {
   return QStringLiteral("Failed : ") + QString::number(result.StatusCode) + QLatin1Char(' ') + result.Reason;
 }
@@ -113,7 +171,7 @@ QString FormatHttpFailure(const THttpResult& result) {
 THttpResult PerformHttpGet(const THttpRequest& request, const std::atomic<bool>* cancel) {
   EnsureCurlGlobalInit();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
-  if (!handle) return Failure(THttpOutcome::Transport, QStringLiteral("libcurl could not start a transfer"));
+  if (!handle) return Failure(THttpOutcome::Transport, kHttpNetworkErrorText);
   CURL* curl = handle.get();
 
   TTransferSink sink;
@@ -150,7 +208,7 @@ THttpResult PerformHttpGet(const THttpRequest& request, const std::atomic<bool>*
   if (const QString proxyError = ApplyProxy(curl, request.Proxy); !proxyError.isEmpty())
     return Failure(THttpOutcome::Transport, proxyError);
 
-  if (sink.Cancelled()) return Failure(THttpOutcome::Cancelled, QStringLiteral("Request cancelled"));
+  if (sink.Cancelled()) return Failure(THttpOutcome::Cancelled, kHttpCancelledText);
   const CURLcode code = curl_easy_perform(curl);
 
   if (code == CURLE_OK) {
@@ -163,11 +221,17 @@ THttpResult PerformHttpGet(const THttpRequest& request, const std::atomic<bool>*
     r.Body = std::move(sink.Body);
     return r;
   }
-  if (sink.Cancelled()) return Failure(THttpOutcome::Cancelled, QStringLiteral("Request cancelled"), sink.Body);
+  if (sink.Cancelled()) return Failure(THttpOutcome::Cancelled, kHttpCancelledText, sink.Body);
   if (sink.OverCap || code == CURLE_FILESIZE_EXCEEDED)
-    return Failure(THttpOutcome::TooLarge,
-                   QStringLiteral("The answer is larger than %1 bytes").arg(sink.MaxBodyBytes), sink.Body);
-  const QString text = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
+    return Failure(THttpOutcome::TooLarge, HttpTooLargeText(sink.MaxBodyBytes), sink.Body);
+  // Past the connect (with its proxy and TLS handshakes) the request is sent.
+  curl_off_t pretransfer = 0;
+  const bool connected = curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK &&
+                         pretransfer > 0;
+  const QString curlText =
+      errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
+  const QString text =
+      HttpTransportFailureText(int(code), request.Proxy.Kind != TProxyKind::None, connected, curlText);
   return Failure(code == CURLE_OPERATION_TIMEDOUT ? THttpOutcome::TimedOut : THttpOutcome::Transport, text,
                  sink.Body);
 }
@@ -189,7 +253,7 @@ void THttpClient::Cancel() {
 }
 
 THttpResult THttpClient::Get(const THttpRequest& request) {
-  if (IsBusy()) return Failure(THttpOutcome::Busy, QStringLiteral("Another request is still waiting"));
+  if (IsBusy()) return Failure(THttpOutcome::Busy, kHttpBusyText);
   auto state = std::make_shared<TState>();
   {
     std::lock_guard<std::mutex> guard(FStateLock);
@@ -209,12 +273,12 @@ THttpResult THttpClient::Get(const THttpRequest& request) {
         try {
           state->Result = PerformHttpGet(request, &state->Cancel);
         } catch (const std::exception& e) {  // out of memory for the body
-          state->Result = Failure(THttpOutcome::Transport, QString::fromLocal8Bit(e.what()));
+          state->Result = ExceptionFailure(e);
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
       });
     } catch (const std::system_error& e) {
-      state->Result = Failure(THttpOutcome::Transport, QString::fromLocal8Bit(e.what()));
+      state->Result = ExceptionFailure(e);
     }
     if (worker.joinable()) {
       // Returns when the worker is done, or earlier when the application

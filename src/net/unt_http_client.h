@@ -62,10 +62,43 @@ enum class THttpOutcome {
 struct THttpResult {
   THttpOutcome Outcome = THttpOutcome::Transport;
   int StatusCode = 0;  // the answer's status; 0 for every outcome but Ok and HttpError
-  QString Reason;      // the answer's reason phrase, or the failure's text
+  QString Reason;      // the answer's reason phrase, or the failure's text (below)
   QByteArray Body;     // what arrived, up to the cap (an error page too)
   bool Ok() const { return Outcome == THttpOutcome::Ok; }
 };
+
+// The failure texts a user reads after "Failed : 0 ". Where libcurl said
+// more, its own text follows in brackets: "Сервер отклонил соединение
+// (Failed to connect to ...)".
+inline const QString kHttpHostNotFoundText = QStringLiteral("Сервер не найден");
+inline const QString kHttpProxyNotFoundText = QStringLiteral("Прокси-сервер не найден");
+inline const QString kHttpConnectionRefusedText = QStringLiteral("Сервер отклонил соединение");
+inline const QString kHttpProxyRefusedText = QStringLiteral("Прокси-сервер отклонил соединение");
+inline const QString kHttpConnectTimeoutText = QStringLiteral("Истекло время ожидания соединения с сервером");
+inline const QString kHttpTotalTimeoutText = QStringLiteral("Истекло время ожидания ответа сервера");
+inline const QString kHttpTlsFailureText = QStringLiteral("Не удалось установить защищённое соединение");
+inline const QString kHttpTooManyRedirectsText = QStringLiteral("Слишком много перенаправлений");
+inline const QString kHttpUnsupportedAddressText =
+    QStringLiteral("Адрес не поддерживается: допустимы только http и https");
+inline const QString kHttpConnectionLostText = QStringLiteral("Соединение с сервером прервано");
+inline const QString kHttpBadAnswerText = QStringLiteral("Ответ сервера не удалось прочитать");
+inline const QString kHttpNetworkErrorText = QStringLiteral("Ошибка сети");
+inline const QString kHttpCancelledText = QStringLiteral("Запрос отменён");
+inline const QString kHttpBusyText = QStringLiteral("Предыдущий запрос ещё не завершён");
+inline const QString kHttpNoProxyHostText = QStringLiteral("Не указан прокси-сервер");
+inline const QString kHttpProxyPortText = QStringLiteral("Порт прокси-сервера %1 не от 1 до 65535");  // the port
+
+// "Ответ сервера больше допустимых <cap>": the cap in whole megabytes ("32
+// МБ") where it is one, else in bytes ("1000 байт").
+QString HttpTooLargeText(qint64 maxBodyBytes);
+
+// The text of a transfer that libcurl ended with `curlCode` (a CURLcode):
+// the user's text of its kind, then `curlText` in brackets when there is
+// one. `viaProxy`: the request went to a proxy, so a refused or unresolved
+// connection is the proxy's. `connected`: the connection (and its proxy and
+// TLS handshakes) had been made, so a time-out is the answer's, not the
+// connect's.
+QString HttpTransportFailureText(int curlCode, bool viaProxy, bool connected, const QString& curlText);
 
 // "Failed : <status code> <reason phrase or failure text>".
 QString FormatHttpFailure(const THttpResult& result);

@@ -58,15 +58,61 @@ int HexDigit(QChar c) {
   return -1;
 }
 
+// What an integer's text may hold (TryParseDecimalInt): blanks, a sign,
+// digits.
+bool MayBeInInteger(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= u'0' && u <= u'9') || u == u' ' || u == u'+' || u == u'-';
+}
+
 // The unquoted number after "element_id": from 2 characters past the key's
 // closing quote (1-based `keyEnd`) up to the next comma; 0 when it is no
-// integer.
-int ReadElementId(QStringView text, qsizetype keyEnd) {
+// integer. The scan stops at the first character no integer holds, so it
+// never reaches past the next quote (the next token): over a whole page the
+// scans cover each character at most once. `scanned` grows by the
+// characters looked at.
+int ReadElementId(QStringView text, qsizetype keyEnd, qint64& scanned) {
   const qsizetype from = keyEnd + 1;  // 0-based index of 1-based keyEnd + 2
-  const qsizetype comma = text.indexOf(u',', keyEnd - 1);
-  if (comma < 0 || comma <= from) return 0;
+  if (keyEnd >= text.size() || text[keyEnd] == u',') {
+    // Nothing or a comma right after the quote: no number.
+    scanned += keyEnd < text.size() ? 1 : 0;
+    return 0;
+  }
+  qsizetype at = from;
+  while (at < text.size() && MayBeInInteger(text[at])) ++at;
+  scanned += at - keyEnd + (at < text.size() ? 1 : 0);
+  // Anything but a comma here puts a character no integer holds before the
+  // next comma, if there is one.
+  if (at >= text.size() || text[at] != u',' || at == from) return 0;
   int id = 0;
-  return TryParseDecimalInt(text.sliced(from, comma - from), id) ? id : 0;
+  return TryParseDecimalInt(text.sliced(from, at - from), id) ? id : 0;
+}
+
+// The first double quote at or after `from`, or -1. Most tokens are short:
+// the next few characters are looked at one by one before the search that
+// pays off over long ones.
+qsizetype FindQuote(QStringView text, qsizetype from) {
+  const qsizetype near = qMin(text.size(), from + 16);
+  for (qsizetype i = from; i < near; ++i)
+    if (text[i] == u'"') return i;
+  return near < text.size() ? text.indexOf(u'"', near) : -1;
+}
+
+// The text with every CR LF pair removed, in one pass.
+QString WithoutCrLf(const QString& text) {
+  if (!text.contains(QLatin1String("\r\n"))) return text;
+  QString out;
+  out.reserve(text.size());
+  const qsizetype n = text.size();
+  qsizetype done = 0;
+  for (qsizetype i = 0; i + 1 < n; ++i) {
+    if (text[i] != u'\r' || text[i + 1] != u'\n') continue;
+    out += QStringView(text).sliced(done, i - done);
+    done = i + 2;
+    ++i;
+  }
+  out += QStringView(text).sliced(done);
+  return out;
 }
 
 }  // namespace
@@ -84,29 +130,61 @@ THttpRequest WebImportRequest(const TProxySettings& proxy) {
 
 QString PageTextFromBody(const QByteArray& body) {
   const QString text = DecodeBodyText(body);
-  QString out;
-  out.reserve(text.size() + text.size() / 32 + 2);
+  const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
   const qsizetype n = text.size();
+  // First the size: every line end becomes CR LF, and the last line gets one.
+  qsizetype size = n;
   for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text[i];
+    if (in[i] == u'\r' && i + 1 < n && in[i + 1] == u'\n') ++i;
+    else if (in[i] == u'\r' || in[i] == u'\n') ++size;
+  }
+  const bool endsInLineEnd = n > 0 && (in[n - 1] == u'\r' || in[n - 1] == u'\n');
+  if (n > 0 && !endsInLineEnd) size += 2;
+  if (size == n) return text;  // its lines already end in CR LF
+  QString out(size, Qt::Uninitialized);
+  char16_t* o = reinterpret_cast<char16_t*>(out.data());
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = in[i];
     if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-      out += QLatin1String("\r\n");
+      if (c == u'\r' && i + 1 < n && in[i + 1] == u'\n') ++i;
+      *o++ = u'\r';
+      *o++ = u'\n';
     } else {
-      out += c;
+      *o++ = c;
     }
   }
-  if (!out.isEmpty() && !out.endsWith(QLatin1String("\r\n"))) out += QLatin1String("\r\n");
+  if (n > 0 && !endsInLineEnd) {
+    *o++ = u'\r';
+    *o++ = u'\n';
+  }
   return out;
 }
 
-QString CutNutrientsText(const QString& pageText) {
+namespace {
+
+// Where the cut starts in the page text and how long it is; a length of 0
+// or less: no cut.
+std::pair<qsizetype, qsizetype> NutrientsCutSpan(const QString& pageText) {
   const qsizetype p1 = pageText.indexOf(kNutrientsStartMarker);
   const qsizetype p2 = pageText.indexOf(kNutrientsEndMarker);
-  if (p1 < 0 || p2 < 0) return QString();
-  const qsizetype length = p2 - p1 - 25;
+  if (p1 < 0 || p2 < 0) return {0, 0};
+  return {p1 + kNutrientsStartMarker.size(), p2 - p1 - 25};
+}
+
+}  // namespace
+
+QString CutNutrientsText(const QString& pageText) {
+  const auto [start, length] = NutrientsCutSpan(pageText);
+  return length > 0 ? pageText.mid(start, length) : QString();
+}
+
+QString CutNutrientsText(QString&& pageText) {
+  const auto [start, length] = NutrientsCutSpan(pageText);
   if (length <= 0) return QString();
-  return pageText.mid(p1 + kNutrientsStartMarker.size(), length);
+  // In place: the text after the cut is dropped, the text before it skipped.
+  pageText.truncate(start + length);
+  pageText.remove(0, start);
+  return std::move(pageText);
 }
 
 int GetKeyKind(QStringView token) {
@@ -119,9 +197,9 @@ TQuotedToken GetNextQuotedToken(QStringView text, qsizetype start) {
   TQuotedToken t;
   t.End = start;
   if (start < 0 || start >= text.size()) return t;
-  const qsizetype q1 = text.indexOf(u'"', start);  // 0-based: the first quote at or after start + 1
+  const qsizetype q1 = FindQuote(text, start);  // 0-based: the first quote at or after start + 1
   if (q1 < 0) return t;
-  const qsizetype q2 = text.indexOf(u'"', q1 + 1);
+  const qsizetype q2 = FindQuote(text, q1 + 1);
   if (q2 < 0) return t;
   t.End = q2 + 1;
   t.Token = text.sliced(q1 + 1, q2 - q1 - 1);
@@ -131,10 +209,16 @@ TQuotedToken GetNextQuotedToken(QStringView text, qsizetype start) {
 QString UnescapeUnicode(QStringView text) {
   QString out;
   out.reserve(text.size());
+  const qsizetype n = text.size();
   qsizetype done = 0;
-  for (qsizetype at = text.indexOf(u"\\u"); at >= 0; at = text.indexOf(u"\\u", at)) {
+  qsizetype at = 0;
+  while (at + 1 < n) {
+    if (text[at] != u'\\' || text[at + 1] != u'u') {
+      ++at;
+      continue;
+    }
     char16_t unit = 0;
-    bool hex = at + 6 <= text.size();
+    bool hex = at + 6 <= n;
     for (qsizetype k = at + 2; hex && k < at + 6; ++k) {
       const int d = HexDigit(text[k]);
       hex = d >= 0;
@@ -191,12 +275,13 @@ int NutrientsProgressPosition(int done, int total) {
 }
 
 TNutrientsParseResult ParseNutrientsText(const QString& cutText, const TNutrientsParseHooks& hooks) {
-  QString joined = cutText;
-  joined.remove(QLatin1String("\r\n"));
+  const QString joined = WithoutCrLf(cutText);
   const QStringView text(joined);
 
   TNutrientsParseResult result;
+  result.Scanned = cutText.size();  // the line breaks looked for
   result.Total = CountNutrientRecords(text);
+  result.Scanned += text.size();
   TZVSoilComponentPtr current;
   QString symbol;  // empty: no element selected
   int previousKind = kkValue;
@@ -216,7 +301,11 @@ TNutrientsParseResult ParseNutrientsText(const QString& cutText, const TNutrient
   qsizetype position = 0;
   for (;;) {
     const TQuotedToken next = GetNextQuotedToken(text, position);
-    if (next.End == position) break;
+    if (next.End == position) {
+      result.Scanned += text.size() - position;
+      break;
+    }
+    result.Scanned += next.End - position;
     position = next.End;
     const QStringView token = TrimBlanks(next.Token);
     const int kind = GetKeyKind(token);
@@ -225,7 +314,7 @@ TNutrientsParseResult ParseNutrientsText(const QString& cutText, const TNutrient
         current = std::make_shared<TZVSoilComponent>();
         break;
       case kkElementId:
-        symbol = GetElementNameById(ReadElementId(text, position));
+        symbol = GetElementNameById(ReadElementId(text, position, result.Scanned));
         break;
       case kkActualElements:
         if (current) complete();

@@ -8,7 +8,8 @@
 // "quantity" pair adds an element, and "actual_elements" completes it.
 //
 // The parser never throws and never stops half-way on a malformed page; what
-// it cannot read it leaves out. It fills the records it can know by itself
+// it cannot read it leaves out. Its scans only move forward: the time it
+// takes grows with the page's size, whatever the page holds. It fills the records it can know by itself
 // (name, brand, element symbol and percentage); the look-up of each symbol in
 // the element table and the merge into the components table belong to the
 // document, which takes them through the hooks below, in page order.
@@ -50,6 +51,9 @@ QString PageTextFromBody(const QByteArray& body);
 // characters before kNutrientsEndMarker. Empty when either marker is missing
 // or the second does not come far enough after the first.
 QString CutNutrientsText(const QString& pageText);
+// The same cut, taken from a page text that is not needed afterwards,
+// without copying it.
+QString CutNutrientsText(QString&& pageText);
 
 // Key kinds of tokens, compared exactly, with case.
 enum TKeyKind : int {
@@ -113,6 +117,10 @@ struct TNutrientsParseResult {
   int Total = 0;                // CountNutrientRecords: the progress bar's 100 %
   int Completed = 0;            // fertilisers completed, accepted or not
   int Excluded = 0;             // completed but not accepted
+  // The characters the parse's scans passed over, each scan counted on its
+  // own (the line-break removal, the record count, the token and element-id
+  // scans): a few times the text's size, whatever the page holds.
+  qint64 Scanned = 0;
 };
 
 // Reads the cut text (its CR LF pairs removed first) and reports every

@@ -608,6 +608,22 @@ TEST(FileImport, MissingAndOversizedFilesMergeNothing) {
   EXPECT_EQ(f.Dump(), before);
 }
 
+TEST(FileImport, SmallFileIsReadWithoutSettingTheSizeCapAside) {
+  // A file of a few hundred bytes needs no more memory than that: with 24 MB
+  // of address space to spare, far below the 64 MB cap, it still imports.
+  TImportFixture f;
+  const QString file = f.File(Q("small.xml"), Xml(Q("<Components><Component Name=\"Хелат\" Breeder=\"X\">"
+                                                     "<Element Name=\"K\" Value=\"1\"/></Component></Components>")));
+  f.prompter.mergeModeAnswers = {mmOverwrite};
+  {
+    const TAddressSpaceLimit limit(24 << 20);
+    if (!limit.Active()) GTEST_SKIP() << "the address space cannot be limited here";
+    RunGuarded(f.prompter, [&] { f.d.ImportFileCommand(f.prompter, file); });
+  }
+  EXPECT_TRUE(f.prompter.errors.isEmpty()) << f.prompter.errors.join(Q("\n")).toStdString();
+  EXPECT_GE(FindComponentRow(f.d.nxtgrdComponents, *MakeRecord(Q("Хелат"), Q("X"))), 0);
+}
+
 TEST(FileImport, WhatWouldTakeTheDatabasePastTheLimitsMergesNothing) {
   // The open database with the file's records must stay a database that
   // the program opens again once it is saved.

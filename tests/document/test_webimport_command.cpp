@@ -287,19 +287,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "Failed : 407 Proxy Authentication Required"},
         FailureCase{"ConnectionRefused",
                     [](WebFixture&, auto&) { NetConfig().CalculatorHost = Q("127.0.0.1:%1").arg(UnusedLocalPort()); },
-                    "Failed : 0 "},
-        // The server never answers; the user cancels from the progress dialog.
-        FailureCase{"CancelledFromTheProgressDialog",
+                    "Failed : 0 Сервер отклонил соединение ("},
+        FailureCase{"ProxyRefused",
                     [](WebFixture& f, auto&) {
-                      f.server.Serve("/calc", TLocalHttpServer::Stalled());
-                      f.progress.onShow = [&f] {
-                        QTimer::singleShot(100, [&f] {
-                          if (f.progress.cancel) f.progress.cancel();
-                        });
-                      };
+                      const TSettingsItemsIndex& x = f.d.SettingsIndex;
+                      f.d.SettingsItems.SetChecked(x.NxCheckBoxUseProxy, true);
+                      f.d.SettingsItems.SetChoiceIndex(x.NxTextServer, 0);
+                      f.d.SettingsItems.SetText(x.NxTextServer, Q("127.0.0.1"));
+                      f.d.SettingsItems.SetNumber(x.NxSpinProxyPort, UnusedLocalPort());
                     },
-                    "Failed : 0 Request cancelled"}),
+                    "Failed : 0 Прокси-сервер отклонил соединение ("},
+        // One byte past the 32 MiB of the page.
+        FailureCase{"PageTooLarge",
+                    [](WebFixture& f, auto&) {
+                      f.server.Serve("/calc", TLocalHttpServer::Page(QByteArray((32 << 20) + 1, ' ')));
+                    },
+                    "Failed : 0 Ответ сервера больше допустимых 32 МБ"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(WebImportCommand, CancelFromTheProgressDialogEndsTheCommandWithoutAMessage) {
+  // The server never answers; the user cancels while the page downloads.
+  WebFixture f;
+  f.server.Serve("/calc", TLocalHttpServer::Stalled());
+  f.progress.onShow = [&f] {
+    QTimer::singleShot(100, [&f] {
+      if (f.progress.cancel) f.progress.cancel();
+    });
+  };
+  const std::string before = f.Dump();
+  f.Run(mmOverwrite);
+
+  EXPECT_TRUE(f.prompter.errors.isEmpty()) << f.prompter.errors.join(Q("\n")).toStdString();
+  EXPECT_TRUE(f.prompter.informations.isEmpty()) << f.prompter.informations.join(Q("\n")).toStdString();
+  EXPECT_EQ(f.Dump(), before);
+  EXPECT_EQ(f.d.rebuilds, 0);
+  EXPECT_FALSE(f.progress.shown);
+  EXPECT_FALSE(f.d.WebImportClient.IsBusy());
+  EXPECT_EQ(f.server.Requests().size(), 1);
+}
 
 // ---------------------------------------------------------------- proxies and re-entry
 
@@ -357,7 +382,9 @@ TEST(WebImportCommand, SecondCommandWhileTheFirstWaitsDoesNothing) {
   EXPECT_EQ(f.prompter.mergeModeQuestions.size(), 1);
   EXPECT_TRUE(second.steps.isEmpty());
   EXPECT_EQ(f.server.Requests().size(), 1);
-  EXPECT_EQ(f.prompter.errors, QStringList{Q("Failed : 0 Request cancelled")});
+  // The first command was cancelled: nothing to say.
+  EXPECT_TRUE(f.prompter.errors.isEmpty()) << f.prompter.errors.join(Q("\n")).toStdString();
+  EXPECT_TRUE(f.prompter.informations.isEmpty());
 }
 
 }  // namespace

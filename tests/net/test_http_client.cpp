@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <curl/curl.h>
+
 #include <functional>
 #include <memory>
 
@@ -33,8 +35,9 @@ struct OutcomeCase {
   std::function<void(TLocalHttpServer&, THttpRequest&)> setup;  // serves "/page", may change the request
   THttpOutcome outcome;
   int status;
-  const char* reason;   // the reason phrase, or a part of the failure text
+  QString reason;       // the reason phrase, or the start of the failure text
   QByteArray body;      // expected for Ok
+  const char* curlText = nullptr;  // a part of libcurl's text, in brackets after the failure text
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
@@ -52,10 +55,13 @@ TEST_P(HttpOutcomes, ResultSaysWhatHappened) {
   EXPECT_EQ(r.Outcome, c.outcome);
   EXPECT_EQ(r.Ok(), c.outcome == THttpOutcome::Ok);
   EXPECT_EQ(r.StatusCode, c.status);
-  if (c.outcome == THttpOutcome::Ok || c.outcome == THttpOutcome::HttpError) {
-    EXPECT_EQ(r.Reason, QString::fromUtf8(c.reason));
+  if (!c.curlText) {
+    EXPECT_EQ(r.Reason, c.reason);
   } else {
-    EXPECT_TRUE(r.Reason.contains(QString::fromUtf8(c.reason), Qt::CaseInsensitive)) << r.Reason.toStdString();
+    // "<the user's text> (<libcurl's text>)"
+    EXPECT_TRUE(r.Reason.startsWith(c.reason + QStringLiteral(" ("))) << r.Reason.toStdString();
+    EXPECT_TRUE(r.Reason.endsWith(u')')) << r.Reason.toStdString();
+    EXPECT_TRUE(r.Reason.contains(QString::fromUtf8(c.curlText), Qt::CaseInsensitive)) << r.Reason.toStdString();
   }
   if (c.outcome == THttpOutcome::Ok) {
     EXPECT_EQ(r.Body, c.body);
@@ -100,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Serve("/page", TLocalHttpServer::Stalled());
                       r.TotalTimeoutMs = 300;
                     },
-                    THttpOutcome::TimedOut, 0, "timed out", {}},
+                    THttpOutcome::TimedOut, 0, kHttpTotalTimeoutText, {}, "timed out"},
         OutcomeCase{"BodyAtTheCap",
                     [](auto& s, auto& r) {
                       s.Serve("/page", TLocalHttpServer::Page(Bytes(1000)));
@@ -112,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Serve("/page", TLocalHttpServer::Page(Bytes(1001)));
                       r.MaxBodyBytes = 1000;
                     },
-                    THttpOutcome::TooLarge, 0, "1000 bytes", {}},
+                    THttpOutcome::TooLarge, 0, QStringLiteral("Ответ сервера больше допустимых 1000 байт"), {}},
         OutcomeCase{"BodyOverTheCapWithoutLength",
                     [](auto& s, auto& r) {
                       Reply reply = TLocalHttpServer::Page(Bytes(100'000));
@@ -120,12 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
                       s.Serve("/page", reply);
                       r.MaxBodyBytes = 1000;
                     },
-                    THttpOutcome::TooLarge, 0, "1000 bytes", {}},
+                    THttpOutcome::TooLarge, 0, HttpTooLargeText(1000), {}},
         OutcomeCase{"ConnectionRefused",
                     [](auto&, auto& r) {
                       r.Url = QStringLiteral("http://127.0.0.1:%1/page").arg(UnusedLocalPort());
                     },
-                    THttpOutcome::Transport, 0, "connect", {}},
+                    THttpOutcome::Transport, 0, kHttpConnectionRefusedText, {}, "connect"},
         OutcomeCase{"FiveRedirectsFollowed",
                     [](auto& s, auto& r) {
                       s.Serve("/page", TLocalHttpServer::Page("end"));
@@ -139,16 +145,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RedirectChain(s, 6);
                       r.Url = s.Url(QStringLiteral("/r0"));
                     },
-                    THttpOutcome::Transport, 0, "redirect", {}},
+                    THttpOutcome::Transport, 0, kHttpTooManyRedirectsText, {}, "redirect"},
         OutcomeCase{"RedirectToAnotherSchemeRefused",
                     [](auto& s, auto& r) {
                       s.Serve("/r0", TLocalHttpServer::Redirect("ftp://127.0.0.1/list.txt"));
                       r.Url = s.Url(QStringLiteral("/r0"));
                     },
-                    THttpOutcome::Transport, 0, "ftp", {}},
+                    THttpOutcome::Transport, 0, kHttpUnsupportedAddressText, {}, "ftp"},
         OutcomeCase{"OtherSchemeRefused",
                     [](auto&, auto& r) { r.Url = QStringLiteral("file:///etc/hostname"); },
-                    THttpOutcome::Transport, 0, "file", {}}),
+                    THttpOutcome::Transport, 0, kHttpUnsupportedAddressText, {}, "file"}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
 TEST(HttpClient, DefaultCapsOfTheImportAndTheUpdateCheck) {
@@ -230,7 +236,7 @@ TEST(HttpClient, CancelFromAnotherThreadEndsTheWait) {
   request.TotalTimeoutMs = 60'000;  // a cancel that did not work would end as TimedOut, much later
   const THttpResult r = client.Get(request);
   EXPECT_EQ(r.Outcome, THttpOutcome::Cancelled);
-  EXPECT_EQ(FormatHttpFailure(r), QStringLiteral("Failed : 0 ") + r.Reason);
+  EXPECT_EQ(FormatHttpFailure(r), QStringLiteral("Failed : 0 ") + kHttpCancelledText);
 }
 
 TEST(HttpClient, ClientDeletedWhileWaitingCancelsAndReturns) {
@@ -243,6 +249,126 @@ TEST(HttpClient, ClientDeletedWhileWaitingCancelsAndReturns) {
   THttpRequest request = LocalRequest(server.Url(QStringLiteral("/page")));
   request.TotalTimeoutMs = 60'000;
   EXPECT_EQ(client->Get(request).Outcome, THttpOutcome::Cancelled);
+}
+
+// ---------------------------------------------------------------- failures the user reads
+
+// Takes connections and says nothing, or says `greeting` and closes.
+class TQuietService : public TLocalTcpService {
+ public:
+  explicit TQuietService(const QByteArray& greeting = {}) {
+    Start([greeting](QTcpSocket* socket) {
+      if (greeting.isEmpty()) return;
+      socket->write(greeting);
+      socket->disconnectFromHost();
+    });
+  }
+  ~TQuietService() override { Stop(); }
+};
+
+struct TransportCase {
+  const char* name;
+  // May start a service the request goes to, kept in `service` for the run.
+  std::function<void(THttpRequest&, std::unique_ptr<TLocalTcpService>& service)> setup;
+  THttpOutcome outcome;
+  QString text;          // before libcurl's text
+  const char* curlText;  // a part of libcurl's text, in brackets
+};
+
+void PrintTo(const TransportCase& c, std::ostream* os) { *os << c.name; }
+
+class HttpTransportFailures : public ::testing::TestWithParam<TransportCase> {};
+
+TEST_P(HttpTransportFailures, SayWhatFailedInRussianWithLibcurlsText) {
+  const TransportCase& c = GetParam();
+  TLocalHttpServer server;
+  server.Serve("/page", TLocalHttpServer::Page("page"));
+  THttpRequest request = LocalRequest(server.Url(QStringLiteral("/page")));
+  std::unique_ptr<TLocalTcpService> service;
+  c.setup(request, service);
+  THttpClient client;
+  const THttpResult r = client.Get(request);
+
+  EXPECT_EQ(r.Outcome, c.outcome);
+  EXPECT_EQ(r.StatusCode, 0);
+  EXPECT_TRUE(r.Reason.startsWith(c.text + QStringLiteral(" ("))) << r.Reason.toStdString();
+  EXPECT_TRUE(r.Reason.endsWith(u')')) << r.Reason.toStdString();
+  EXPECT_TRUE(r.Reason.contains(QString::fromUtf8(c.curlText), Qt::CaseInsensitive)) << r.Reason.toStdString();
+  EXPECT_EQ(FormatHttpFailure(r), QStringLiteral("Failed : 0 ") + r.Reason);
+  EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+TProxySettings LocalProxy(TProxyKind kind, quint16 port) { return {kind, QStringLiteral("127.0.0.1"), port}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpTransportFailures,
+    ::testing::Values(
+        TransportCase{"HttpProxyAtAClosedPort",
+                      [](THttpRequest& r, auto&) { r.Proxy = LocalProxy(TProxyKind::Http, UnusedLocalPort()); },
+                      THttpOutcome::Transport, kHttpProxyRefusedText, "connect"},
+        TransportCase{"Socks4ProxyAtAClosedPort",
+                      [](THttpRequest& r, auto&) { r.Proxy = LocalProxy(TProxyKind::Socks4, UnusedLocalPort()); },
+                      THttpOutcome::Transport, kHttpProxyRefusedText, "connect"},
+        // The proxy answers, but cannot reach the server.
+        TransportCase{"Socks4ProxyRefusesTheServer",
+                      [](THttpRequest& r, std::unique_ptr<TLocalTcpService>& service) {
+                        auto proxy = std::make_unique<TLocalSocks4Proxy>();
+                        r.Proxy = LocalProxy(TProxyKind::Socks4, proxy->Port());
+                        r.Url = QStringLiteral("http://127.0.0.1:%1/page").arg(UnusedLocalPort());
+                        service = std::move(proxy);
+                      },
+                      THttpOutcome::Transport, kHttpProxyRefusedText, "SOCKS4"},
+        // A proxy that never answers the handshake: the connect time-out runs out.
+        TransportCase{"ConnectNeverCompletes",
+                      [](THttpRequest& r, std::unique_ptr<TLocalTcpService>& service) {
+                        service = std::make_unique<TQuietService>();
+                        r.Proxy = LocalProxy(TProxyKind::Socks4, service->Port());
+                        r.ConnectTimeoutMs = 300;
+                      },
+                      THttpOutcome::TimedOut, kHttpConnectTimeoutText, "timed out"},
+        // HTTPS to a server that speaks plain HTTP.
+        TransportCase{"TlsHandshakeFails",
+                      [](THttpRequest& r, std::unique_ptr<TLocalTcpService>& service) {
+                        service = std::make_unique<TQuietService>("HTTP/1.1 400 Bad Request\r\n\r\n");
+                        r.Url = QStringLiteral("https://127.0.0.1:%1/page").arg(service->Port());
+                      },
+                      THttpOutcome::Transport, kHttpTlsFailureText, ""}),
+    [](const ::testing::TestParamInfo<TransportCase>& info) { return std::string(info.param.name); });
+
+TEST(HttpClient, FailureTextOfEachKindOfLibcurlError) {
+  struct Case {
+    int code;
+    bool viaProxy;
+    bool connected;
+    QString text;
+  };
+  const Case cases[] = {
+      {CURLE_COULDNT_RESOLVE_HOST, false, false, kHttpHostNotFoundText},
+      {CURLE_COULDNT_RESOLVE_HOST, true, false, kHttpProxyNotFoundText},
+      {CURLE_COULDNT_RESOLVE_PROXY, true, false, kHttpProxyNotFoundText},
+      {CURLE_COULDNT_CONNECT, false, false, kHttpConnectionRefusedText},
+      {CURLE_COULDNT_CONNECT, true, false, kHttpProxyRefusedText},
+      {CURLE_PROXY, true, false, kHttpProxyRefusedText},
+      {CURLE_OPERATION_TIMEDOUT, false, false, kHttpConnectTimeoutText},
+      {CURLE_OPERATION_TIMEDOUT, true, true, kHttpTotalTimeoutText},
+      {CURLE_SSL_CONNECT_ERROR, false, false, kHttpTlsFailureText},
+      {CURLE_PEER_FAILED_VERIFICATION, false, false, kHttpTlsFailureText},
+      {CURLE_TOO_MANY_REDIRECTS, false, true, kHttpTooManyRedirectsText},
+      {CURLE_UNSUPPORTED_PROTOCOL, false, false, kHttpUnsupportedAddressText},
+      {CURLE_RECV_ERROR, false, true, kHttpConnectionLostText},
+      {CURLE_GOT_NOTHING, false, true, kHttpConnectionLostText},
+      {CURLE_WEIRD_SERVER_REPLY, false, true, kHttpBadAnswerText},
+      {CURLE_OUT_OF_MEMORY, false, true, kHttpNetworkErrorText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(HttpTransportFailureText(c.code, c.viaProxy, c.connected, QStringLiteral("libcurl says")),
+              c.text + QStringLiteral(" (libcurl says)"));
+    EXPECT_EQ(HttpTransportFailureText(c.code, c.viaProxy, c.connected, QStringLiteral(" ")), c.text);
+  }
+  EXPECT_EQ(HttpTooLargeText(qint64(32) << 20), QStringLiteral("Ответ сервера больше допустимых 32 МБ"));
+  EXPECT_EQ(HttpTooLargeText(qint64(1) << 20), QStringLiteral("Ответ сервера больше допустимых 1 МБ"));
+  EXPECT_EQ(HttpTooLargeText(1000), QStringLiteral("Ответ сервера больше допустимых 1000 байт"));
 }
 
 // ---------------------------------------------------------------- proxies

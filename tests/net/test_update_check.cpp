@@ -105,8 +105,17 @@ TEST(UpdateCheck, AgainstALocalServer) {
   THttpRequest request = UpdateCheckRequest();
   request.TotalTimeoutMs = 300;
   const QString status = UpdateStatusText(client.Get(request));
-  EXPECT_TRUE(status.startsWith(Q("Failed : 0 "))) << status.toStdString();
-  EXPECT_GT(status.size(), Q("Failed : 0 ").size());
+  EXPECT_TRUE(status.startsWith(Q("Failed : 0 ") + kHttpTotalTimeoutText + Q(" ("))) << status.toStdString();
+
+  // No server at all: the user's text of the web import, libcurl's after it.
+  NetConfig().UpdateHost = Q("127.0.0.1:%1").arg(UnusedLocalPort());
+  const QString refused = UpdateStatusText(client.Get(UpdateCheckRequest()));
+  EXPECT_TRUE(refused.startsWith(Q("Failed : 0 ") + kHttpConnectionRefusedText + Q(" ("))) << refused.toStdString();
+
+  // An answer past the 1 MiB cap of the check.
+  NetConfig().UpdateHost = server.Host();
+  server.Serve("/svn/wiki/i.txt", TLocalHttpServer::Page("nutrivex:15" + QByteArray(1 << 20, ' ')));
+  EXPECT_EQ(UpdateStatusText(client.Get(UpdateCheckRequest())), Q("Failed : 0 Ответ сервера больше допустимых 1 МБ"));
 }
 
 TEST(UpdateCheck, ReportsTheWaitThenTheOutcomeAndNeverStartsTwice) {

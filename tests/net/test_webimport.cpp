@@ -5,10 +5,12 @@
 
 #include <QFile>
 
+#include <functional>
 #include <random>
 
 #include "net/unt_net_config.h"
 #include "net/unt_webimport.h"
+#include "support/hostile_pages.h"
 #include "support/net_config_guard.h"
 
 namespace {
@@ -151,9 +153,55 @@ TEST(WebImportPage, DamagedPagesNeverBreakTheParser) {
   }
 }
 
+TEST(WebImportPage, HostilePagesAreReadInOnePassOverTheText) {
+  // Each shape's page of 300 000 bytes: what it gives, and how many
+  // characters the parse looked at, which stays a few times the text's size
+  // (an "element_id" that searched the rest of the text for its comma made
+  // it grow with the square of the page).
+  struct Expected {
+    const char* shape;
+    bool completedPerUnit;  // one fertiliser per repeated unit, else `completed`
+    int completed;
+    std::function<QString(qint64 units)> first;  // Dump of the first fertiliser
+  };
+  const Expected expected[] = {
+      {"NoCommas", true, 0, [](qint64) { return Q("T |  | "); }},  // no comma: no element id
+      {"ElementIdsWithoutCommas", false, 1, [](qint64) { return Q(" |  | "); }},
+      {"NoQuotes", false, 0, {}},
+      {"OneToken", false, 1, [](qint64 n) { return QString(n, u'a') + Q(" |  | "); }},
+      {"EmptyTokens", false, 0, {}},
+      {"UnicodeEscapes", false, 1, [](qint64 n) { return QString(n, u'А') + Q(" |  | "); }},
+      {"BrokenEscapes", false, 1, [](qint64 n) { return Q("\\u").repeated(n) + Q(" |  | "); }},
+      {"EmptyRecords", true, 0, [](qint64) { return Q(" |  | "); }},
+      {"EmptyLines", false, 0, {}},
+  };
+  ASSERT_EQ(std::size(expected), HostilePageShapes().size());
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const Expected& e = expected[i];
+    const THostilePageShape& shape = HostilePageShapes()[i];
+    ASSERT_STREQ(shape.Name, e.shape);
+    SCOPED_TRACE(e.shape);
+    qint64 units = 0;
+    const QString cut = CutNutrientsText(PageTextFromBody(HostilePage(shape, 300'000, &units)));
+    ASSERT_GE(cut.size(), 250'000);
+    const TNutrientsParseResult r = ParseNutrientsText(cut);
+
+    EXPECT_EQ(r.Completed, e.completedPerUnit ? units : e.completed);
+    ASSERT_EQ(qint64(r.Components.size()), qint64(r.Completed));
+    if (e.first) {
+      EXPECT_EQ(Dump(*r.Components.front()), e.first(units));
+    }
+    EXPECT_GE(r.Scanned, cut.size());
+    EXPECT_LE(r.Scanned, 4 * cut.size()) << r.Scanned << " characters scanned in a text of " << cut.size();
+  }
+}
+
 TEST(WebImportPage, CutSpansFromAfterTheFirstMarkerToFiveBeforeTheSecond) {
   const QString page = Q("xx") + kNutrientsStartMarker + Q("\"id\"};\r\n  ") + kNutrientsEndMarker + Q("1];");
   EXPECT_EQ(CutNutrientsText(page), Q("\"id\"}"));
+  EXPECT_EQ(CutNutrientsText(QString(page)), Q("\"id\"}"));  // cut in place from a text not needed afterwards
+  EXPECT_EQ(CutNutrientsText(kNutrientsEndMarker + page), QString());
+  EXPECT_EQ(CutNutrientsText(QString(kNutrientsEndMarker + page)), QString());
 }
 
 TEST(WebImportPage, BodyTextIsDecodedAndItsLinesEndInCrLf) {
@@ -271,6 +319,11 @@ TEST(WebImportTokens, ElementIdIsReadUpToTheNextComma) {
       {"\"element_id\":3\r\n,\"quantity\":\"1\"", "K"},  // CR LF removed first
       {R"("element_id":3 ,"quantity":"1")", ""},    // nothing may follow the digits
       {R"("element_id":3.5,"quantity":"1")", ""},
+      {R"("element_id":+3,"quantity":"1")", "K"},
+      {R"("element_id":3x,"quantity":"1")", ""},
+      {R"("element_id" 3,"quantity":"1")", "K"},     // any one character in place of the colon
+      {R"("element_id"3,"quantity":"1")", ""},       // the number starts 2 characters past the quote
+      {R"("element_id",3,"quantity":"1")", ""},
       {R"("quantity":"1","element_id":3})", ""},     // no comma after the id: no element for the quantity before
   };
   for (const Case& c : cases) {

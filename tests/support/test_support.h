@@ -167,3 +167,37 @@ class TFileSizeLimit {
   void (*m_previous)(int) = SIG_ERR;  // SIG_ERR: nothing was changed
   bool m_active = false;
 };
+
+// Lets the process map at most `room` bytes more than it has mapped now
+// (RLIMIT_AS), until the guard goes: an allocation past that fails. Not
+// active under AddressSanitizer, whose shadow memory needs the whole space.
+class TAddressSpaceLimit {
+ public:
+  explicit TAddressSpaceLimit(qint64 room) {
+#if !defined(__SANITIZE_ADDRESS__)
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly) || getrlimit(RLIMIT_AS, &m_saved) != 0) return;
+    qint64 mappedKb = -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmSize:")) mappedKb = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    if (mappedKb <= 0) return;
+    rlimit limited = m_saved;
+    limited.rlim_cur = rlim_t(mappedKb * 1024 + room);
+    if (m_saved.rlim_max != RLIM_INFINITY && limited.rlim_cur > m_saved.rlim_max) return;
+    m_active = setrlimit(RLIMIT_AS, &limited) == 0;
+#else
+    (void)room;
+#endif
+  }
+  ~TAddressSpaceLimit() {
+    if (m_active) setrlimit(RLIMIT_AS, &m_saved);
+  }
+  TAddressSpaceLimit(const TAddressSpaceLimit&) = delete;
+  TAddressSpaceLimit& operator=(const TAddressSpaceLimit&) = delete;
+  // False when the limit could not be set.
+  bool Active() const { return m_active; }
+
+ private:
+  rlimit m_saved{};
+  bool m_active = false;
+};

@@ -164,8 +164,9 @@ TEST(ImportCommands, CancelOfTheProgressDialogEndsTheDownload) {
   x.prompter.mergeModeAnswers = {mmOverwrite};
   x.w.dxBarButton10->trigger();
   EXPECT_TRUE(clicked);
-  EXPECT_EQ(x.prompter.errors, QStringList{Q("Failed : 0 Request cancelled")});
-  EXPECT_EQ(x.prompter.informations, QStringList{Q("Добавлено компонентов - 0\r\nОбновлено компонентов - 0")});
+  // The user stopped it: no error, no count of nothing.
+  EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(Q("\n")).toStdString();
+  EXPECT_TRUE(x.prompter.informations.isEmpty()) << x.prompter.informations.join(Q("\n")).toStdString();
   EXPECT_TRUE(x.w.dxBarButton10->isEnabled());
 }
 
