@@ -650,7 +650,11 @@ void TNutrivex::ConnectPaneFitting() {
 
 void TNutrivex::closeEvent(QCloseEvent* event) {
   PullSettingsFromWindow();
-  m_doc.SaveOnClose(*m_prompter);
+  if (!m_doc.SaveOnClose(*m_prompter)) {
+    // The database could not be saved and the user went back to it.
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
 }
 

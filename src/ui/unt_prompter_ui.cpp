@@ -31,13 +31,37 @@ bool TMessagePrompter::Confirm(const QString& text) {
              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-bool TMessagePrompter::AskRetry(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), text, QMessageBox::NoButton, m_parent);
+TSaveFailedChoice TMessagePrompter::AskSaveFailed(const QString& text) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), Shown(text), QMessageBox::NoButton, m_parent);
+  box.setObjectName(QStringLiteral("SaveFailedQuestion"));
   box.setTextFormat(Qt::PlainText);
-  QPushButton* retry = box.addButton(QStringLiteral("Повторить"), QMessageBox::AcceptRole);
-  box.addButton(QStringLiteral("Закрыть без сохранения"), QMessageBox::RejectRole);
+  const struct {
+    const char* name;
+    QString caption;
+    QMessageBox::ButtonRole role;
+    TSaveFailedChoice choice;
+  } buttons[] = {
+      {"btnRetry", QStringLiteral("Повторить"), QMessageBox::AcceptRole, TSaveFailedChoice::Retry},
+      {"btnSaveElsewhere", QStringLiteral("Сохранить в другой файл ..."), QMessageBox::ActionRole,
+       TSaveFailedChoice::SaveElsewhere},
+      {"btnCloseWithoutSaving", QStringLiteral("Закрыть без сохранения"), QMessageBox::DestructiveRole,
+       TSaveFailedChoice::CloseWithoutSaving},
+      {"btnBackToProgram", QStringLiteral("Вернуться в программу"), QMessageBox::RejectRole,
+       TSaveFailedChoice::BackToProgram},
+  };
+  QList<QPair<QPushButton*, TSaveFailedChoice>> made;
+  for (const auto& b : buttons) {
+    QPushButton* button = box.addButton(b.caption, b.role);
+    button->setObjectName(QString::fromLatin1(b.name));
+    made.append({button, b.choice});
+  }
+  box.setDefaultButton(made.front().first);
+  // Escape or the window's close button: back to the program, nothing lost.
+  box.setEscapeButton(made.back().first);
   box.exec();
-  return box.clickedButton() == retry;
+  for (const auto& [button, choice] : made)
+    if (box.clickedButton() == button) return choice;
+  return TSaveFailedChoice::BackToProgram;
 }
 
 int TMessagePrompter::ChooseMergeMode(const QString& text) {
