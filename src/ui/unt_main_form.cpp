@@ -763,7 +763,14 @@ void TNutrivex::UpdateRecentFilesMenu() {
 
 void TNutrivex::dxBarButton3Click() {
   Guard([] {
-    if (Forms().frmAboutDlg) Forms().frmAboutDlg->exec();
+    // Modal without a loop of its own: the update check waits in a loop of
+    // its own, and a box closed during it would hold exec() until it ends.
+    if (TfrmAboutDlg* box = Forms().frmAboutDlg) {
+      box->setWindowModality(Qt::ApplicationModal);
+      box->show();
+      box->raise();
+      box->activateWindow();
+    }
   });
 }
 

@@ -14,6 +14,8 @@ int run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QSt
         QMessageBox::StandardButtons buttons) {
   QMessageBox box(icon, title, Shown(text), buttons, parent);
   box.setTextFormat(Qt::PlainText);  // user data is never read as markup
+  // A path or an address in the message can be selected and copied.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   return box.exec();
 }
 }  // namespace
@@ -35,6 +37,7 @@ TSaveFailedChoice TMessagePrompter::AskSaveFailed(const QString& text) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), Shown(text), QMessageBox::NoButton, m_parent);
   box.setObjectName(QStringLiteral("SaveFailedQuestion"));
   box.setTextFormat(Qt::PlainText);
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   const struct {
     const char* name;
     QString caption;
