@@ -257,7 +257,15 @@ TEST(DatabaseCommands, FailedSaveOnClosingWhenTheFolderIsGone) {
     const QString file = folder + Q("/database.zip");
     const QString other = dir.filePath(Q("другая.zip"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    {
+      // The first showing opens this file (not there yet), not the default database.
+      TDocument before;
+      before.SettingsFileName = doc.SettingsFileName;
+      before.RecentFiles = QStringList{file};
+      before.SaveSettings();
+    }
     w.show();
+    ASSERT_EQ(doc.DatabaseFile, file);
     w.AskNewDatabaseFileName = [&](const QString&) { return file; };
     w.dxBarButton8->trigger();
     ASSERT_EQ(doc.DatabaseFile, file);
