@@ -106,8 +106,11 @@ bool TDocument::SaveOnClose(IPrompter& prompter) {
         }
         return true;
       } catch (...) {
-        // The failure's text names the file, the cause and what is left on disk.
+        // The writer's message names the file, the cause and what is left on
+        // disk; another error gets the file named here, once.
         failure = ExceptionText(std::current_exception());
+        if (!failure.contains(target))
+          failure = QStringLiteral("Не удалось сохранить базу данных \"%1\":\n%2").arg(target, failure);
       }
     }
     attempt = true;

@@ -114,6 +114,7 @@ TEST(Document, FailedDatabaseSaveOffersRetry) {
   EXPECT_EQ(d.calls.size(), 4);
   EXPECT_EQ(p.saveFailures.size(), 2);
   EXPECT_TRUE(p.saveFailures[0].contains(Q("диск заполнен")));
+  EXPECT_EQ(p.saveFailures[0].count(Q("\"/tmp/x/database.zip\"")), 1) << "the file is named once";
 
   FailingDocument give;
   give.DatabaseFile = Q("/tmp/x/database.zip");
@@ -178,5 +179,22 @@ TEST(Document, FailedDatabaseSaveAnswers) {
     }
   }
 }
+
+// A real write into a folder that is gone, before another database is
+// opened: the writer's message is shown once, not wrapped in a second one.
+TEST(Document, FailedSaveBeforeSwitchIsOneMessage) {
+  TDocument d;
+  AddElementRow(d.nxtgrdElements, Q("N"), Q("N"));
+  d.DatabaseFile = Q("/nv-gone-folder/database.zip");
+  TScriptedPrompter p;
+  p.confirmAnswers = {false};
+  EXPECT_FALSE(d.SaveDatabaseBeforeSwitch(p));
+  ASSERT_EQ(p.confirmations.size(), 1);
+  const QString text = p.confirmations[0];
+  EXPECT_EQ(text.count(Q("Не удалось сохранить")), 1) << text.toStdString();
+  EXPECT_TRUE(text.contains(Q("папки \"/nv-gone-folder\" нет"))) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(Q("Повторить попытку? При отмене другая база данных не открывается.")));
+}
+
 
 }  // namespace
