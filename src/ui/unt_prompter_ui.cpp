@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 // Texts keep the CR LF line ends the program writes them with; a label
 // breaks lines at LF.
@@ -57,6 +59,13 @@ TSaveFailedChoice TMessagePrompter::AskSaveFailed(const QString& text) {
     QPushButton* button = box.addButton(b.caption, b.role);
     button->setObjectName(QString::fromLatin1(b.name));
     made.append({button, b.choice});
+  }
+  // The style sheet's min-width is the buttons' minimum width once they are
+  // polished, and the box would squeeze these long captions down to it.
+  for (const auto& entry : made) {
+    QPushButton* button = entry.first;
+    button->ensurePolished();
+    button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
   }
   box.setDefaultButton(made.front().first);
   // Escape or the window's close button: back to the program, nothing lost.

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "storage/unt_database.h"
+#include "support/program_look.h"
 #include "support/recent_entries.h"
 #include "support/scripted_prompter.h"
 #include "grid/table_columns.h"
@@ -321,9 +322,11 @@ TEST(DatabaseCommands, FailedSaveOnClosingWhenTheFolderIsGone) {
   }
 }
 
-// The message box of a failed save on closing: its four buttons, each
-// returning its answer; Escape goes back to the program.
+// The message box of a failed save on closing, in the program's style: its
+// four buttons with their captions whole, each returning its answer; Escape
+// goes back to the program.
 TEST(DatabaseCommands, SaveFailedQuestionOffersFourChoices) {
+  TProgramLook look;
   const struct {
     const char* button;
     const char* caption;
@@ -345,7 +348,10 @@ TEST(DatabaseCommands, SaveFailedQuestionOffersFourChoices) {
       ASSERT_NE(box, nullptr);
       EXPECT_EQ(box->objectName(), Q("SaveFailedQuestion"));
       shownText = box->text();
-      for (QAbstractButton* b : box->buttons()) captions << b->text();
+      for (QAbstractButton* b : box->buttons()) {
+        captions << b->text();
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << ": caption cut";
+      }
       if (!c.button) {
         QTest::keyClick(box, Qt::Key_Escape);
         return;
