@@ -1,5 +1,8 @@
 #include "document/document.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "document/unt_elements.h"
 #include "model/prompter.h"
 #include "grid/table_columns.h"
@@ -59,7 +62,26 @@ TButtonsState TDocument::ButtonsState() const {
   return s;
 }
 
-void TDocument::SaveOnClose(IPrompter& prompter) {
+namespace {
+
+// The nearest folder of `file` that still exists: where a save dialog can
+// start when the database's own folder is gone. Empty when none does.
+QString ExistingFolderOf(const QString& file) {
+  if (file.isEmpty()) return QString();
+  QDir dir = QFileInfo(file).absoluteDir();
+  for (int depth = 0; depth < 256 && !dir.exists(); ++depth) {
+    if (!dir.cdUp()) return QString();
+  }
+  return dir.exists() ? dir.absolutePath() : QString();
+}
+
+const QString kSaveFailedQuestion = QStringLiteral(
+    "\n\nПовторить попытку, сохранить базу данных в другой файл, закрыть программу без сохранения "
+    "(изменения будут потеряны) или вернуться в программу?");
+
+}  // namespace
+
+bool TDocument::SaveOnClose(IPrompter& prompter) {
   bool save = HasDatabaseToSave();
   // No database file: the one named at start could not be read, and it is
   // never written over. The user's work goes where the user says, or
@@ -79,16 +101,46 @@ void TDocument::SaveOnClose(IPrompter& prompter) {
     }
   }
   RunGuarded(prompter, [this] { SaveSettings(); });
-  if (!save) return;
+  if (!save) return true;
+  QString target = DatabaseFile;
+  bool attempt = true;
+  QString failure;
   for (;;) {
-    try {
-      SaveDatabaseArchive(DatabaseFile);
-      return;
-    } catch (...) {
-      const QString text = QStringLiteral("Не удалось сохранить базу данных \"%1\":\n%2\n\n"
-                                          "Повторить попытку? Иначе программа закроется без сохранения.")
-                               .arg(DatabaseFile, ExceptionText(std::current_exception()));
-      if (!prompter.AskRetry(text)) return;
+    if (attempt) {
+      try {
+        SaveDatabaseArchive(target);
+        if (target != DatabaseFile) {
+          // Saved elsewhere: that file is the database from now on, and the
+          // next start opens it.
+          AdoptDatabaseFile(target);
+          RunGuarded(prompter, [this] { SaveSettings(); });
+        }
+        return true;
+      } catch (...) {
+        // The writer's message names the file, the cause and what is left on
+        // disk; another error gets the file named here, once.
+        failure = ExceptionText(std::current_exception());
+        if (!failure.contains(target))
+          failure = QStringLiteral("Не удалось сохранить базу данных \"%1\":\n%2").arg(target, failure);
+      }
+    }
+    attempt = true;
+    switch (prompter.AskSaveFailed(failure + kSaveFailedQuestion)) {
+      case TSaveFailedChoice::Retry:
+        break;
+      case TSaveFailedChoice::SaveElsewhere:
+        if (const QString file = AskSaveDatabaseFileName ? AskSaveDatabaseFileName(ExistingFolderOf(target))
+                                                         : QString();
+            !file.isEmpty()) {
+          target = file;
+        } else {
+          attempt = false;  // no file chosen: the same question again
+        }
+        break;
+      case TSaveFailedChoice::CloseWithoutSaving:
+        return true;
+      case TSaveFailedChoice::BackToProgram:
+        return false;
     }
   }
 }

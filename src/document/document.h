@@ -132,14 +132,18 @@ class TDocument : public QObject {
   TButtonsState ButtonsState() const;
 
   // Closing: the settings, then the database. A failed settings save is
-  // reported and the database is still saved; a failed database save asks
-  // whether to try again or to close without saving. Nothing is written when
+  // reported and the database is still saved; a failed database save shows
+  // one message with its cause and asks: retry, save to another file
+  // (AskSaveDatabaseFileName, starting in the nearest folder that exists;
+  // the file saved to becomes the current database and heads the recent
+  // files), close without saving, or back to the program. Returns false
+  // for back to the program: the window stays open. Nothing is written when
   // there is nothing to save (HasDatabaseToSave). Without a database file
   // the user is asked for one (AskSaveDatabaseFileName; unset, the user is
   // told that nothing was saved); declining leads to the question whether
   // to close without saving (Cancel asks for the file again). The chosen
   // file becomes the current database and heads the recent files.
-  void SaveOnClose(IPrompter& prompter);
+  bool SaveOnClose(IPrompter& prompter);
 
   // Asks the user for a file to save the database in: a save dialog that
   // starts in `folder`; empty when declined. The window sets it; unset,

@@ -259,10 +259,12 @@ bool TDocument::SaveDatabaseBeforeSwitch(IPrompter& prompter, const QString& rep
       SaveDatabaseArchive(target);
       break;
     } catch (...) {
-      const QString text =
-          QStringLiteral("Не удалось сохранить текущую базу данных \"%1\":\n%2\n\n"
-                         "Повторить попытку? При отмене другая база данных не открывается.")
-              .arg(target, ExceptionText(std::current_exception()));
+      // The writer's message names the file and the cause; another error
+      // gets the file named here, once.
+      QString why = ExceptionText(std::current_exception());
+      if (!why.contains(target))
+        why = QStringLiteral("Не удалось сохранить текущую базу данных \"%1\":\n%2").arg(target, why);
+      const QString text = why + QStringLiteral("\n\nПовторить попытку? При отмене другая база данных не открывается.");
       if (!prompter.Confirm(text)) return false;
     }
   }

@@ -5,6 +5,14 @@
 #include <exception>
 #include <functional>
 
+// The answers to a failed save of the database on closing.
+enum class TSaveFailedChoice {
+  Retry,               // try the same file again
+  SaveElsewhere,       // choose another file and save there
+  CloseWithoutSaving,  // the changes are lost
+  BackToProgram,       // the program stays open
+};
+
 class IPrompter {
  public:
   virtual ~IPrompter() = default;
@@ -12,8 +20,9 @@ class IPrompter {
   virtual void Information(const QString& text) = 0;
   // OK / Cancel; true for OK.
   virtual bool Confirm(const QString& text) = 0;
-  // Retry / close without saving; true for retry.
-  virtual bool AskRetry(const QString& text) = 0;
+  // A failed save on closing: retry, save to another file, close without
+  // saving, back to the program (also for a dialog closed without a choice).
+  virtual TSaveFailedChoice AskSaveFailed(const QString& text) = 0;
   // The merge-mode question of the imports: buttons "1", "2", "3" and
   // Cancel. 1, 2 or 3 for the button pressed; 0 for Cancel or a closed
   // dialog.

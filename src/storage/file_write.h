@@ -18,3 +18,10 @@ void WriteWholeFile(const QString& fileName, const QByteArray& bytes);
 // cancelled otherwise. `fileName` is the name the error gives. Tests hand it
 // a device that fails part-way.
 void WriteWholeFile(QIODevice* device, const QString& fileName, const QByteArray& bytes);
+
+// Why writing `fileName` failed, in the user's words: the system error
+// `systemError` (an errno value; 0 when unknown) where it names a common
+// cause (folder missing, no permission, disk full, read-only disk, ...),
+// else what the folder of the file shows now (missing, read-only, not
+// writable, full). Empty when neither tells anything.
+QString FileWriteProblem(const QString& fileName, int systemError);

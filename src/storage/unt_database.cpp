@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -26,15 +27,53 @@ namespace {
 
 constexpr zip_uint32_t kDeflateLevel = 6;
 
-QString ZipErrorText(int code) {
-  zip_error_t error;
-  zip_error_init_with_code(&error, code);
-  const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
-  zip_error_fini(&error);
+// libzip's own texts are English: each of its codes in the user's words.
+QString ZipCodeText(int code) {
+  switch (code) {
+    case ZIP_ER_MULTIDISK: return QStringLiteral("многотомные архивы ZIP не поддерживаются");
+    case ZIP_ER_RENAME: return QStringLiteral("не удалось заменить файл записанным");
+    case ZIP_ER_CLOSE: return QStringLiteral("не удалось закрыть файл");
+    case ZIP_ER_SEEK: return QStringLiteral("ошибка позиционирования в файле");
+    case ZIP_ER_READ: return QStringLiteral("ошибка чтения файла");
+    case ZIP_ER_WRITE: return QStringLiteral("ошибка записи файла");
+    case ZIP_ER_CRC: return QStringLiteral("контрольная сумма не совпадает");
+    case ZIP_ER_NOENT: return QStringLiteral("файл не найден");
+    case ZIP_ER_EXISTS: return QStringLiteral("файл уже существует");
+    case ZIP_ER_OPEN: return QStringLiteral("не удалось открыть файл");
+    case ZIP_ER_TMPOPEN: return QStringLiteral("не удалось создать временный файл");
+    case ZIP_ER_ZLIB: return QStringLiteral("ошибка сжатия данных");
+    case ZIP_ER_MEMORY: return QStringLiteral("не хватает памяти");
+    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("метод сжатия не поддерживается");
+    case ZIP_ER_EOF: return QStringLiteral("файл обрывается раньше времени");
+    case ZIP_ER_NOZIP: return QStringLiteral("файл не является архивом ZIP");
+    case ZIP_ER_INCONS: return QStringLiteral("архив ZIP повреждён");
+    case ZIP_ER_REMOVE: return QStringLiteral("не удалось удалить файл");
+    case ZIP_ER_RDONLY: return QStringLiteral("архив доступен только для чтения");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD: return QStringLiteral("зашифрованные архивы не поддерживаются");
+    default: return QStringLiteral("ошибка архива ZIP (код %1)").arg(code);
+  }
+}
+
+// A libzip error with the system error behind it, where there is one.
+QString ZipErrorText(const zip_error_t* error, const QString& fileName = QString()) {
+  const int systemError = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
+  if (!fileName.isEmpty()) {
+    if (QString why = FileWriteProblem(fileName, systemError); !why.isEmpty()) return why;
+  }
+  QString text = ZipCodeText(zip_error_code_zip(error));
+  if (systemError != 0) text += QStringLiteral(" (системная ошибка %1)").arg(systemError);
   return text;
 }
 
-QString ZipErrorText(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_strerror(error)); }
+QString ZipErrorText(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  const QString text = ZipErrorText(&error);
+  zip_error_fini(&error);
+  return text;
+}
 
 // An open archive; discarded (nothing written) unless closed on purpose.
 class TZip {
@@ -50,12 +89,13 @@ class TZip {
   explicit operator bool() const { return m_z != nullptr; }
   // zip_close: writes the changes through a temporary file; on failure the
   // archive stays open (and is discarded later) and the old file stays.
-  bool Close(QString* error) {
+  // `fileName`: the archive's file, whose folder tells the cause.
+  bool Close(const QString& fileName, QString* error) {
     if (zip_close(m_z) == 0) {
       m_z = nullptr;
       return true;
     }
-    if (error) *error = ZipErrorText(zip_get_error(m_z));
+    if (error) *error = ZipErrorText(zip_get_error(m_z), fileName);
     return false;
   }
 
@@ -206,37 +246,50 @@ QString DatabaseMemberErrorText(const QString& fileName, const QString& member, 
 }
 
 void WriteArchiveMembers(const QString& fileName, const TArchiveMembers& members) {
+  const bool existed = QFileInfo::exists(fileName);
+  // The cause, then what is left on disk.
   auto fail = [&](const QString& why) {
-    return ECommandError(QStringLiteral("Не удалось сохранить базу данных \"%1\": %2").arg(fileName, why));
+    QString text = QStringLiteral("Не удалось сохранить базу данных \"%1\": %2.").arg(fileName, why);
+    if (QFileInfo::exists(fileName))
+      text += existed ? QStringLiteral(" Прежний файл базы данных не изменён.") : QString();
+    else
+      text += existed ? QStringLiteral(" Прежнего файла базы данных на диске больше нет.")
+                      : QStringLiteral(" Файла базы данных на диске нет.");
+    return ECommandError(text);
   };
-  if (fileName.trimmed().isEmpty()) throw fail(QStringLiteral("не задано имя файла."));
+  auto zipFail = [&](zip_t* z) { return fail(ZipErrorText(zip_get_error(z), fileName)); };
+  if (fileName.trimmed().isEmpty()) throw fail(QStringLiteral("не задано имя файла"));
   int code = 0;
+  errno = 0;
   TZip zip(zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE, &code));
   if (!zip) {
-    if (code == ZIP_ER_NOZIP)
-      throw fail(QStringLiteral("файл существует, но не является архивом ZIP. Файл не изменён."));
-    throw fail(ZipErrorText(code) + u'.');
+    if (code == ZIP_ER_NOZIP) throw fail(QStringLiteral("файл существует, но не является архивом ZIP"));
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString why = ZipErrorText(&error, fileName);
+    zip_error_fini(&error);
+    throw fail(why);
   }
   for (const auto& [name, data] : members) {
     const QByteArray utf8 = name.toUtf8();
     // A member of that name goes and the new one is added after the others:
     // libzip keeps the old member's compression settings on a replaced entry.
     const zip_int64_t old = zip_name_locate(zip.get(), utf8.constData(), 0);
-    if (old >= 0 && zip_delete(zip.get(), zip_uint64_t(old)) < 0) throw fail(ZipErrorText(zip_get_error(zip.get())) + u'.');
+    if (old >= 0 && zip_delete(zip.get(), zip_uint64_t(old)) < 0) throw zipFail(zip.get());
     zip_source_t* source = zip_source_buffer(zip.get(), data.constData(), zip_uint64_t(data.size()), 0);
-    if (!source) throw fail(ZipErrorText(zip_get_error(zip.get())) + u'.');
+    if (!source) throw zipFail(zip.get());
     const zip_int64_t index = zip_file_add(zip.get(), utf8.constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(source);
-      throw fail(ZipErrorText(zip_get_error(zip.get())) + u'.');
+      throw zipFail(zip.get());
     }
     // Deflate at zlib's usual level: the maximum that libzip would otherwise
     // choose takes several times as long for a few per cent less.
     if (zip_set_file_compression(zip.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel) < 0)
-      throw fail(ZipErrorText(zip_get_error(zip.get())) + u'.');
+      throw zipFail(zip.get());
   }
   QString error;
-  if (!zip.Close(&error)) throw fail(error + QStringLiteral(". Прежний файл не изменён."));
+  if (!zip.Close(fileName, &error)) throw fail(error);
 }
 
 void ExtractResourceToFile(const QString& fileName, const QString& resourceName) {

@@ -3,8 +3,11 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 
 #include "ui/grid_paint.h"
 
@@ -40,4 +43,56 @@ void SetFixedDialogFrame(QDialog* dialog, QSize client) {
   size = size.expandedTo(dialog->sizeHint()).expandedTo(dialog->minimumSizeHint());
   size.setWidth(std::max(size.width(), TitleBarWidth(dialog)));
   dialog->setFixedSize(size);
+}
+
+TSizedButton::TSizedButton(const QString& text, QWidget* parent, int width, TWidth kind)
+    : QPushButton(text, parent), m_width(width), m_kind(kind) {
+  ApplyWidth();
+}
+
+bool TSizedButton::event(QEvent* event) {
+  const bool handled = QPushButton::event(event);
+  // The style sheet's min-width is set while these events are handled.
+  if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) ApplyWidth();
+  return handled;
+}
+
+void TSizedButton::ApplyWidth() {
+  if (m_kind == Exactly) {
+    setFixedWidth(m_width);
+  } else {
+    setMinimumWidth(m_width);
+  }
+}
+
+TElidedLabel::TElidedLabel(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  setWordWrap(false);
+}
+
+void TElidedLabel::SetFullText(const QString& text) {
+  setText(text);
+  setToolTip(text);
+}
+
+QString TElidedLabel::ShownText() const {
+  // One line: a line break in the text would otherwise start a second one.
+  QString line = text();
+  line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+  return fontMetrics().elidedText(line, Qt::ElideRight, std::max(0, contentsRect().width() - 2 * margin()));
+}
+
+QSize TElidedLabel::sizeHint() const {
+  const QSize hint = QLabel::sizeHint();
+  return {std::min(hint.width(), fontMetrics().averageCharWidth() * 20), hint.height()};
+}
+
+QSize TElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+void TElidedLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  drawFrame(&painter);
+  const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  style()->drawItemText(&painter, r, int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
+                        isEnabled(), ShownText(), foregroundRole());
 }

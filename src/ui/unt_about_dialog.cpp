@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -15,6 +16,7 @@
 
 #include "net/unt_net_config.h"
 #include "net/unt_update_check.h"
+#include "ui/dialog_parts.h"
 #include "ui/unt_images.h"
 #include "ui/unt_shell.h"
 #include "ui/unt_style.h"
@@ -72,33 +74,30 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
   bandLayout->addWidget(AboutLabel1);
   bandLayout->addWidget(picture, 1);
 
-  Button2 = new QPushButton(QStringLiteral("Проверить обновления ..."), this);
-  Button2->setObjectName(QStringLiteral("Button2"));
   // The given sizes, wider where the font needs it.
-  Button2->setMinimumWidth(171);
+  Button2 = new TSizedButton(QStringLiteral("Проверить обновления ..."), this, 171, TSizedButton::AtLeast);
+  Button2->setObjectName(QStringLiteral("Button2"));
   Button2->setFixedHeight(25);
-  Button3 = new QPushButton(QStringLiteral("Тема на форуме ") + NetConfig().ForumShortName, this);
+  Button3 = new TSizedButton(QStringLiteral("Тема на форуме ") + NetConfig().ForumShortName, this, 171,
+                             TSizedButton::AtLeast);
   Button3->setObjectName(QStringLiteral("Button3"));
-  Button3->setMinimumWidth(171);
   Button3->setFixedHeight(25);
   auto* linkRow = new QHBoxLayout;
   linkRow->addWidget(Button2);
   linkRow->addStretch(1);
   linkRow->addWidget(Button3);
 
-  Panel1 = new QLabel(this);
+  Panel1 = new TElidedLabel(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameShape(QFrame::NoFrame);
   Panel1->setAlignment(Qt::AlignCenter);
   Panel1->setMinimumHeight(31);
-  Panel1->setTextFormat(Qt::PlainText);
-  // The server's text may be long: it is cut at the panel's edge rather than
+  // The server's text may be long: it is cut at its end rather than
   // widening the box.
   Panel1->setSizePolicy(QSizePolicy::Ignored, Panel1->sizePolicy().verticalPolicy());
 
-  Button1 = new QPushButton(QStringLiteral("Ok"), this);
+  Button1 = new TSizedButton(QStringLiteral("Ok"), this, 106, TSizedButton::Exactly);
   Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setMinimumWidth(106);
   Button1->setFixedHeight(25);
   Button1->setDefault(true);
   auto* okRow = new QHBoxLayout;
@@ -138,14 +137,33 @@ void TfrmAboutDlg::showEvent(QShowEvent* event) {
 // The status line keeps the last check's text from one showing to the next.
 void TfrmAboutDlg::FormShow() { AboutLabel1->setText(kAboutVersionText); }
 
+void TfrmAboutDlg::hideEvent(QHideEvent* event) {
+  // A closed box waits for nothing: the check ends and the box can open
+  // again at once.
+  if (!event->spontaneous() && m_updateClient.IsBusy()) {
+    m_checkInterrupted = true;
+    m_updateClient.Cancel();
+  }
+  QDialog::hideEvent(event);
+}
+
 void TfrmAboutDlg::Button1Click() { accept(); }
 
 void TfrmAboutDlg::Button2Click() {
+  if (m_updateClient.IsBusy()) return;
+  m_checkInterrupted = false;
   // The box may be gone when the wait ends (the program closing).
-  QPointer<QLabel> status(Panel1);
-  CheckForUpdates(m_updateClient, UpdateRequest(), [status](const QString& text) {
-    if (status) status->setText(text);
+  QPointer<TfrmAboutDlg> self(this);
+  CheckForUpdates(m_updateClient, UpdateRequest(), [self](const QString& text) {
+    if (self) self->Panel1->SetFullText(self->m_checkInterrupted ? kUpdateCheckInterruptedText : text);
   });
 }
 
-void TfrmAboutDlg::Button3Click() { OpenUrl(ForumTopicUrl()); }
+void TfrmAboutDlg::Button3Click() {
+  const QString address = ForumTopicUrl();
+  if (!OpenUrl(address)) {
+    m_prompter->Error(QStringLiteral("Не удалось открыть тему на форуме: браузер недоступен.\n\n"
+                                     "Скопируйте адрес и откройте его в браузере:\n%1")
+                          .arg(address));
+  }
+}

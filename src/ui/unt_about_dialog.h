@@ -7,12 +7,16 @@
 #include <functional>
 
 #include "net/unt_http_client.h"
+#include "ui/dialog_parts.h"
+#include "ui/unt_prompter_ui.h"
 
 class QLabel;
 class QPushButton;
 
 // Shown in AboutLabel1 on every showing of the box.
 inline const QString kAboutVersionText = QStringLiteral("Nutrivex - 0.4 beta (Build 18)");
+// The status line of a check that the closing of the box ended.
+inline const QString kUpdateCheckInterruptedText = QStringLiteral("Проверка обновлений прервана");
 
 class TfrmAboutDlg : public QDialog {
   Q_OBJECT
@@ -23,24 +27,36 @@ class TfrmAboutDlg : public QDialog {
   QLabel* AboutLabel1;  // the version text, across the top
   QPushButton* Button2; // "Проверить обновления ..."
   QPushButton* Button3; // "Тема на форуме " + the forum's short name (NetConfig)
-  QLabel* Panel1;       // status line of the update check, empty at first
+  // Status line of the update check, empty at first; a long text is cut at
+  // its end and shown whole as its tool tip.
+  TElidedLabel* Panel1;
   QPushButton* Button1; // "Ok", closes the box
 
   // The request of the update check; UpdateCheckRequest unless a test
   // shortens its time-outs.
   std::function<THttpRequest()> UpdateRequest;
 
+  // Where the box's messages go (a forum address that could not be
+  // opened); message boxes unless a test sets its own.
+  void SetPrompter(IPrompter* prompter) { m_prompter = prompter ? prompter : &m_messages; }
+
  public slots:
   void FormShow();
   void Button1Click();
-  // The update check; the button stays disabled while it waits.
+  // The update check; the button stays disabled while it waits. Hiding
+  // the box ends the check.
   void Button2Click();
-  // The forum topic in the web browser.
+  // The forum topic in the web browser; when no browser takes it, a
+  // message with the address to copy.
   void Button3Click();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   THttpClient m_updateClient;  // one check at a time
+  bool m_checkInterrupted = false;  // the box was closed while the check waited
+  TMessagePrompter m_messages{this};
+  IPrompter* m_prompter = &m_messages;
 };

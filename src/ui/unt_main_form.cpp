@@ -650,7 +650,11 @@ void TNutrivex::ConnectPaneFitting() {
 
 void TNutrivex::closeEvent(QCloseEvent* event) {
   PullSettingsFromWindow();
-  m_doc.SaveOnClose(*m_prompter);
+  if (!m_doc.SaveOnClose(*m_prompter)) {
+    // The database could not be saved and the user went back to it.
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
 }
 
@@ -754,7 +758,14 @@ void TNutrivex::UpdateRecentFilesMenu() {
 
 void TNutrivex::dxBarButton3Click() {
   Guard([] {
-    if (Forms().frmAboutDlg) Forms().frmAboutDlg->exec();
+    // Modal without a loop of its own: the update check waits in a loop of
+    // its own, and a box closed during it would hold exec() until it ends.
+    if (TfrmAboutDlg* box = Forms().frmAboutDlg) {
+      box->setWindowModality(Qt::ApplicationModal);
+      box->show();
+      box->raise();
+      box->activateWindow();
+    }
   });
 }
 

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 // Texts keep the CR LF line ends the program writes them with; a label
 // breaks lines at LF.
@@ -14,6 +16,8 @@ int run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QSt
         QMessageBox::StandardButtons buttons) {
   QMessageBox box(icon, title, Shown(text), buttons, parent);
   box.setTextFormat(Qt::PlainText);  // user data is never read as markup
+  // A path or an address in the message can be selected and copied.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   return box.exec();
 }
 }  // namespace
@@ -31,13 +35,45 @@ bool TMessagePrompter::Confirm(const QString& text) {
              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-bool TMessagePrompter::AskRetry(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), text, QMessageBox::NoButton, m_parent);
+TSaveFailedChoice TMessagePrompter::AskSaveFailed(const QString& text) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), Shown(text), QMessageBox::NoButton, m_parent);
+  box.setObjectName(QStringLiteral("SaveFailedQuestion"));
   box.setTextFormat(Qt::PlainText);
-  QPushButton* retry = box.addButton(QStringLiteral("Повторить"), QMessageBox::AcceptRole);
-  box.addButton(QStringLiteral("Закрыть без сохранения"), QMessageBox::RejectRole);
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  const struct {
+    const char* name;
+    QString caption;
+    QMessageBox::ButtonRole role;
+    TSaveFailedChoice choice;
+  } buttons[] = {
+      {"btnRetry", QStringLiteral("Повторить"), QMessageBox::AcceptRole, TSaveFailedChoice::Retry},
+      {"btnSaveElsewhere", QStringLiteral("Сохранить в другой файл ..."), QMessageBox::ActionRole,
+       TSaveFailedChoice::SaveElsewhere},
+      {"btnCloseWithoutSaving", QStringLiteral("Закрыть без сохранения"), QMessageBox::DestructiveRole,
+       TSaveFailedChoice::CloseWithoutSaving},
+      {"btnBackToProgram", QStringLiteral("Вернуться в программу"), QMessageBox::RejectRole,
+       TSaveFailedChoice::BackToProgram},
+  };
+  QList<QPair<QPushButton*, TSaveFailedChoice>> made;
+  for (const auto& b : buttons) {
+    QPushButton* button = box.addButton(b.caption, b.role);
+    button->setObjectName(QString::fromLatin1(b.name));
+    made.append({button, b.choice});
+  }
+  // The style sheet's min-width is the buttons' minimum width once they are
+  // polished, and the box would squeeze these long captions down to it.
+  for (const auto& entry : made) {
+    QPushButton* button = entry.first;
+    button->ensurePolished();
+    button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
+  }
+  box.setDefaultButton(made.front().first);
+  // Escape or the window's close button: back to the program, nothing lost.
+  box.setEscapeButton(made.back().first);
   box.exec();
-  return box.clickedButton() == retry;
+  for (const auto& [button, choice] : made)
+    if (box.clickedButton() == button) return choice;
+  return TSaveFailedChoice::BackToProgram;
 }
 
 int TMessagePrompter::ChooseMergeMode(const QString& text) {

@@ -13,7 +13,7 @@ class TMessagePrompter : public IPrompter {
   void Error(const QString& text) override;
   void Information(const QString& text) override;
   bool Confirm(const QString& text) override;
-  bool AskRetry(const QString& text) override;
+  TSaveFailedChoice AskSaveFailed(const QString& text) override;
   int ChooseMergeMode(const QString& text) override;
 
  private:

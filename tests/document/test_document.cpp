@@ -109,19 +109,92 @@ TEST(Document, FailedDatabaseSaveOffersRetry) {
   d.DatabaseFile = Q("/tmp/x/database.zip");
   d.databaseFailures = 2;
   TScriptedPrompter p;
-  p.retryAnswers = {true, true};  // retry twice; the third attempt succeeds
-  d.SaveOnClose(p);
+  p.saveFailedAnswers = {TSaveFailedChoice::Retry, TSaveFailedChoice::Retry};  // the third attempt succeeds
+  EXPECT_TRUE(d.SaveOnClose(p));
   EXPECT_EQ(d.calls.size(), 4);
-  EXPECT_EQ(p.retries.size(), 2);
-  EXPECT_TRUE(p.retries[0].contains(Q("диск заполнен")));
+  EXPECT_EQ(p.saveFailures.size(), 2);
+  EXPECT_TRUE(p.saveFailures[0].contains(Q("диск заполнен")));
+  EXPECT_EQ(p.saveFailures[0].count(Q("\"/tmp/x/database.zip\"")), 1) << "the file is named once";
 
   FailingDocument give;
   give.DatabaseFile = Q("/tmp/x/database.zip");
   give.databaseFailures = 5;
   TScriptedPrompter q;
-  q.retryAnswers = {false};  // close without saving
-  give.SaveOnClose(q);
+  q.saveFailedAnswers = {TSaveFailedChoice::CloseWithoutSaving};
+  EXPECT_TRUE(give.SaveOnClose(q));
   EXPECT_EQ(give.calls.size(), 2);
 }
+
+// Each answer to a failed save on closing, with the files the save went to
+// and whether the window may close.
+TEST(Document, FailedDatabaseSaveAnswers) {
+  using C = TSaveFailedChoice;
+  const struct {
+    const char* what;
+    std::deque<C> answers;
+    QStringList offered;  // what the save dialog returns, in turn
+    bool closes;
+    QStringList databaseCalls;
+    QString databaseFile;  // afterwards
+  } cases[] = {
+      {"back to the program", {C::BackToProgram}, {}, false, {Q("database:/nv-gone-folder/database.zip")}, Q("/nv-gone-folder/database.zip")},
+      {"close without saving", {C::CloseWithoutSaving}, {}, true, {Q("database:/nv-gone-folder/database.zip")},
+       Q("/nv-gone-folder/database.zip")},
+      {"another file",
+       {C::SaveElsewhere},
+       {Q("/tmp/other.zip")},
+       true,
+       {Q("database:/nv-gone-folder/database.zip"), Q("database:/tmp/other.zip")},
+       Q("/tmp/other.zip")},
+      {"dialog cancelled, then back",
+       {C::SaveElsewhere, C::BackToProgram},
+       {QString()},
+       false,
+       {Q("database:/nv-gone-folder/database.zip")},
+       Q("/nv-gone-folder/database.zip")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FailingDocument d;
+    d.DatabaseFile = Q("/nv-gone-folder/database.zip");
+    d.databaseFailures = 1;
+    QStringList offered = c.offered;
+    QStringList askedIn;
+    d.AskSaveDatabaseFileName = [&](const QString& folder) {
+      askedIn << folder;
+      return offered.isEmpty() ? QString() : offered.takeFirst();
+    };
+    TScriptedPrompter p;
+    p.saveFailedAnswers = c.answers;
+    EXPECT_EQ(d.SaveOnClose(p), c.closes);
+    QStringList databaseCalls = d.calls.filter(Q("database:"));
+    EXPECT_EQ(databaseCalls, c.databaseCalls);
+    EXPECT_EQ(d.DatabaseFile, c.databaseFile);
+    EXPECT_EQ(p.saveFailures.size(), qsizetype(c.answers.size()));
+    // The folder of the database is gone: the dialog starts in the nearest one that exists.
+    for (const QString& folder : askedIn) EXPECT_EQ(folder, Q("/"));
+    if (c.databaseFile != Q("/nv-gone-folder/database.zip")) {
+      EXPECT_EQ(d.RecentFiles.value(0), c.databaseFile);
+      EXPECT_EQ(d.calls.last(), Q("settings")) << "the next start opens the file saved to";
+    }
+  }
+}
+
+// A real write into a folder that is gone, before another database is
+// opened: the writer's message is shown once, not wrapped in a second one.
+TEST(Document, FailedSaveBeforeSwitchIsOneMessage) {
+  TDocument d;
+  AddElementRow(d.nxtgrdElements, Q("N"), Q("N"));
+  d.DatabaseFile = Q("/nv-gone-folder/database.zip");
+  TScriptedPrompter p;
+  p.confirmAnswers = {false};
+  EXPECT_FALSE(d.SaveDatabaseBeforeSwitch(p));
+  ASSERT_EQ(p.confirmations.size(), 1);
+  const QString text = p.confirmations[0];
+  EXPECT_EQ(text.count(Q("Не удалось сохранить")), 1) << text.toStdString();
+  EXPECT_TRUE(text.contains(Q("папки \"/nv-gone-folder\" нет"))) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(Q("Повторить попытку? При отмене другая база данных не открывается.")));
+}
+
 
 }  // namespace

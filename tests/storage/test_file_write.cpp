@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "model/prompter.h"
 #include "storage/file_write.h"
+#include "storage/unt_database.h"
+
+#include <cerrno>
 #include "support/test_support.h"
 
 namespace {
@@ -92,6 +96,90 @@ TEST_F(FileWrite, ASaveFileThatCannotTakeEveryByteIsCancelled) {
   EXPECT_TRUE(failed);
   EXPECT_EQ(ReadBytes(file), old);
   EXPECT_EQ(Files(), QStringList{Q("picture.jpg")});
+}
+
+// Why a write failed, in the user's words: the common system errors by
+// their number, and what the folder shows when the number tells nothing.
+TEST_F(FileWrite, FailureCausesInRussian) {
+  const QString here = Path("db.zip");
+  const QString gone = Path("нет/db.zip");
+  const QString folder = dir.path();
+  const struct {
+    const char* what;
+    QString file;
+    int error;
+    QString expected;  // empty: nothing to tell
+  } cases[] = {
+      {"folder missing", gone, ENOENT, Q("папки \"") + Path("нет") + Q("\" нет (её удалили, переименовали или диск отключён)")},
+      {"folder missing, no number", gone, 0, Q("папки \"") + Path("нет") + Q("\" нет (её удалили, переименовали или диск отключён)")},
+      {"no permission", here, EACCES, Q("нет прав на запись в папку \"") + folder + Q("\"")},
+      {"not permitted", here, EPERM, Q("нет прав на запись в папку \"") + folder + Q("\"")},
+      {"disk full", here, ENOSPC, Q("на диске нет свободного места")},
+      {"quota", here, EDQUOT, Q("на диске нет свободного места")},
+      {"read-only disk", here, EROFS, Q("диск с папкой \"") + folder + Q("\" доступен только для чтения")},
+      {"a folder in the way", here, EISDIR, Q("по этому пути находится папка, а не файл")},
+      {"nothing known, folder fine", here, 0, QString()},
+      {"an unusual number", here, 99999, Q("системная ошибка 99999")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FileWriteProblem(c.file, c.error), c.expected);
+  }
+}
+
+// The archive's writer: one Russian sentence with the cause, and what is
+// left on disk as it is (libzip's texts are English and are not shown).
+TEST_F(FileWrite, ArchiveFailureTellsTheCauseAndWhatIsLeft) {
+  // Bytes that do not compress, so that the archive outgrows the limit below.
+  QByteArray noise(64 * 1024, '\0');
+  quint32 x = 2463534242u;
+  for (char& b : noise) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b = char(x);
+  }
+  const TArchiveMembers members = {{Q("elements.xml"), noise}};
+  auto failure = [&](const QString& file) {
+    try {
+      WriteArchiveMembers(file, members);
+    } catch (const ECommandError& e) {
+      return e.text();
+    }
+    ADD_FAILURE() << "no error";
+    return QString();
+  };
+  auto latinWords = [](QString text, const QString& file) {
+    text.remove(file);
+    return text.contains(QRegularExpression(Q("[A-Za-z]{2,}")));
+  };
+
+  const QString gone = Path("нет/database.zip");
+  const QString missing = failure(gone);
+  EXPECT_EQ(missing, Q("Не удалось сохранить базу данных \"") + gone + Q("\": папки \"") + Path("нет") +
+                         Q("\" нет (её удалили, переименовали или диск отключён). Файла базы данных на диске нет."));
+
+  // A full disk under an existing archive: the old file stays, and says so.
+  const QString file = Path("database.zip");
+  WriteArchiveMembers(file, {{Q("elements.xml"), QByteArray("old")}});
+  const QByteArray old = ReadBytes(file);
+  QString full;
+  {
+    const TFileSizeLimit limit(1024);
+    ASSERT_TRUE(limit.Active());
+    full = failure(file);
+  }
+  EXPECT_TRUE(full.startsWith(Q("Не удалось сохранить базу данных \"") + file + Q("\": "))) << full.toStdString();
+  EXPECT_TRUE(full.endsWith(Q(". Прежний файл базы данных не изменён."))) << full.toStdString();
+  EXPECT_FALSE(latinWords(full, file)) << full.toStdString();
+  EXPECT_EQ(ReadBytes(file), old);
+
+  // Not an archive: refused, the file as it was.
+  const QString text = Path("notes.zip");
+  WriteBytes(text, "plain text");
+  const QString refused = failure(text);
+  EXPECT_TRUE(refused.contains(Q("не является архивом ZIP"))) << refused.toStdString();
+  EXPECT_TRUE(refused.endsWith(Q("Прежний файл базы данных не изменён."))) << refused.toStdString();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // A prompter for tests: records every message and answers confirmations
-// from a queue (OK when the queue is empty) and the merge-mode question from
-// another (Cancel when it is empty).
+// from a queue (OK when the queue is empty), the failed save on closing from
+// another (close without saving when empty) and the merge-mode question from
+// a third (Cancel when it is empty).
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -11,8 +12,10 @@
 class TScriptedPrompter : public IPrompter {
  public:
   QStringList errors, informations, confirmations;
-  QStringList retries, mergeModeQuestions;
-  std::deque<bool> confirmAnswers, retryAnswers;
+  QStringList saveFailures, mergeModeQuestions;
+  std::deque<bool> confirmAnswers;
+  // Close without saving when empty.
+  std::deque<TSaveFailedChoice> saveFailedAnswers;
   std::deque<int> mergeModeAnswers;
 
   void Error(const QString& text) override { errors << text; }
@@ -24,11 +27,11 @@ class TScriptedPrompter : public IPrompter {
     confirmAnswers.pop_front();
     return a;
   }
-  bool AskRetry(const QString& text) override {
-    retries << text;
-    if (retryAnswers.empty()) return false;
-    const bool a = retryAnswers.front();
-    retryAnswers.pop_front();
+  TSaveFailedChoice AskSaveFailed(const QString& text) override {
+    saveFailures << text;
+    if (saveFailedAnswers.empty()) return TSaveFailedChoice::CloseWithoutSaving;
+    const TSaveFailedChoice a = saveFailedAnswers.front();
+    saveFailedAnswers.pop_front();
     return a;
   }
   int ChooseMergeMode(const QString& text) override {

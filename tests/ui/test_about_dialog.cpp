@@ -3,12 +3,17 @@
 // forum button.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
+
+#include <optional>
 
 #include "net/unt_net_config.h"
 #include "net/unt_update_check.h"
@@ -16,7 +21,12 @@
 #include "support/net_config_guard.h"
 #include "support/test_support.h"
 #include "ui/unt_about_dialog.h"
+#include "ui/unt_forms.h"
+#include "ui/unt_main_form.h"
 #include "ui/unt_shell.h"
+#include "support/program_look.h"
+#include "support/scripted_prompter.h"
+#include "document/document.h"
 
 namespace {
 
@@ -119,6 +129,91 @@ TEST(AboutBox, LongServerTextStaysInsideTheStatusLine) {
   EXPECT_LE(x.box.Panel1->width(), size.width());
 }
 
+// A status line a little wider than the panel, as a failed connection
+// gives: cut at its end, its start kept, the whole text as the tool tip.
+TEST(AboutBox, LongStatusLineIsCutAtItsEnd) {
+  AboutBox x;
+  QApplication::processEvents();
+  const QSize size = x.box.size();
+  const QFontMetrics metrics = x.box.Panel1->fontMetrics();
+  const int room = x.box.Panel1->contentsRect().width();
+  QByteArray reason = "Failed to connect to nutrivex.example.org port 80";
+  while (metrics.horizontalAdvance(Q("Failed : 500 ") + QString::fromLatin1(reason)) <= room + 30) reason += " x";
+  x.server.Serve("/svn/wiki/i.txt", TLocalHttpServer::Status(500, reason));
+  const QString whole = Q("Failed : 500 ") + QString::fromLatin1(reason);
+  EXPECT_EQ(x.Check(), whole);
+  QApplication::processEvents();
+
+  const QString shown = x.box.Panel1->ShownText();
+  EXPECT_TRUE(shown.startsWith(Q("Failed : 500 Failed to connect"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_LE(metrics.horizontalAdvance(shown), room);
+  EXPECT_EQ(x.box.Panel1->toolTip(), whole);
+  EXPECT_EQ(x.box.size(), size) << "the box keeps its size";
+
+  // A short text is shown whole.
+  x.server.Serve("/svn/wiki/i.txt", TLocalHttpServer::Page("nutrivex:15"));
+  EXPECT_EQ(x.Check(), kUpdateNewVersionText);
+  EXPECT_EQ(x.box.Panel1->ShownText(), kUpdateNewVersionText);
+}
+
+// Closing the box while its check waits ends the check, and "О программе"
+// opens the box again at once, while the check is still unwinding.
+TEST(AboutBox, ClosingTheBoxEndsItsCheckAndItOpensAgainAtOnce) {
+  AboutBox x;
+  x.box.hide();
+  // Long enough that a check that goes on after the closing is told apart.
+  x.ShortenTimeOut(5000);
+  x.server.Serve("/svn/wiki/i.txt", TLocalHttpServer::Stalled());
+  TDocument doc;
+  TScriptedPrompter prompter;
+  TNutrivex w{doc};
+  w.SetPrompter(&prompter);
+  struct TRestore {
+    TfrmAboutDlg* previous = Forms().frmAboutDlg;
+    ~TRestore() { Forms().frmAboutDlg = previous; }
+  } restore;
+  Forms().frmAboutDlg = &x.box;
+
+  bool reopenedWhileWaiting = false;
+  bool waited = false;
+  // On the server's thread: the request has arrived; the rest runs in the
+  // check's wait.
+  x.server.OnRequest([&](const QByteArray&) {
+    QMetaObject::invokeMethod(
+        &x.box,
+        [&] {
+          waited = true;
+          QTest::mouseClick(x.box.Button1, Qt::LeftButton);
+          EXPECT_FALSE(x.box.isVisible());
+          w.dxBarButton3->trigger();
+          reopenedWhileWaiting = x.box.isVisible();
+        },
+        Qt::QueuedConnection);
+  });
+  bool checked = false;
+  QString status;
+  QTimer::singleShot(0, &x.box, [&] {
+    status = x.Check();
+    checked = true;
+  });
+  w.dxBarButton3->trigger();
+  while (!checked) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  x.server.OnRequest(nullptr);
+
+  EXPECT_TRUE(waited);
+  EXPECT_TRUE(reopenedWhileWaiting);
+  EXPECT_EQ(status, kUpdateCheckInterruptedText) << status.toStdString();
+  EXPECT_TRUE(x.box.isVisible());
+  EXPECT_TRUE(x.box.isModal());
+  EXPECT_TRUE(x.box.Button2->isEnabled());
+  EXPECT_TRUE(prompter.errors.isEmpty());
+
+  // The next check runs as usual.
+  x.server.Serve("/svn/wiki/i.txt", TLocalHttpServer::Page("nutrivex:15"));
+  EXPECT_EQ(x.Check(), kUpdateNewVersionText);
+}
+
 TEST(AboutBox, ShowingAgainSetsTheVersionAndKeepsTheLastStatus) {
   AboutBox x;
   x.server.Serve("/svn/wiki/i.txt", TLocalHttpServer::Page("nutrivex:15"));
@@ -153,6 +248,30 @@ TEST(AboutBox, ForumButtonOpensTheTopicInTheBrowser) {
   EXPECT_TRUE(query.hasQueryItem(Q("f")));
   EXPECT_TRUE(query.hasQueryItem(Q("t")));
   EXPECT_FALSE(url.fragment().isEmpty());
+}
+
+// The buttons keep the sizes the box is laid out with once the program's
+// style sheet, which gives every push button a min-width, is applied:
+// before the box is made, and after it is shown.
+TEST(AboutBox, ButtonsKeepTheirWidthsUnderTheProgramStyle) {
+  for (const bool styleFirst : {true, false}) {
+    SCOPED_TRACE(styleFirst ? "style applied first" : "style applied to the shown box");
+    std::optional<TProgramLook> look;
+    if (styleFirst) look.emplace();
+    TfrmAboutDlg box;
+    box.show();
+    if (!styleFirst) look.emplace();
+    QApplication::processEvents();
+    EXPECT_FALSE(qApp->styleSheet().isEmpty());
+    EXPECT_EQ(box.Button1->width(), 106);
+    EXPECT_EQ(box.Button1->height(), 25);
+    for (QPushButton* b : {box.Button2, box.Button3}) {
+      SCOPED_TRACE(b->objectName().toStdString());
+      // 171 wide, wider only where the caption needs it.
+      EXPECT_EQ(b->width(), std::max(171, b->sizeHint().width()));
+      EXPECT_EQ(b->height(), 25);
+    }
+  }
 }
 
 }  // namespace

@@ -8,14 +8,23 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 
 #include "storage/unt_database.h"
+#include "support/program_look.h"
 #include "support/recent_entries.h"
 #include "support/scripted_prompter.h"
 #include "grid/table_columns.h"
 #include "support/test_support.h"
 #include "ui/unt_database_dialogs.h"
 #include "ui/unt_main_form.h"
+#include "ui/unt_prompter_ui.h"
 
 namespace {
 
@@ -208,6 +217,158 @@ TEST(DatabaseCommands, DialogsAsTheMenuShowsThem) {
 
   EXPECT_EQ(DatabaseFolder(Q("/data/base/db.zip")), Q("/data/base"));
   EXPECT_EQ(DatabaseFolder(QString()), QString());
+}
+
+// The database's folder is deleted while the program runs; closing the
+// window cannot save. One message tells why, in Russian, without claiming
+// that a file is left, and each of its four answers does what it says.
+TEST(DatabaseCommands, FailedSaveOnClosingWhenTheFolderIsGone) {
+  using C = TSaveFailedChoice;
+  // Puts the folder back before the save is retried.
+  struct TRestoringPrompter : TScriptedPrompter {
+    QString folder;
+    TSaveFailedChoice AskSaveFailed(const QString& text) override {
+      const TSaveFailedChoice a = TScriptedPrompter::AskSaveFailed(text);
+      if (a == TSaveFailedChoice::Retry && !folder.isEmpty()) QDir().mkpath(folder);
+      return a;
+    }
+  };
+  const struct {
+    const char* what;
+    std::deque<C> answers;
+    bool restoreFolder;
+    bool closes;
+    int savedWhere;  // 0 nowhere, 1 its own file, 2 the other file
+  } cases[] = {
+      {"retry after the folder is back", {C::Retry}, true, true, 1},
+      {"retry fails again, then close", {C::Retry, C::CloseWithoutSaving}, false, true, 0},
+      {"save to another file", {C::SaveElsewhere}, false, true, 2},
+      {"close without saving", {C::CloseWithoutSaving}, false, true, 0},
+      {"back to the program", {C::BackToProgram}, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    TDocument doc;
+    doc.SettingsFileName = dir.filePath(Q("settings.ini"));
+    TRestoringPrompter prompter;
+    TNutrivex w{doc};
+    w.SetPrompter(&prompter);
+    const QString folder = dir.filePath(Q("базы"));
+    const QString file = folder + Q("/database.zip");
+    const QString other = dir.filePath(Q("другая.zip"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+      // The first showing opens this file (not there yet), not the default database.
+      TDocument before;
+      before.SettingsFileName = doc.SettingsFileName;
+      before.RecentFiles = QStringList{file};
+      before.SaveSettings();
+    }
+    w.show();
+    ASSERT_EQ(doc.DatabaseFile, file);
+    w.AskNewDatabaseFileName = [&](const QString&) { return file; };
+    w.dxBarButton8->trigger();
+    ASSERT_EQ(doc.DatabaseFile, file);
+    const int elements = doc.nxtgrdElements.RowCount();
+    ASSERT_GT(elements, 0);
+    QStringList askedIn;
+    w.AskSaveDatabaseFileName = [&](const QString& start) {
+      askedIn << start;
+      return other;
+    };
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    if (c.restoreFolder) prompter.folder = folder;
+    prompter.saveFailedAnswers = c.answers;
+
+    w.close();
+    EXPECT_EQ(w.isVisible(), !c.closes);
+    ASSERT_EQ(prompter.saveFailures.size(), qsizetype(c.answers.size()));
+    EXPECT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(Q("\n")).toStdString();
+    const QString message = prompter.saveFailures[0];
+    EXPECT_EQ(message.count(Q("Не удалось сохранить")), 1) << message.toStdString();
+    EXPECT_TRUE(message.contains(Q("\"") + file + Q("\""))) << message.toStdString();
+    EXPECT_TRUE(message.contains(Q("папки \"") + folder + Q("\" нет"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(Q("не изменён"))) << "there is no old file to keep";
+    // Russian only: without the paths, no Latin word is left (libzip's texts are English).
+    QString words = message;
+    words.remove(file).remove(folder);
+    EXPECT_FALSE(words.contains(QRegularExpression(Q("[A-Za-z]{2,}")))) << message.toStdString();
+
+    EXPECT_EQ(QFile::exists(file), c.savedWhere == 1);
+    EXPECT_EQ(QFile::exists(other), c.savedWhere == 2);
+    if (c.savedWhere == 2) {
+      EXPECT_EQ(askedIn, QStringList{dir.path()}) << "the nearest folder that is left";
+      EXPECT_EQ(doc.DatabaseFile, other);
+      TDocument reread;
+      reread.LoadDatabaseArchive(other);
+      EXPECT_EQ(reread.nxtgrdElements.RowCount(), elements);
+      EXPECT_EQ(doc.RecentFiles.value(0), other);
+      TDocument next;
+      next.SettingsFileName = doc.SettingsFileName;
+      next.LoadSettings(false);
+      EXPECT_EQ(next.RecentFiles.value(0), other) << "the next start opens the file saved to";
+    } else {
+      EXPECT_TRUE(askedIn.isEmpty());
+    }
+    if (!c.closes) {
+      // Back in the program, the work is still there and can be saved.
+      EXPECT_EQ(doc.nxtgrdElements.RowCount(), elements);
+      ASSERT_TRUE(QDir().mkpath(folder));
+      w.close();
+      EXPECT_FALSE(w.isVisible());
+      EXPECT_TRUE(QFile::exists(file));
+    }
+  }
+}
+
+// The message box of a failed save on closing, in the program's style: its
+// four buttons with their captions whole, each returning its answer; Escape
+// goes back to the program.
+TEST(DatabaseCommands, SaveFailedQuestionOffersFourChoices) {
+  TProgramLook look;
+  const struct {
+    const char* button;
+    const char* caption;
+    TSaveFailedChoice choice;
+  } cases[] = {
+      {"btnRetry", "Повторить", TSaveFailedChoice::Retry},
+      {"btnSaveElsewhere", "Сохранить в другой файл ...", TSaveFailedChoice::SaveElsewhere},
+      {"btnCloseWithoutSaving", "Закрыть без сохранения", TSaveFailedChoice::CloseWithoutSaving},
+      {"btnBackToProgram", "Вернуться в программу", TSaveFailedChoice::BackToProgram},
+      {nullptr, "Escape", TSaveFailedChoice::BackToProgram},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    TMessagePrompter prompter;
+    QStringList captions;
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->objectName(), Q("SaveFailedQuestion"));
+      shownText = box->text();
+      for (QAbstractButton* b : box->buttons()) {
+        captions << b->text();
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << ": caption cut";
+      }
+      if (!c.button) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        return;
+      }
+      auto* button = box->findChild<QPushButton*>(Q(c.button));
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->text(), Q(c.caption));
+      ASSERT_TRUE(button->isEnabled());
+      QTest::mouseClick(button, Qt::LeftButton);
+    });
+    EXPECT_EQ(prompter.AskSaveFailed(Q("Не удалось сохранить базу данных.")), c.choice);
+    EXPECT_EQ(shownText, Q("Не удалось сохранить базу данных."));
+    EXPECT_EQ(captions.size(), 4);
+    for (const char* caption : {"Повторить", "Сохранить в другой файл ...", "Закрыть без сохранения",
+                                "Вернуться в программу"})
+      EXPECT_TRUE(captions.contains(Q(caption))) << caption;
+  }
 }
 
 }  // namespace

@@ -282,11 +282,11 @@ TEST(MainWindow, CloseSavesSettingsThenDatabase) {
   AddElementRow(x.doc.nxtgrdElements, Q("N"), Q("N"));  // something to save
   x.doc.settingsFail = true;
   x.doc.databaseFailures = 1;
-  x.prompter.retryAnswers = {true};
+  x.prompter.saveFailedAnswers = {TSaveFailedChoice::Retry};
   x.w.close();
   EXPECT_EQ(x.doc.calls, (QStringList{Q("settings"), Q("database"), Q("database")}));
-  EXPECT_EQ(x.prompter.errors.size(), 1);   // the settings failure
-  EXPECT_EQ(x.prompter.retries.size(), 1);  // the database failure, then the retry worked
+  EXPECT_EQ(x.prompter.errors.size(), 1);        // the settings failure
+  EXPECT_EQ(x.prompter.saveFailures.size(), 1);  // the database failure, then the retry worked
 }
 
 }  // namespace
