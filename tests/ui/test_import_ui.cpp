@@ -287,9 +287,10 @@ TEST(ImportCommands, AfterAnImportTheComparisonShowsTheImportedRecords) {
     prompter.mergeModeAnswers = {mmOverwrite};
     (step.page.isEmpty() ? w.dxBarButton1 : w.dxBarButton10)->trigger();
     ASSERT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(u'\n').toStdString();
-    if (!step.page.isEmpty())
+    if (!step.page.isEmpty()) {
       EXPECT_EQ(prompter.informations.value(prompter.informations.size() - 1),
                 Q("Добавлено компонентов - 0\r\nОбновлено компонентов - 1"));
+    }
     const QString label = w.cxLabelStuffPrc2->text();
     const QStringList tree = TableText(doc.nxtgrdCompareElements1), elements = TableText(doc.nxtgrdComponentElements);
     // What a recompute over the imported records shows.

@@ -185,9 +185,10 @@ TEST(DesktopOpener, WhatCouldNotBeOpenedIsNamedInAMessage) {
       doc.DatabaseFile = folder + QStringLiteral("/database.zip");
       w.dxBarButton4->trigger();
       ASSERT_EQ(prompter.errors.size(), c.messages);
-      if (c.messages)
+      if (c.messages) {
         EXPECT_TRUE(prompter.errors[0].contains(QLatin1Char('"') + folder + QLatin1Char('"')))
             << prompter.errors[0].toStdString();
+      }
     }
     SetShowItemsCall(show);
     {
@@ -198,13 +199,15 @@ TEST(DesktopOpener, WhatCouldNotBeOpenedIsNamedInAMessage) {
       ASSERT_TRUE(box.Button3->isEnabled());
       QTest::mouseClick(box.Button3, Qt::LeftButton);
       ASSERT_EQ(prompter.errors.size(), c.messages);
-      if (c.messages)
+      if (c.messages) {
         EXPECT_TRUE(prompter.errors[0].contains(QStringLiteral("\n") + ForumTopicUrl()))
             << prompter.errors[0].toStdString();
+      }
     }
-    if (!c.messages)
+    if (!c.messages) {
       EXPECT_EQ(fake.Arguments(), folder + QLatin1Char('\n') + QUrl(ForumTopicUrl()).toString(QUrl::FullyEncoded) +
                                       QLatin1Char('\n'));
+    }
   }
 }
 
