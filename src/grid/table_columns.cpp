@@ -134,7 +134,7 @@ void SetupElementListGrid(TGridModel& m, TElementListGrid which) {
 
 void SetupTempStuffsGrid(TGridModel& m) {
   Add(m, Col(K::RowNumber, kNo, 30));
-  Add(m, Col(K::Progress, QStringLiteral("Раствор"), 120));
+  Add(m, Col(K::Progress, QStringLiteral("Раствор"), 120).fill());
   Add(m, Col(K::Number, QStringLiteral("Компоненты"), 80).align(kCentre));
   Add(m, Col(K::Number, QString(), 50).hidden().name(QStringLiteral("NxNumberColumn8")));
 }

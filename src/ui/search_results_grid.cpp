@@ -162,7 +162,10 @@ void TSearchResultsGrid::applyColumns() {
   for (int c = 0; c < m_columns->ColumnCount(); ++c) {
     const TGridColumn& column = m_columns->Column(c);
     setColumnHidden(c, !column.Visible);
-    if (column.Visible)
+    // The filling column takes the width the others leave, and gives it up
+    // first when the pane is narrow: the score bar reads at any width.
+    horizontalHeader()->setSectionResizeMode(c, column.Fill ? QHeaderView::Stretch : QHeaderView::Fixed);
+    if (column.Visible && !column.Fill)
       horizontalHeader()->resizeSection(c, HeaderFitWidth(horizontalHeader(), c, ScaledGridWidth(column.Width, font())));
   }
   StretchLastGridColumn(horizontalHeader(), *m_columns);

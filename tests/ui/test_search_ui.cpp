@@ -287,7 +287,19 @@ TEST(SearchResultsGridView, LooksLikeTheOtherGridsAndSortsOnHeaderClicks) {
   EXPECT_EQ(m->headerData(TempStuffsCol::Components, Qt::Horizontal).toString(), Q("Компоненты"));
   EXPECT_TRUE(grid->isColumnHidden(TempStuffsCol::ScoreKey));
   EXPECT_FALSE(grid->isColumnHidden(TempStuffsCol::Score));
-  EXPECT_EQ(grid->columnWidth(TempStuffsCol::Score), ScaledGridWidth(120, grid->font()));
+  // The score bar takes the width the others leave: at the window's size
+  // every column lies inside the pane, and no caption is cut.
+  {
+    QHeaderView* hh = grid->horizontalHeader();
+    int right = 0;
+    for (const int col : {TempStuffsCol::No, TempStuffsCol::Score, TempStuffsCol::Components}) {
+      right = std::max(right, hh->sectionViewportPosition(col) + hh->sectionSize(col));
+      EXPECT_GE(hh->sectionSize(col), hh->fontMetrics().horizontalAdvance(m->headerData(col, Qt::Horizontal).toString()))
+          << col;
+    }
+    EXPECT_EQ(right, grid->viewport()->width());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+  }
   EXPECT_EQ(grid->rowHeight(0), 18);
   EXPECT_EQ(m->data(m->index(0, TempStuffsCol::Components), Qt::TextAlignmentRole).toInt() & Qt::AlignHCenter,
             int(Qt::AlignHCenter));
