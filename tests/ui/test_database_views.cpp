@@ -26,6 +26,7 @@
 #include "support/recent_entries.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
+#include "support/user_actions.h"
 #include "ui/grid_view.h"
 #include "ui/inspector_view.h"
 #include "ui/search_results_grid.h"
@@ -38,23 +39,6 @@
 namespace {
 
 const char* const kNoNitrogen = "NO3: 0% NH4: 0% NH2: 0%";
-
-void ClickCell(TNextGrid* grid, int col, int row) {
-  ASSERT_TRUE(grid->isEnabled());
-  const QModelIndex cell = grid->indexFor(col, row);
-  ASSERT_TRUE(cell.isValid());
-  grid->scrollTo(cell);
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
-}
-
-// The user chooses entry `index` of a combo with the keyboard.
-void Choose(QComboBox* combo, int index) {
-  ASSERT_TRUE(combo->isEnabled());
-  ASSERT_LT(index, combo->count());
-  combo->setFocus();
-  if (combo->currentIndex() > index) QTest::keyClick(combo, Qt::Key_Home);
-  for (int i = 0; i < combo->count() && combo->currentIndex() < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
-}
 
 int ViewRows(QAbstractItemView* grid) { return grid->model()->rowCount(); }
 

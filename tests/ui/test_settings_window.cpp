@@ -17,6 +17,7 @@
 #include "support/scripted_prompter.h"
 #include "grid/table_columns.h"
 #include "support/test_support.h"
+#include "support/user_actions.h"
 #include "ui/collapsible_panel.h"
 #include "ui/grid_view.h"
 #include "ui/inspector_view.h"
@@ -120,24 +121,6 @@ TEST(SettingsWindow, OkSavesTheWindowAndItsItems) {
   EXPECT_EQ(ini.ReadInteger(Q("internet"), Q("proxyport"), -9), 2000);
   EXPECT_TRUE(x.prompter.errors.isEmpty());
 }
-
-namespace {
-
-void ClickCell(TNextGrid* grid, int col, int row) {
-  ASSERT_TRUE(grid->isEnabled());
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(grid->indexFor(col, row)).center());
-}
-
-// The user chooses entry `index` of a combo with the keyboard.
-void Choose(QComboBox* combo, int index) {
-  ASSERT_TRUE(combo->isEnabled());
-  ASSERT_LT(index, combo->count());
-  combo->setFocus();
-  if (combo->currentIndex() > index) QTest::keyClick(combo, Qt::Key_Home);
-  for (int i = 0; i < combo->count() && combo->currentIndex() < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
-}
-
-}  // namespace
 
 TEST(SettingsWindow, CancelPutsBackOnlyWhatTheWindowChanged) {
   QTemporaryDir dir;
