@@ -120,18 +120,6 @@ class TElementResolver {
 const QString kFileDoesNotFit = QStringLiteral("Файл не помещается в открытую базу данных. ");
 const QString kListDoesNotFit = QStringLiteral("Список удобрений не помещается в открытую базу данных. ");
 
-// The element-group cells of the water table and of the wide system table
-// that the rebuild after an import builds: a column per group head, with
-// `newHeads` more heads than the element table has, and `addedRows` more
-// rows in `into` (the water or the system table, or neither).
-void CheckGroupCellsFit(const TDocument& d, qint64 newHeads, const TGridModel* into = nullptr,
-                        qint64 addedRows = 0) {
-  const qint64 groups = CountGroupHeads(d.nxtgrdElements) + newHeads;
-  auto rows = [&](const TGridModel& table) { return table.RowCount() + (into == &table ? addedRows : 0); };
-  CheckGroupCells(rows(d.NextGridWater), groups, QStringLiteral("вод"));
-  CheckGroupCells(rows(d.nxtgrdSystems), groups, QStringLiteral("систем питания"));
-}
-
 // Each record of a record table (the record in column 1) that holds element
 // entries of its own: a component, water or system, and the component
 // copies of a solution, after `onStuff` for the solution itself.
@@ -205,30 +193,48 @@ void PrepareFileRecords(const TGridModel& read) {
 // table: each symbol a component names that no row spells exactly once the
 // import has appended `appended` (RefreshComponentElementFactors adds it
 // through GetElementByName). Counted before the import changes anything.
-struct TRefreshAdditions {
-  qint64 Symbols = 0;
-  qint64 Heads = 0;  // of them, those heading the group derived from them
-};
-TRefreshAdditions CountRefreshAdditions(const TDocument& d, const QStringList& appended) {
+QStringList RefreshAdditions(const TDocument& d, const QStringList& appended) {
   QSet<QString> spelled;
   spelled.reserve(d.nxtgrdElements.RowCount() + appended.size());
   for (int row = 0; row < d.nxtgrdElements.RowCount(); ++row)
     if (d.nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, row))
       spelled.insert(d.nxtgrdElements.CellText(ElementsCol::Name, row));
   for (const QString& symbol : appended) spelled.insert(symbol);
-  TRefreshAdditions added;
+  QStringList added;
   for (int row = 0; row < d.nxtgrdComponents.RowCount(); ++row) {
     const auto c = d.nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, row);
     if (!c) continue;
     for (const TZVElementPtr& e : c->SElements) {
       if (!e || spelled.contains(e->EName)) continue;
       spelled.insert(e->EName);
-      ++added.Symbols;
-      if (DeriveElementGroup(e->EName) == e->EName) ++added.Heads;
+      added << e->EName;
     }
   }
   return added;
 }
+
+// The group a replaced element row takes from an elements file, spelled as
+// the element table spells the symbol of that group's head: the file's
+// spelling can differ from it in the case of its Latin letters only (the
+// key rule), and a group must equal its head's symbol exactly for the head
+// to lead it ("n" would leave N heading nothing).
+class TGroupSpelling {
+ public:
+  explicit TGroupSpelling(const TGridModel& elements) {
+    for (int row = 0; row < elements.RowCount(); ++row) {
+      const QString symbol = elements.CellText(ElementsCol::Name, row);
+      const QString key = LowerLatin(symbol);
+      if (!m_symbols.contains(key)) m_symbols.insert(key, symbol);
+    }
+  }
+  QString operator()(const QString& group, const TZVElement& kept) const {
+    if (SameKey(group, kept.EName)) return kept.EName;
+    return m_symbols.value(LowerLatin(group), group);
+  }
+
+ private:
+  QHash<QString, QString> m_symbols;  // by LowerLatin
+};
 
 // Whether an existing row gives way to the imported record. Rows with a
 // favourite mark keep it against mode 3 unless the mark is exactly "normal".
@@ -338,11 +344,20 @@ class TImportTally {
     e.EName = symbol;
     e.EGroup = DeriveElementGroup(symbol);
     m_bytes[kElements] += ElementXmlSize(e);
-    if (e.EGroup == symbol) {
-      ++m_newHeads;
-      ++m_entries;
-      m_bytes[kOverdose] += kOverdoseEntryBytes + XmlAttributeSize(symbol);
-    }
+    if (e.EGroup == symbol) NoteGroupHead(symbol);
+  }
+  // A new group head: a column of the waters and systems, and an entry of
+  // the overdose list.
+  void NoteGroupHead(const QString& symbol) {
+    ++m_newHeads;
+    ++m_entries;
+    m_bytes[kOverdose] += kOverdoseEntryBytes + XmlAttributeSize(symbol);
+  }
+  // The rows an elements file appends to the element table, and the bytes
+  // its rows add to elements.xml (a replaced row: what it grows by).
+  void NoteElementRows(qint64 rows, qint64 bytes) {
+    m_elementRows += rows;
+    m_bytes[kElements] += bytes;
   }
   void NoteSymbols(const AZVElement& entries) {
     for (const TZVElementPtr& e : entries)
@@ -434,14 +449,22 @@ class TImportTally {
           kStuffs, addedRows);
   }
 
-  // The solutions' component copies take the elements of the components
-  // merged (SyncStuffComponentsWithDatabase after a components import or
-  // the page).
+  // The solutions' component copies take the elements of the component
+  // rows of their keys, merged or not (SyncStuffComponentsWithDatabase
+  // after a components or elements import or the page): a copy may differ
+  // from its row before the import.
   void ResyncStuffCopies() {
     ForEachRecord(m_d.nxtgrdStuffs, [this](const TZVSoilComponent& copy) {
+      TZVSoilComponentPtr row;
       const auto it = m_componentRows.constFind(ComponentKey(copy));
-      if (it == m_componentRows.cend() || !it->Record) return;
-      const AZVElement& now = it->Record->SElements;
+      if (it != m_componentRows.cend() && it->Record) {
+        row = it->Record;
+      } else {
+        const int at = m_components.Find(copy);
+        if (at >= 0) row = m_d.nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, at);
+      }
+      if (!row) return;
+      const AZVElement& now = row->SElements;
       m_entries += CountEntries(now) - CountEntries(copy.SElements);
       m_bytes[kStuffs] += StuffEntriesXmlSize(now) - StuffEntriesXmlSize(copy.SElements);
     }, [](const TZVStuff&) {});
@@ -451,7 +474,7 @@ class TImportTally {
     if (m_records > m_limits.Records) ThrowLimitExceeded(QStringLiteral("записей в файле"), m_limits.Records);
     if (m_entries > m_limits.Entries)
       ThrowLimitExceeded(QStringLiteral("элементов во всех записях файла"), m_limits.Entries);
-    CheckElementCount(qint64(m_d.nxtgrdElements.RowCount()) + m_added.size(), m_limits.Elements);
+    CheckElementCount(qint64(m_d.nxtgrdElements.RowCount()) + m_elementRows + m_added.size(), m_limits.Elements);
     const qint64 groups = CountGroupHeads(m_d.nxtgrdElements) + m_newHeads;
     CheckGroupCells(m_d.NextGridWater.RowCount() + m_addedWaters, groups, QStringLiteral("вод"), m_limits.GroupCells);
     CheckGroupCells(m_d.nxtgrdSystems.RowCount() + m_addedSystems, groups, QStringLiteral("систем питания"),
@@ -536,7 +559,7 @@ class TImportTally {
   qint64 m_records = 0, m_entries = 0;
   qint64 m_bytes[kMembers] = {};
   QSet<QString> m_added, m_brands;
-  qint64 m_newHeads = 0, m_addedWaters = 0, m_addedSystems = 0;
+  qint64 m_newHeads = 0, m_addedWaters = 0, m_addedSystems = 0, m_elementRows = 0;
 };
 
 // The tally of a file's records, whose table is `read`, merged by `mode`
@@ -781,28 +804,39 @@ void TDocument::ImportElements(const QString& fileName, int mode) {
     if (const auto e = read.CellObjectAs<TZVElement>(ElementsCol::Group, i)) CleanReadEntry(*e);
   CheckImportTexts(fileName, read);
   TRowKeyIndex<TZVElement> index(nxtgrdElements, ElementKey);
-  // The element table stays within the limit of a database file, and so do
-  // the group columns its new group heads give the waters and systems, with
-  // what the factor refresh after the import adds.
-  qint64 added = 0, newHeads = 0;
-  QStringList appended;
-  for (int i = 0; i < read.RowCount(); ++i) {
-    const auto e = read.CellObjectAs<TZVElement>(ElementsCol::Group, i);
-    const int row = index.Find(*e);
-    if (row < 0) {
-      ++added;
-      appended << e->EName;
-    }
-    // A replaced row takes the file's group and keeps its symbol: it may come to head the group.
-    const auto kept = row >= 0 ? nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, row) : nullptr;
-    const bool headsNow = kept && IsGroupHead(*kept);
-    const bool headsAfter = kept ? kept->EName == e->EGroup : IsGroupHead(*e);
-    if (headsAfter && (row < 0 || (Replaces(mode) && !headsNow))) ++newHeads;
-  }
+  const TGroupSpelling groupOf(nxtgrdElements);
+  // Everything the import and what follows it add is counted before the
+  // first change: the rows appended and the bytes of the rows replaced, the
+  // group heads they make (columns of the waters and systems, entries of the
+  // overdose list), the symbols the factor refresh adds, and the solutions'
+  // copies the resync rewrites.
   try {
-    const TRefreshAdditions refresh = CountRefreshAdditions(*this, appended);
-    CheckElementCount(qint64(nxtgrdElements.RowCount()) + added + refresh.Symbols);
-    CheckGroupCellsFit(*this, newHeads + refresh.Heads);
+    TImportTally tally(*this);
+    QStringList appended;
+    qint64 bytes = 0;
+    for (int i = 0; i < read.RowCount(); ++i) {
+      const auto e = read.CellObjectAs<TZVElement>(ElementsCol::Group, i);
+      const int row = index.Find(*e);
+      if (row < 0) {
+        appended << e->EName;
+        bytes += ElementXmlSize(*e);
+        if (IsGroupHead(*e)) tally.NoteGroupHead(e->EName);
+      } else if (Replaces(mode)) {
+        // The row keeps its symbol; its group may come to be headed by it.
+        const auto kept = nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, row);
+        if (!kept) continue;
+        TZVElement after = *kept;
+        after.EDesc = e->EDesc;
+        after.EFactor = e->EFactor;
+        after.EGroup = groupOf(e->EGroup, *kept);
+        if (IsGroupHead(after) && !IsGroupHead(*kept)) tally.NoteGroupHead(after.EName);
+        bytes += ElementXmlSize(after) - ElementXmlSize(*kept);
+      }
+    }
+    tally.NoteElementRows(appended.size(), bytes);
+    for (const QString& symbol : RefreshAdditions(*this, appended)) tally.NoteSymbol(symbol);
+    tally.ResyncStuffCopies();
+    tally.Check();
   } catch (const ELimitExceeded& e) {
     throw ECommandError(ImportFailureText(fileName, kFileDoesNotFit + e.text()));
   }
@@ -816,17 +850,19 @@ void TDocument::ImportElements(const QString& fileName, int mode) {
       target->EName = e->EName;
       row = nxtgrdElements.AddRow();
       nxtgrdElements.SetCellObject(ElementsCol::Group, row, target);
+      target->EGroup = e->EGroup;
     } else if (Replaces(mode)) {
       // Same key: the symbol keeps the table's spelling, the one every
       // entry naming it has, so that no entry loses its factor; the group
-      // changes at most in the case of its Latin letters.
+      // is spelled as its head's symbol, so that no group loses its head.
       target = nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, row);
+      if (!target) continue;
+      target->EGroup = groupOf(e->EGroup, *target);
     } else {
       continue;
     }
     target->EDesc = e->EDesc;
     target->EFactor = e->EFactor;
-    target->EGroup = e->EGroup;
     WriteElementRow(nxtgrdElements, row, *target);
     index.Appended(row, *target);
   }

@@ -122,9 +122,9 @@ QString HttpTooLargeText(qint64 maxBodyBytes) {
 QString HttpTransportFailureText(int curlCode, bool viaProxy, bool connected, const QString& curlText) {
   QString text;
   switch (curlCode) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-      text = viaProxy ? kHttpProxyNotFoundText : kHttpHostNotFoundText;  // a proxy resolves the host itself
-      break;
+    // Through an HTTP proxy the proxy looks the host up and answers with a
+    // status; through SOCKS4 this program does, so the host is what failed.
+    case CURLE_COULDNT_RESOLVE_HOST: text = kHttpHostNotFoundText; break;
     case CURLE_COULDNT_RESOLVE_PROXY: text = kHttpProxyNotFoundText; break;
     case CURLE_COULDNT_CONNECT: text = viaProxy ? kHttpProxyRefusedText : kHttpConnectionRefusedText; break;
     case CURLE_PROXY: text = kHttpProxyRefusedText; break;

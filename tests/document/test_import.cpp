@@ -179,8 +179,9 @@ TEST_P(MergeRules, EachKindModeAndRow) {
   if (outcome == "added") expected << k.imported(Key(key), k.favCol < 0 ? QString() : QString::number(kNormalImage));
   if (outcome == "replaced") {
     QStringList replacing = Key(key);
-    // A replaced element keeps the symbol as the table spells it.
-    if (std::string(c.kind) == "elements") replacing[0] = Key(stored)[0];
+    // A replaced element keeps the symbol as the table spells it, and
+    // spells its group as the group's head (here itself) is spelled.
+    if (std::string(c.kind) == "elements") replacing[0] = replacing[1] = Key(stored)[0];
     expected[row] = k.imported(replacing, fav);
   }
   EXPECT_EQ(Rows(k, f.d), expected);
@@ -394,8 +395,9 @@ TEST(FileImport, ElementsAreKeyedBySymbolAndGroupAndTheirFactorsReachTheComponen
            mmOverwriteExceptFavourites);
   const TGridModel& g = f.d.nxtgrdElements;
   ASSERT_EQ(g.RowCount(), 7);
-  // A replaced row keeps its symbol's spelling; the group is the file's.
-  EXPECT_EQ(ElementRow(g, 3), Q("K2O/k|Оксид||2|k/K2O/Оксид/2"));
+  // A replaced row keeps its symbol's spelling; the group is the file's,
+  // spelled as the table spells its head K.
+  EXPECT_EQ(ElementRow(g, 3), Q("K2O/K|Оксид||2|K/K2O/Оксид/2"));
   EXPECT_EQ(ElementRow(g, 5), Q("NO3/K|Нитрат калия||1|K/NO3/Нитрат калия/1"));
   EXPECT_EQ(ElementRow(g, 6), Q("K2O/|||3|/K2O//3"));
   // The components take the factor of the first K2O of the table (exact symbol).
@@ -433,6 +435,27 @@ TEST(FileImport, ElementsImportRefillsTheOverdoseListKeepingTheLimitsShown) {
   const int kAfter = o.IndexOfCaption(Q("K - Калий"));
   ASSERT_GT(kAfter, 0);
   EXPECT_EQ(o.Number(kAfter), 35);
+}
+
+TEST(FileImport, ElementSpelledOtherwiseKeepsTheTableSpellingOfItsGroupAndHeadsItStill) {
+  // "n" in group "n" is the key of N: the row keeps "N" as symbol and
+  // group, so N still heads its group, the waters and systems keep its
+  // column and the overdose list its limit.
+  TImportFixture f;
+  f.d.FillOverdoseInspector();
+  f.Import(Xml(Q("<Elements><Element Name=\"n\" Desc=\"Азот общий\" Factor=\"0\" Group=\"n\"/></Elements>")),
+           mmOverwrite);
+  EXPECT_EQ(f.ElementSymbols(), (QStringList{Q("N"), Q("NO3"), Q("K"), Q("K2O"), Q("Mg")}));
+  const auto n = f.d.nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, 0);
+  ASSERT_TRUE(n);
+  EXPECT_EQ(n->EGroup, Q("N"));
+  EXPECT_EQ(n->EDesc, Q("Азот общий"));
+  EXPECT_TRUE(IsGroupHead(*n));
+  EXPECT_GT(f.d.nxtnspctrOverdoseElements.IndexOfCaption(Q("N - Азот общий")), 0);
+  QStringList waterGroups;
+  for (int c = WaterCol::FirstGroup; c < f.d.NextGridWater.ColumnCount(); ++c)
+    waterGroups << f.d.NextGridWater.Column(c).Caption;
+  EXPECT_TRUE(waterGroups.contains(Q("N"))) << waterGroups.join(u' ').toStdString();
 }
 
 TEST(FileImport, ElementsImportAtTheSymbolLimitCountsWhatTheFactorRefreshAdds) {

@@ -104,22 +104,45 @@ TEST(FileImport, TheTallyCountsTheEntriesAndTheWrittenBytesTheMergeAdds) {
     // Sets the limit; returns the message's limit text, or its start.
     std::function<QString(TImportFixture&, qint64 needs, int below)> limit;
     std::function<qint64(TImportFixture&)> measure;  // what the database holds after the import
+    std::function<void(TImportFixture&)> prepare = {};  // the open database before the import
   };
+  const auto allEntries = [](TImportFixture& f) {
+    qint64 n = 0;
+    for (const TGridModel* g : {&f.d.nxtgrdComponents, &f.d.NextGridWater, &f.d.nxtgrdSystems})
+      for (int r = 0; r < g->RowCount(); ++r) n += qint64(g->CellObjectAs<TZVSoilComponent>(1, r)->SElements.size());
+    for (int r = 0; r < f.d.nxtgrdStuffs.RowCount(); ++r)
+      for (const auto& c : f.d.nxtgrdStuffs.CellObjectAs<TZVStuff>(1, r)->SComponents) n += qint64(c->SElements.size());
+    return n;
+  };
+  // Element rows "E<i>" heading their own groups, with long descriptions.
+  QByteArray elements = "<Elements>";
+  for (int i = 0; i < 10; ++i)
+    elements += "<Element Name=\"E" + QByteArray::number(i) + "\" Desc=\"" + QByteArray(900, '&').replace("&", "&amp;") +
+                "\" Factor=\"0\" Group=\"E" + QByteArray::number(i) + "\"/>";
+  elements += "</Elements>";
   const Case cases[] = {
       {"entries of the components a solutions file appends", Solutions(5, 3),
        [](TImportFixture& f, qint64 needs, int below) {
          f.d.ReadLimits.Entries = needs - below;
          return LimitText(Q("элементов во всех записях файла"), needs - 1);
        },
-       [](TImportFixture& f) {
-         // 10 of the fixture, 15 in the solutions' copies, 15 in the components appended.
-         qint64 n = 0;
-         for (const TGridModel* g : {&f.d.nxtgrdComponents, &f.d.NextGridWater, &f.d.nxtgrdSystems})
-           for (int r = 0; r < g->RowCount(); ++r) n += qint64(g->CellObjectAs<TZVSoilComponent>(1, r)->SElements.size());
-         for (int r = 0; r < f.d.nxtgrdStuffs.RowCount(); ++r)
-           for (const auto& c : f.d.nxtgrdStuffs.CellObjectAs<TZVStuff>(1, r)->SComponents) n += qint64(c->SElements.size());
-         return n;
-       }},
+       // 10 of the fixture, 15 in the solutions' copies, 15 in the components appended.
+       allEntries},
+      {"entries of copies the resync rewrites from rows the import leaves alone", Components(0, 1),
+       [](TImportFixture& f, qint64 needs, int below) {
+         f.d.ReadLimits.Entries = needs - below;
+         return LimitText(Q("элементов во всех записях файла"), needs - 1);
+       },
+       allEntries,
+       // The solution's copy of "Селитра NPK" holds one entry of the row's two.
+       [](TImportFixture& f) { f.copy->SElements.resize(1); }},
+      {"bytes of the rows an elements file appends", elements,
+       [](TImportFixture& f, qint64 needs, int below) {
+         f.d.ReadLimits.MemberSize = needs + (below ? -1 : 32);
+         return Q("Превышен предел программы: байт в одном элементе архива больше %1 (elements.xml: ")
+             .arg(FormatCount(needs - 1));
+       },
+       [](TImportFixture& f) { return qint64(SaveElementsToXml(f.d.nxtgrdElements).size()); }},
       {"bytes of names the writer escapes", Components(0, 10, QByteArray(900, '&').replace("&", "&amp;")),
        [](TImportFixture& f, qint64 needs, int below) {
          // A member may take a few bytes more than the tally's count for
@@ -134,11 +157,13 @@ TEST(FileImport, TheTallyCountsTheEntriesAndTheWrittenBytesTheMergeAdds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TImportFixture measured;
+    if (c.prepare) c.prepare(measured);
     measured.Import(c.file, mmOverwrite);
     const qint64 needs = c.measure(measured);
     for (const int below : {1, 0}) {
       SCOPED_TRACE(below);
       TImportFixture f;
+      if (c.prepare) c.prepare(f);
       const QString limit = c.limit(f, needs, below);
       const std::string before = f.Dump();
       if (below == 0) {

@@ -344,7 +344,7 @@ TEST(HttpClient, FailureTextOfEachKindOfLibcurlError) {
   };
   const Case cases[] = {
       {CURLE_COULDNT_RESOLVE_HOST, false, false, kHttpHostNotFoundText},
-      {CURLE_COULDNT_RESOLVE_HOST, true, false, kHttpProxyNotFoundText},
+      {CURLE_COULDNT_RESOLVE_HOST, true, false, kHttpHostNotFoundText},  // SOCKS4: the program looks the host up
       {CURLE_COULDNT_RESOLVE_PROXY, true, false, kHttpProxyNotFoundText},
       {CURLE_COULDNT_CONNECT, false, false, kHttpConnectionRefusedText},
       {CURLE_COULDNT_CONNECT, true, false, kHttpProxyRefusedText},
