@@ -371,34 +371,21 @@ class TImportTally {
   // the page, or a solution of a solutions file (its record updated in
   // place: the same counts).
   void MergeComponent(const TZVSoilComponentPtr& c, int mode) {
-    CheckRecordEntries(CountEntries(c->SElements), m_limits.RecordEntries);
-    TFoldedKey key = ComponentKey(*c);
-    auto it = m_componentRows.find(key);
-    if (it == m_componentRows.end()) {
-      TRow row;
+    const qint64 entries = CountEntries(c->SElements);
+    CheckRecordEntries(entries, m_limits.RecordEntries);
+    qint64 added = 0;
+    TRow* row = Merge(m_componentRows, ComponentKey(*c), 1, entries, ComponentXmlSize(*c), mode, [&](TRow& r) {
       const int at = m_components.Find(*c);
-      if (at >= 0) {
-        const auto rec = m_d.nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, at);
-        row.Exists = true;
-        row.Favourite = m_d.nxtgrdComponents.CellInt(ComponentsCol::Favourite, at);
-        row.Entries = rec ? CountEntries(rec->SElements) : 0;
-        row.Bytes = rec ? ComponentXmlSize(*rec) : 0;
-      }
-      it = m_componentRows.insert(std::move(key), row);
-    }
-    TRow& row = *it;
-    if (row.Exists && !Replaces(mode, row.Favourite)) return;
-    if (!row.Exists) {
-      row = TRow{true, kNormalImage, 0, 0, nullptr, 1};
-      ++m_records;
-      NoteBrand(c->SBreeder);
-    }
-    const qint64 entries = CountEntries(c->SElements), bytes = ComponentXmlSize(*c);
-    m_entries += entries - row.Entries;
-    m_bytes[kComponents] += bytes - row.Bytes;
-    row.Entries = entries;
-    row.Bytes = bytes;
-    row.Record = c;
+      if (at < 0) return;
+      const auto rec = m_d.nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, at);
+      r.Exists = true;
+      r.Favourite = m_d.nxtgrdComponents.CellInt(ComponentsCol::Favourite, at);
+      r.Entries = rec ? CountEntries(rec->SElements) : 0;
+      r.Bytes = rec ? ComponentXmlSize(*rec) : 0;
+    }, kComponents, added);
+    if (!row) return;
+    if (added) NoteBrand(c->SBreeder);
+    row->Record = c;
   }
 
   // A water or a system merged into its table.
@@ -518,9 +505,10 @@ class TImportTally {
   // One record (`records` with a solution's copies) of `entries` entries
   // and `bytes` bytes merged by `mode` into the rows of `rows`; `existing`
   // fills in the table's row of the key when the key is new to the tally.
+  // The row merged into, or null when the table's row stays.
   template <class Existing>
-  void Merge(TRows& rows, TFoldedKey key, qint64 records, qint64 entries, qint64 bytes, int mode,
-             Existing&& existing, int member, qint64& addedRows) {
+  TRow* Merge(TRows& rows, TFoldedKey key, qint64 records, qint64 entries, qint64 bytes, int mode,
+              Existing&& existing, int member, qint64& addedRows) {
     auto it = rows.find(key);
     if (it == rows.end()) {
       TRow row;
@@ -528,7 +516,7 @@ class TImportTally {
       it = rows.insert(std::move(key), row);
     }
     TRow& row = *it;
-    if (row.Exists && !Replaces(mode, row.Favourite)) return;
+    if (row.Exists && !Replaces(mode, row.Favourite)) return nullptr;
     if (!row.Exists) {
       row = TRow{true, kNormalImage, 0, 0, nullptr, 0};
       ++addedRows;
@@ -539,6 +527,7 @@ class TImportTally {
     row.Records = records;
     row.Entries = entries;
     row.Bytes = bytes;
+    return &row;
   }
 
   // A brand the brand filter does not list yet becomes one of its entries:

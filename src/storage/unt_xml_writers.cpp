@@ -45,32 +45,27 @@ qint64 EscapedUtf8Size(const QString& value) {
   const qsizetype n = value.size();
   const QChar* s = value.constData();
   qint64 size = 0;
-  for (qsizetype i = 0; i < n; ++i) {
+  for (qsizetype i = 0; i < n;) {
     const char16_t c = s[i].unicode();
     switch (c) {
-      case u'&': size += 5; continue;   // &amp;
-      case u'<': size += 4; continue;   // &lt;
-      case u'>': size += 4; continue;   // &gt;
-      case u'"': size += 6; continue;   // &quot;
-      case u'\t': size += 4; continue;  // &#9;
-      case u'\n': size += 5; continue;  // &#10;
-      case u'\r': size += 5; continue;  // &#13;
+      case u'&': size += 5; ++i; continue;   // &amp;
+      case u'<': size += 4; ++i; continue;   // &lt;
+      case u'>': size += 4; ++i; continue;   // &gt;
+      case u'"': size += 6; ++i; continue;   // &quot;
+      case u'\t': size += 4; ++i; continue;  // &#9;
+      case u'\n': size += 5; ++i; continue;  // &#10;
+      case u'\r': size += 5; ++i; continue;  // &#13;
       default: break;
     }
-    if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) continue;
-    if (c >= 0x7F && c <= 0x9F) {
-      size += 6;  // &#127; to &#159;
+    const qsizetype kept = XmlKeptLength(s, i, n);
+    if (kept == 0) {
+      ++i;
       continue;
     }
-    if (QChar::isHighSurrogate(c)) {
-      if (i + 1 < n && s[i + 1].isLowSurrogate()) {
-        size += 4;
-        ++i;
-      }
-      continue;
-    }
-    if (QChar::isLowSurrogate(c)) continue;
-    size += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    if (c >= 0x7F && c <= 0x9F) size += 6;  // &#127; to &#159;
+    else if (kept == 2) size += 4;          // a surrogate pair
+    else size += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    i += kept;
   }
   return size;
 }
