@@ -67,6 +67,11 @@ void TDocument::RefreshComponentsCompare(bool rebuild, bool matchLabel) {
   if (matchLabel) UpdateStuffPrecisionLabel2();
 }
 
+void TDocument::RefreshCompareViews(bool rebuild) {
+  RefreshStuffCompare(rebuild || nxtgrdCompareElements2.RowCount() == 0, true);
+  RefreshComponentsCompare(rebuild || nxtgrdCompareElements1.RowCount() == 0, true);
+}
+
 void TDocument::cbb1Change() { RefreshStuffCompare(true, true); }
 void TDocument::cbWater1Change() { RefreshStuffCompare(true, true); }
 void TDocument::cbb2Change() { RefreshComponentsCompare(true, true); }
