@@ -95,8 +95,8 @@ void TDocument::ApplyHighlightColors() {
     if (t) ApplyCompareHighlightColors(*t, system, actual);
 }
 
-// After the settings were accepted and after an element was added, edited
-// or deleted: both trees anew, and the nitrogen label of the solutions tab.
+// After the settings were accepted: both trees anew, and the nitrogen label
+// of the solutions tab.
 void TDocument::RefreshCompareTrees() {
   CompareComponentsWithSystem(true);
   CompareStuffWithSystem(true);
