@@ -248,6 +248,12 @@ class TDocument : public QObject {
   // The tree, then its nitrogen label, then (with matchLabel) its match label.
   void RefreshStuffCompare(bool rebuild, bool matchLabel);
   void RefreshComponentsCompare(bool rebuild, bool matchLabel);
+  // A water, a nutrition system or an element was added, edited or
+  // deleted: both trees from what their combos now name, with all four
+  // labels. With `rebuild` (the element table changed) the rows are built
+  // anew; else only the values are written, and a tree without rows is
+  // built.
+  void RefreshCompareViews(bool rebuild);
   // The main window's system and water combo handlers (the user's choice).
   void cbb1Change();
   void cbWater1Change();
@@ -356,7 +362,9 @@ class TDocument : public QObject {
   // user through `prompter`. The *Command forms are what the tool buttons
   // run: the operation, then (whatever its outcome) the save of the archive,
   // the overdose inspector, the in-memory rebuild of waters and systems and
-  // both comparison trees. Without a database file the save asks for one
+  // both comparison trees with their labels (RefreshCompareViews). A delete
+  // also rewrites the element counts of the components and solutions that
+  // lost an entry. Without a database file the save asks for one
   // and is skipped when the user declines. A failing save is reported (the
   // exception) after the other steps have run.
   void AddNewElement(IElementEditor& editor, IPrompter& prompter);
@@ -370,6 +378,9 @@ class TDocument : public QObject {
   // The solution dialog's combos, filled together with the main window's
   // (attached by the window; empty until then).
   QPointer<TComboModel> cbb3, cbWater3;
+  // The water and system commands end, when they changed a record, with
+  // RefreshCompareViews: a combo whose record is gone shows no choice (the
+  // water combos "(N\A)") and the comparisons follow what the combos name.
   void AddNewWater(IRecordEditor& editor);
   void EditSelectedWater(IRecordEditor& editor);
   // Asks, then deletes the selected water.
@@ -385,7 +396,7 @@ class TDocument : public QObject {
   void AddNewSystem(IRecordEditor& editor);
   void EditSelectedSystem(IRecordEditor& editor);
   // Asks, then deletes the selected list row; refills the combos, empties
-  // the element tree and rebuilds the wide table.
+  // the element tree, rebuilds the wide table and the comparisons.
   void DeleteSelectedSystem(IPrompter& prompter);
   // Renumbers the UIDs and rebuilds nxtgrdSystems2 (columns and rows).
   void RebuildSystemGrid();

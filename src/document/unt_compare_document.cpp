@@ -67,6 +67,11 @@ void TDocument::RefreshComponentsCompare(bool rebuild, bool matchLabel) {
   if (matchLabel) UpdateStuffPrecisionLabel2();
 }
 
+void TDocument::RefreshCompareViews(bool rebuild) {
+  RefreshStuffCompare(rebuild || nxtgrdCompareElements2.RowCount() == 0, true);
+  RefreshComponentsCompare(rebuild || nxtgrdCompareElements1.RowCount() == 0, true);
+}
+
 void TDocument::cbb1Change() { RefreshStuffCompare(true, true); }
 void TDocument::cbWater1Change() { RefreshStuffCompare(true, true); }
 void TDocument::cbb2Change() { RefreshComponentsCompare(true, true); }
@@ -90,8 +95,8 @@ void TDocument::ApplyHighlightColors() {
     if (t) ApplyCompareHighlightColors(*t, system, actual);
 }
 
-// After the settings were accepted and after an element was added, edited
-// or deleted: both trees anew, and the nitrogen label of the solutions tab.
+// After the settings were accepted: both trees anew, and the nitrogen label
+// of the solutions tab.
 void TDocument::RefreshCompareTrees() {
   CompareComponentsWithSystem(true);
   CompareStuffWithSystem(true);

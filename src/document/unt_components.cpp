@@ -38,27 +38,6 @@ int AppendComponentRow(TGridModel& grid, const TZVSoilComponentPtr& component) {
   return row;
 }
 
-namespace {
-
-// After a component was renamed or deleted: the counts of the solutions
-// that changed, and everything that shows the selected one when it is among
-// them.
-void RefreshChangedStuffs(TDocument& d, const std::vector<int>& rows) {
-  bool selectedChanged = false;
-  for (const int row : rows) {
-    const auto stuff = d.nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, row);
-    if (!stuff) continue;
-    d.nxtgrdStuffs.SetCellText(StuffsCol::Components, row, QString::number(stuff->SComponents.size()));
-    d.nxtgrdStuffs.SetCellText(StuffsCol::Elements, row, QString::number(CountStuffElements(*stuff)));
-    selectedChanged |= row == d.nxtgrdStuffs.SelectedRow();
-  }
-  if (!selectedChanged) return;
-  d.ShowSelectedStuffComponents(d.nxtgrdStuffs.SelectedRow());
-  d.RefreshStuffCompare(false, true);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- dialog
 
 void BuildComponentInspector(TInspectorModel& items, const TGridModel& elements, bool createMode) {

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "document/document.h"
+#include "document/unt_stuffs.h"
 #include "grid/grid_model.h"
 #include "grid/inspector_model.h"
 #include "model/prompter.h"
@@ -206,13 +207,30 @@ void TDocument::DeleteSelectedElement(IPrompter& prompter) {
     return;
   }
   if (!prompter.Confirm(QStringLiteral("Удалить выбранный элемент ?"))) return;
-  auto remove = [&symbol](TZVSoilComponent& rec) { rec.DeleteElementByName(symbol); };
-  ForEachRecord(nxtgrdComponents, remove);
+  // True when the record held the symbol.
+  auto remove = [&symbol](TZVSoilComponent& rec) {
+    const size_t before = rec.SElements.size();
+    rec.DeleteElementByName(symbol);
+    return rec.SElements.size() != before;
+  };
+  for (int r = 0; r < nxtgrdComponents.RowCount(); ++r) {
+    const auto rec = nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, r);
+    if (rec && remove(*rec))
+      nxtgrdComponents.SetCellText(ComponentsCol::Elements, r, QString::number(rec->SElements.size()));
+  }
   ForEachRecord(NextGridWater, remove);
   ForEachRecord(nxtgrdSystems, remove);
-  ForEachSolutionCopy(nxtgrdStuffs, remove);
+  std::vector<int> stuffs;  // the solutions whose copies lost an entry
+  for (int r = 0; r < nxtgrdStuffs.RowCount(); ++r) {
+    bool changed = false;
+    if (const auto stuff = nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, r))
+      for (const auto& c : stuff->SComponents)
+        if (c) changed |= remove(*c);
+    if (changed) stuffs.push_back(r);
+  }
   const int at = e ? nxtgrdElements.FindRowByObject(ElementsCol::Group, e.get()) : row;
   if (at >= 0) nxtgrdElements.DeleteRow(at);
+  RefreshChangedStuffs(*this, stuffs);
 }
 
 // ---------------------------------------------------------------- handlers
@@ -222,9 +240,7 @@ void TDocument::AddElementCommand(IElementEditor& editor, IPrompter& prompter) {
   const std::exception_ptr saveError = SaveAfterElementChange(prompter);
   ReloadSystemsAndWaters();
   FillOverdoseInspector();
-  CompareStuffWithSystem(true);
-  UpdateStuffNitrogenLabel();
-  CompareComponentsWithSystem(true);
+  RefreshCompareViews(true);
   if (saveError) std::rethrow_exception(saveError);
 }
 
@@ -235,9 +251,7 @@ namespace {
 void RebuildAfterElementEditOrDelete(TDocument& d, const std::exception_ptr& saveError) {
   d.FillOverdoseInspector();
   d.ReloadSystemsAndWaters();
-  d.CompareStuffWithSystem(true);
-  d.UpdateStuffNitrogenLabel();
-  d.CompareComponentsWithSystem(true);
+  d.RefreshCompareViews(true);
   if (saveError) std::rethrow_exception(saveError);
 }
 

@@ -93,6 +93,20 @@ int AppendStuffRow(TGridModel& grid, const TZVStuffPtr& stuff, int elements) {
   return row;
 }
 
+void RefreshChangedStuffs(TDocument& d, const std::vector<int>& rows) {
+  bool selectedChanged = false;
+  for (const int row : rows) {
+    const auto stuff = d.nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, row);
+    if (!stuff) continue;
+    d.nxtgrdStuffs.SetCellText(StuffsCol::Components, row, QString::number(stuff->SComponents.size()));
+    d.nxtgrdStuffs.SetCellText(StuffsCol::Elements, row, QString::number(CountStuffElements(*stuff)));
+    selectedChanged |= row == d.nxtgrdStuffs.SelectedRow();
+  }
+  if (!selectedChanged) return;
+  d.ShowSelectedStuffComponents(d.nxtgrdStuffs.SelectedRow());
+  d.RefreshStuffCompare(false, true);
+}
+
 namespace {
 
 // Fills the solution dialog for one opening; `stuff` is the solution being

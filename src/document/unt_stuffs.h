@@ -6,9 +6,11 @@
 // solution) are TDocument methods, defined in unt_stuffs.cpp.
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "model/unt_types_consts.h"
 
+class TDocument;
 class TGridModel;
 class TCheckedComboModel;
 class IPrompter;
@@ -79,6 +81,11 @@ int CountStuffElementGroups(const TZVStuff& stuff);
 void WriteStuffRow(TGridModel& grid, int row, const TZVStuffPtr& stuff, int elements);
 // A new row at the end with those cells and a new id; returns its index.
 int AppendStuffRow(TGridModel& grid, const TZVStuffPtr& stuff, int elements);
+// After the component copies of the solutions in `rows` of nxtgrdStuffs
+// changed (a component renamed or deleted, an element deleted): their
+// numbers of components and elements, and, when the selected solution is
+// among them, its components and the comparison with their labels.
+void RefreshChangedStuffs(TDocument& d, const std::vector<int>& rows);
 
 // Caption of the per-litres dose column: "г. мл./" + litres + " литр.".
 QString CalcLitersCaption(double litres);

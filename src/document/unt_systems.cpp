@@ -148,6 +148,7 @@ void TDocument::AddNewSystem(IRecordEditor& editor) {
   if (!AddNamedRecord(editor, nxtgrdElements, table, QStringLiteral("Новая система питания"))) return;
   FillSystemCombos();
   RebuildSystemGrid();
+  RefreshCompareViews(false);
 }
 
 void TDocument::EditSelectedSystem(IRecordEditor& editor) {
@@ -155,6 +156,7 @@ void TDocument::EditSelectedSystem(IRecordEditor& editor) {
   if (!EditSelectedNamedRecord(editor, nxtgrdElements, table, QStringLiteral("Изменить систему питания"))) return;
   FillSystemCombos();
   RebuildSystemGrid();
+  RefreshCompareViews(false);
 }
 
 void TDocument::DeleteSelectedSystem(IPrompter& prompter) {
@@ -163,4 +165,5 @@ void TDocument::DeleteSelectedSystem(IPrompter& prompter) {
   FillSystemCombos();
   nxtgrdSystemElements.ClearRows();
   RebuildSystemGrid();
+  RefreshCompareViews(false);
 }

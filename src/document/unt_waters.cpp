@@ -232,6 +232,7 @@ void TDocument::AddNewWater(IRecordEditor& editor) {
   if (!AddNamedRecord(editor, nxtgrdElements, table, QStringLiteral("Вода"))) return;
   FillWaterCombos();
   RebuildWaterGrid();
+  RefreshCompareViews(false);
 }
 
 void TDocument::EditSelectedWater(IRecordEditor& editor) {
@@ -239,12 +240,14 @@ void TDocument::EditSelectedWater(IRecordEditor& editor) {
   if (!EditSelectedNamedRecord(editor, nxtgrdElements, table, QStringLiteral("Изменить воду"))) return;
   FillWaterCombos();
   RebuildWaterGrid();
+  RefreshCompareViews(false);
 }
 
 void TDocument::DeleteSelectedWater(IPrompter& prompter) {
   TNamedRecordTable table = WaterTable(*this);
   if (!DeleteSelectedNamedRecord(prompter, table, QStringLiteral("Удалить выбранную воду ?"))) return;
   FillWaterCombos();
+  RefreshCompareViews(false);
 }
 
 void BuildWaterGrid(const TGridModel& elements, TGridModel& waters) {

@@ -217,6 +217,9 @@ class TNutrivex : public QMainWindow {
   // the records now hold them (after the component or solution dialog);
   // none without a selected row.
   void ShowSelectedComponentElements();
+  // That list and the one of the selected solution's selected component,
+  // after an element command changed the records (unt_main_form_tables.cpp).
+  void ShowSelectedElementLists();
   // The solutions tab's handlers (unt_main_form_stuffs.cpp).
   void ConnectStuffsTab();
   // The schedule's handlers and its chart (unt_main_form_chart.cpp).

@@ -1,5 +1,7 @@
 // The main window's element, water and nutrition-system tabs: tool buttons,
 // grid events and colouring. The commands themselves are the document's.
+#include <QCheckBox>
+
 #include "grid/table_columns.h"
 #include "document/unt_waters.h"
 #include "ui/grid_view.h"
@@ -51,13 +53,21 @@ void TNutrivex::btnEditElementClick() {
     TElementDialogEditor editor(Forms().frmElementDlg);
     m_doc.EditElementCommand(editor, *m_prompter);
   });
+  Guard([this] { ShowSelectedElementLists(); });
   UpdateRecentFilesMenu();
 }
 
 void TNutrivex::btnDeleteElementClick() {
   Guard([this] { m_doc.DeleteElementCommand(*m_prompter); });
+  Guard([this] { ShowSelectedElementLists(); });
   SetButtonsState();
   UpdateRecentFilesMenu();
+}
+
+void TNutrivex::ShowSelectedElementLists() {
+  ShowSelectedComponentElements();
+  m_doc.ShowComponentElements(m_doc.nxtgrdViewComponents, m_doc.nxtgrdViewElements, 0,
+                              m_doc.nxtgrdViewComponents.SelectedRow(), cbGroupedView2->isChecked());
 }
 
 // ---------------------------------------------------------------- waters

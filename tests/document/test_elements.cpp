@@ -338,6 +338,7 @@ TEST(ElementLookUp, UnsavedWaterEditSurvivesAndTheNewColumnAppears) {
   f.d.EditSelectedWater(f.recordEditor);
   const auto edited = f.d.NextGridWater.CellObjectAs<TZVSoilComponent>(WaterCol::Name, 0);
   ASSERT_NE(edited.get(), f.water.get());
+  f.d.calls.clear();  // the edit's own comparisons
 
   {
     // As inside a reader or an import: two new symbols, one rebuild at the end.
