@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
@@ -278,9 +279,14 @@ QWidget* TInspectorDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     case TInspectorItemKind::TextChoice: {
       auto* tc = new TTextChoiceEditor(parent);
       tc->Choice->addItems(it->Choices);
-      // Each part reports at once; the editor stays open.
-      connect(tc->Choice, &QComboBox::activated, self, [self, tc] { emit self->commitData(tc); });
-      connect(tc->Edit, &QLineEdit::editingFinished, self, [self, tc] { emit self->commitData(tc); });
+      // Each part reports at once; the editor stays open. (A closing editor
+      // loses the focus too, when its view has let it go.)
+      const auto report = [self, tc, at = QPersistentModelIndex(index)] {
+        const auto* view = qobject_cast<const QAbstractItemView*>(self->parent());
+        if (view && view->indexWidget(at) == tc) emit self->commitData(tc);
+      };
+      connect(tc->Choice, &QComboBox::activated, self, report);
+      connect(tc->Edit, &QLineEdit::editingFinished, self, report);
       editor = tc;
       break;
     }
@@ -468,9 +474,32 @@ void TInspectorView::EditItem(int item) {
   if (state() != QAbstractItemView::EditingState) QAbstractItemView::edit(index);
 }
 
+bool TInspectorView::keyEditsValue(int item, EditTrigger trigger, const QEvent* event) const {
+  const TInspectorModel* m = Inspector();
+  if (!m || item < 0) return false;
+  if (trigger == EditKeyPressed) return true;
+  if (trigger != AnyKeyPressed || !event || event->type() != QEvent::KeyPress) return false;
+  const QString text = static_cast<const QKeyEvent*>(event)->text();
+  switch (m->Item(item).Kind) {
+    case TInspectorItemKind::Spin:
+      return text.size() == 1 && (text[0].isDigit() || QStringLiteral(",.-+").contains(text[0]));
+    case TInspectorItemKind::Text:
+    case TInspectorItemKind::TextChoice:
+      return !text.trimmed().isEmpty() && text[0].isPrint();
+    case TInspectorItemKind::CheckBox:
+      return true;  // the delegate toggles it on Space and ignores other keys
+    case TInspectorItemKind::Heading:
+    case TInspectorItemKind::Color:
+    case TInspectorItemKind::Choice:
+      return false;
+  }
+  return false;
+}
+
 bool TInspectorView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   TInspectorModel* m = Inspector();
   const int item = ItemAt(index);
+  if (index.column() == 0 && keyEditsValue(item, trigger, event)) return edit(index.siblingAtColumn(1), trigger, event);
   if (m && item >= 0 && index.column() == 1 && m->Item(item).Kind == TInspectorItemKind::Color) {
     // The colour dialog opens on a deliberate action only, not on moving through the rows.
     if (m->IsEditable(item) && (trigger == DoubleClicked || trigger == SelectedClicked ||
@@ -480,6 +509,18 @@ bool TInspectorView::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
     return false;
   }
   return QTreeView::edit(index, trigger, event);
+}
+
+QModelIndex TInspectorView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex next = QTreeView::moveCursor(cursorAction, modifiers);
+  // Tab out of an editor goes on to the next value, as before.
+  if (cursorAction == MoveNext || cursorAction == MovePrevious) return next;
+  return next.siblingAtColumn(0);
+}
+
+void TInspectorView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (editor == m_editor) m_editor = nullptr;  // whoever closes it: no later commit reaches it
+  QTreeView::closeEditor(editor, hint);
 }
 
 void TInspectorView::pickColor(int item) {

@@ -133,14 +133,25 @@ class TInspectorView : public QTreeView {
   void SetColorPicker(TColorPicker picker) { m_colorPicker = std::move(picker); }
 
  protected:
+  // F2 and typing on a row edit its value, whichever cell of the row is
+  // current: a number item starts on a digit, a sign or a decimal key (the
+  // key is the first of the new value), a text item on any printable key, a
+  // check box toggles on Space; other keys find a caption.
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  // The arrow and page keys move through the captions, so that moving never
+  // opens an editor; a click in a value still does.
+  QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
   void changeEvent(QEvent* event) override;
+
+ protected slots:
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   void fitCaptionColumn();
   void applyItemState(int item);
   void applyAllStates();
   void pickColor(int item);
+  bool keyEditsValue(int item, EditTrigger trigger, const QEvent* event) const;
 
   TInspectorItemModel* m_adapter;
   TInspectorDelegate* m_delegate;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QStatusBar>
@@ -189,49 +190,57 @@ void TNutrivex::BuildMenus() {
     return a;
   };
 
-  QMenu* file = bar->addMenu(QStringLiteral("Файл"));
+  QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
   file->setObjectName(QStringLiteral("dxBarSubItemFile"));
-  dxBarButton8 = act(file, QStringLiteral("dxBarButton8"), QStringLiteral("Новая база данных ..."),
+  dxBarButton8 = act(file, QStringLiteral("dxBarButton8"), QStringLiteral("&Новая база данных ..."),
                      &TNutrivex::dxBarButton8Click);
   file->addSeparator();
-  dxBarMRUListItem1 = file->addMenu(QStringLiteral("Открыть базу данных"));
+  dxBarMRUListItem1 = file->addMenu(QStringLiteral("&Открыть базу данных"));
   dxBarMRUListItem1->setObjectName(QStringLiteral("dxBarMRUListItem1"));
-  dxBarButton9 = act(dxBarMRUListItem1, QStringLiteral("dxBarButton9"), QStringLiteral("Выбрать файл ..."),
+  dxBarButton9 = act(dxBarMRUListItem1, QStringLiteral("dxBarButton9"), QStringLiteral("&Выбрать файл ..."),
                      &TNutrivex::dxBarButton9Click);
   dxBarMRUListItem1->addSeparator();
-  dxBarButton4 = act(file, QStringLiteral("dxBarButton4"), QStringLiteral("Открыть каталог c базой данных"),
+  dxBarButton4 = act(file, QStringLiteral("dxBarButton4"), QStringLiteral("Открыть &каталог c базой данных"),
                      &TNutrivex::dxBarButton4Click, small.value(siFolderDocument));
   file->addSeparator();
-  dxBarButton1 = act(file, QStringLiteral("dxBarButton1"), QStringLiteral("Импортировать из файла ..."),
+  dxBarButton1 = act(file, QStringLiteral("dxBarButton1"), QStringLiteral("&Импортировать из файла ..."),
                      &TNutrivex::dxBarButton1Click, small.value(siDatabaseImport));
   dxBarButton1->setToolTip(QStringLiteral("Импортировать из файла "));
   const QString webCaption = QStringLiteral("Импортировать базу данных ") + NetConfig().CalculatorHost;
-  dxBarButton10 = act(file, QStringLiteral("dxBarButton10"), webCaption, &TNutrivex::dxBarButton10Click,
-                      ToolImage(tlWebImport));
+  // The host is shown as it is: an "&" in it underlines nothing.
+  const QString host = QString(NetConfig().CalculatorHost).replace(QLatin1Char('&'), QLatin1String("&&"));
+  dxBarButton10 = act(file, QStringLiteral("dxBarButton10"), QStringLiteral("Импортировать &базу данных ") + host,
+                      &TNutrivex::dxBarButton10Click, ToolImage(tlWebImport));
   dxBarButton10->setToolTip(webCaption);
   // One download at a time: the command is off while its request waits.
   connect(&m_doc.WebImportClient, &THttpClient::BusyChanged, dxBarButton10,
           [this](bool busy) { dxBarButton10->setEnabled(!busy); });
 
-  QMenu* tools = bar->addMenu(QStringLiteral("Инструменты"));
+  QMenu* tools = bar->addMenu(QStringLiteral("&Инструменты"));
   tools->setObjectName(QStringLiteral("dxBarSubItemTools"));
-  dxBarButton2 = act(tools, QStringLiteral("dxBarButton2"), QStringLiteral("Настройки"),
+  dxBarButton2 = act(tools, QStringLiteral("dxBarButton2"), QStringLiteral("&Настройки"),
                      &TNutrivex::dxBarButton2Click, small.value(siProperties));
-  QMenu* shot = tools->addMenu(QStringLiteral("Снимок окна программы"));
+  QMenu* shot = tools->addMenu(QStringLiteral("&Снимок окна программы"));
   shot->setObjectName(QStringLiteral("dxBarSubItemScreenshot"));
   shot->setIcon(ToolImage(tlScreenshot));
-  dxBarButton5 = act(shot, QStringLiteral("dxBarButton5"), QStringLiteral("Сохранить как ..."),
+  dxBarButton5 = act(shot, QStringLiteral("dxBarButton5"), QStringLiteral("&Сохранить как ..."),
                      &TNutrivex::dxBarButton5Click);
-  dxBarButton7 = act(shot, QStringLiteral("dxBarButton7"), QStringLiteral("Скопировать картинку в буфер"),
+  dxBarButton7 = act(shot, QStringLiteral("dxBarButton7"), QStringLiteral("Скопировать &картинку в буфер"),
                      &TNutrivex::dxBarButton7Click);
   dxBarButton7->setEnabled(false);
-  dxBarButton6 = act(tools, QStringLiteral("dxBarButton6"), QStringLiteral("Допустимые передозировки"),
+  dxBarButton6 = act(tools, QStringLiteral("dxBarButton6"), QStringLiteral("&Допустимые передозировки"),
                      &TNutrivex::dxBarButton6Click, ToolImage(tlOverdose));
 
-  QMenu* info = bar->addMenu(QStringLiteral("Информация"));
+  QMenu* info = bar->addMenu(QStringLiteral("И&нформация"));
   info->setObjectName(QStringLiteral("dxBarSubItemInfo"));
-  dxBarButton3 = act(info, QStringLiteral("dxBarButton3"), QStringLiteral("О программе"),
+  dxBarButton3 = act(info, QStringLiteral("dxBarButton3"), QStringLiteral("&О программе"),
                      &TNutrivex::dxBarButton3Click, small.value(siInformation));
+
+  // F10 opens the first menu, as on the desktops; Alt alone and Alt with an
+  // underlined letter are the menu bar's own.
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  f10->setObjectName(QStringLiteral("MenuBarShortcut"));
+  connect(f10, &QShortcut::activated, bar, [bar, file] { bar->setActiveAction(file->menuAction()); });
 }
 
 TNextGrid* TNutrivex::MakeGrid(TGridModel& model, const QString& name, QMenu* menu) {

@@ -62,8 +62,8 @@ TEST(ImportCommands, WebImportFromTheMenuUpToTheCounts) {
 
   QAction* action = w.findChild<QAction*>(Q("dxBarButton10"));
   ASSERT_TRUE(action);
-  EXPECT_EQ(action->text(), Q("Импортировать базу данных ") + server.Host());
-  EXPECT_EQ(action->toolTip(), action->text());
+  EXPECT_EQ(action->text(), Q("Импортировать &базу данных ") + server.Host());
+  EXPECT_EQ(action->toolTip(), Q("Импортировать базу данных ") + server.Host());
   EXPECT_FALSE(action->icon().isNull());
   ASSERT_TRUE(action->isEnabled());
 

@@ -8,7 +8,11 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
+#include <functional>
+
+#include "support/keyboard.h"
 #include "support/signal_log.h"
 #include "support/test_support.h"
 #include "ui/inspector_view.h"
@@ -30,7 +34,7 @@ void Type(QWidget* w, const QString& text) {
 }
 
 class InspectorViewTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     head = m.AddHeading(Q("Элементы"));
     m.SetExpandLocked(head, true);
@@ -275,6 +279,106 @@ TEST_F(InspectorViewTest, RebuildShowsTheNewItems) {
   ASSERT_EQ(a->rowCount(a->index(0, 0)), 2);
   EXPECT_EQ(view.IndexOfItem(2, 1).data().toString(), Q("0,5"));
   EXPECT_TRUE(view.isExpanded(a->index(0, 0)));
+}
+
+// The keys on a row whose caption is current (as after the arrows): F2 and
+// typing edit the value by the item's kind, Enter keeps and Escape drops
+// what was typed, and the list keeps the keyboard.
+TEST_F(InspectorViewTest, KeysOnARowEditItsValue) {
+  int picked = 0;
+  view.SetColorPicker([&picked](const QColor&, QWidget*) {
+    ++picked;
+    return QColor(255, 0, 0);
+  });
+  struct Case {
+    const char* what;
+    int InspectorViewTest::*item;
+    std::function<void()> keys;
+    std::function<void(InspectorViewTest&)> check;
+  };
+  const Case cases[] = {
+      {"F2 on a number", &InspectorViewTest::n,
+       [] {
+         PressKey(Qt::Key_F2);
+         TypeKeys(Q("2.5"));
+         PressKey(Qt::Key_Return);
+       },
+       [](InspectorViewTest& t) { EXPECT_EQ(t.m.ValueText(t.n), Q("2,5")); }},
+      {"a digit on a number", &InspectorViewTest::n, [] { TypeKeys(Q("3,75\r")); },
+       [](InspectorViewTest& t) { EXPECT_EQ(t.m.Number(t.n), 3.75); }},
+      {"the decimal key first", &InspectorViewTest::k, [] { TypeKeys(Q(".5\r")); },
+       [](InspectorViewTest& t) { EXPECT_EQ(t.m.Number(t.k), 0.5); }},
+      {"Escape on a number", &InspectorViewTest::k,
+       [] {
+         PressKey(Qt::Key_F2);
+         TypeKeys(Q("99"));
+         PressKey(Qt::Key_Escape);
+       },
+       [](InspectorViewTest& t) { EXPECT_EQ(t.m.Number(t.k), 12.5); }},
+      {"a letter finds a caption", &InspectorViewTest::n, [] { TypeKeys(Q("K")); },
+       [](InspectorViewTest& t) {
+         EXPECT_EQ(t.view.SelectedItem(), t.k);
+         EXPECT_EQ(t.m.Number(t.n), 0);
+       }},
+      {"typing on a text", &InspectorViewTest::server, [] { TypeKeys(Q("proxy.local\r")); },
+       [](InspectorViewTest& t) { EXPECT_EQ(t.m.Text(t.server), Q("proxy.local")); }},
+      {"Escape on a text", &InspectorViewTest::server,
+       [] {
+         PressKey(Qt::Key_F2);
+         TypeKeys(Q("x"));
+         PressKey(Qt::Key_Escape);
+       },
+       [](InspectorViewTest& t) { EXPECT_EQ(t.m.Text(t.server), Q("127.0.0.1")); }},
+      {"F2 on a pick list", &InspectorViewTest::diff,
+       [] {
+         PressKey(Qt::Key_F2);
+         PressKey(Qt::Key_Up);
+         PressKey(Qt::Key_Return);
+       },
+       [](InspectorViewTest& t) { EXPECT_EQ(t.m.ChoiceIndex(t.diff), 0); }},
+      {"Space on a check box", &InspectorViewTest::proxy, [] { PressKey(Qt::Key_Space, Qt::NoModifier, Q(" ")); },
+       [](InspectorViewTest& t) { EXPECT_TRUE(t.m.Checked(t.proxy)); }},
+      {"F2 on a colour", &InspectorViewTest::color, [] { PressKey(Qt::Key_F2); },
+       [&picked](InspectorViewTest& t) {
+         EXPECT_EQ(picked, 1);
+         EXPECT_EQ(t.m.Color(t.color), clRed);
+       }},
+  };
+  ShowActive(&view);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.Clear();
+    SetUp();  // the items at their first values
+    view.setFocus();
+    PressKey(Qt::Key_Home);
+    for (int i = 0; i < m.Count() && view.SelectedItem() != this->*c.item; ++i) PressKey(Qt::Key_Down);
+    ASSERT_EQ(view.SelectedItem(), this->*c.item);
+    ASSERT_EQ(view.currentIndex().column(), 0);
+    c.keys();
+    c.check(*this);
+    FlushDeletes();
+    EXPECT_TRUE(view.viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) << "no editor left open";
+    EXPECT_EQ(QApplication::focusWidget(), &view);
+  }
+}
+
+// After a click has opened a value, the arrows move through the list again
+// once the editor is closed, and open no editor on their way.
+TEST_F(InspectorViewTest, ArrowsAfterAClickMoveWithoutEditing) {
+  ShowActive(&view);
+  const QModelIndex value = view.IndexOfItem(n, 1);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.visualRect(value).center());
+  ASSERT_NE(Editor<TNumberSpinBox>(), nullptr);
+  TypeKeys(Q("4\r"));
+  EXPECT_EQ(m.Number(n), 4);
+  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Down);
+  EXPECT_EQ(view.SelectedItem(), net);
+  EXPECT_EQ(Editor<TNumberSpinBox>(), nullptr);
+  PressKey(Qt::Key_Up);
+  EXPECT_EQ(view.SelectedItem(), k);
+  EXPECT_EQ(m.Number(k), 12.5);
+  EXPECT_EQ(m.Number(n), 4);
 }
 
 TEST(NumberSpinBox, ShowsAndReadsTheProgramsNumberFormat) {

@@ -263,7 +263,7 @@ TEST(MainWindow, DatabaseFolderThatCannotBeShownIsNamedInOneMessage) {
               SetOpenUrlCall([&c](const QUrl&) { return c.openFolder; })};
     auto* action = x.w.findChild<QAction*>(Q("dxBarButton4"));
     ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->text(), Q("Открыть каталог c базой данных"));
+    EXPECT_EQ(action->text(), Q("Открыть &каталог c базой данных"));
     ASSERT_TRUE(action->isEnabled());
     action->trigger();
     ASSERT_EQ(x.prompter.errors.size(), c.messages);

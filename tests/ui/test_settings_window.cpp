@@ -92,7 +92,7 @@ TEST(SettingsWindow, StartShowsTheStoredPanelsLitresAndRecentFiles) {
   EXPECT_EQ(x.w.JvSpinCalcLiters->value(), 3.5);
   EXPECT_EQ(x.w.cbb1->currentIndex(), 2);
   EXPECT_EQ(x.RecentEntries(), (QStringList{Q("/d/b&&c.zip"), Q("/d/a.zip")}));
-  EXPECT_EQ(x.w.dxBarMRUListItem1->actions().value(0)->text(), Q("Выбрать файл ..."));
+  EXPECT_EQ(x.w.dxBarMRUListItem1->actions().value(0)->text(), Q("&Выбрать файл ..."));
 
   // Filling again replaces the entries.
   x.doc.AddRecentFile(Q("/d/new.zip"));
