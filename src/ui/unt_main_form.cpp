@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -112,7 +113,11 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
   PageControl->addTab(BuildWatersTab(), tabImages.value(tiWater), QStringLiteral("Вода"));
   PageControl->addTab(BuildElementsTab(), tabImages.value(tiElements), QStringLiteral("Элементы"));
   PageControl->addTab(BuildScheduleTab(), QStringLiteral("График питания"));
-  PageControl->setTabVisible(5, false);  // the schedule tab is never shown
+  // The schedule tab is never shown. The tab row skips only disabled tabs
+  // when keys (Ctrl+Tab, the arrows) or the wheel move through it, so its
+  // tab is disabled as well as hidden; its page stays enabled.
+  PageControl->setTabVisible(5, false);
+  PageControl->tabBar()->setTabEnabled(5, false);
   setCentralWidget(PageControl);
 
   StatusPanel0 = new QLabel(this);
