@@ -3,28 +3,37 @@
 // sight, and names and numbers are shown whole.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 // Mouse events go through the window, as the platform delivers them.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "support/program_look.h"
 #include "support/realistic_database.h"
 #include "support/scripted_prompter.h"
+#include "support/user_actions.h"
 #include "grid/table_columns.h"
 #include "ui/grid_paint.h"
 #include "ui/grid_view.h"
+#include "ui/unt_forms.h"
 #include "ui/unt_main_form.h"
+#include "ui/unt_settings.h"
 
 namespace {
 
@@ -193,6 +202,117 @@ TEST(WindowLayout, BeforeAnyChoiceTheDoseColumnIsInSight) {
   QApplication::processEvents();
   ASSERT_EQ(x.doc.nxtgrdCompareElements1.RowCount(), 0);
   EXPECT_TRUE(ColumnInSight(x.w->nxtgrdComponents, ComponentsCol::Dose));
+}
+
+// The user's choices on both tabs, as a new user makes them after the start.
+void ChooseSystemsAndWaters(TNutrivex& w) {
+  w.PageControl->setCurrentIndex(0);
+  Choose(w.cbb1, 0);
+  Choose(w.cbWater1, 1);
+  w.PageControl->setCurrentIndex(1);
+  Choose(w.cbb2, 0);
+  Choose(w.cbWater2, 1);
+  QApplication::processEvents();
+}
+
+// Every row of the comparison trees shows its name whole at the default
+// size, the forms of nitrogen under N (NO3, NH4, NH2) too, whether the
+// system was chosen before the start or after it.
+TEST(WindowLayout, TheComparisonTreesShowEveryNameWhole) {
+  for (const bool chosenAtStart : {true, false}) {
+    SCOPED_TRACE(chosenAtStart ? "chosen before the start" : "chosen after the start");
+    RealisticWindow x(chosenAtStart);
+    ASSERT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(u'\n').toStdString();
+    ASSERT_EQ(x.w->size(), QSize(1111, 597));
+    if (!chosenAtStart) ChooseSystemsAndWaters(*x.w);
+    const std::pair<int, TNextGrid*> trees[] = {{0, x.w->nxtgrdCompareElements2}, {1, x.w->nxtgrdCompareElements1}};
+    for (const auto& [tab, tree] : trees) {
+      SCOPED_TRACE(tree->objectName().toStdString());
+      x.w->PageControl->setCurrentIndex(tab);
+      tree->expandAll();  // the user opens every group
+      QApplication::processEvents();
+      const TGridModel& m = *tree->gridModel();
+      int children = 0;
+      for (int row = 0; row < m.RowCount(); ++row) {
+        const QString text = m.CellText(CompareCol::Element, row);
+        const QRect cell = tree->visualRect(tree->indexFor(CompareCol::Element, row));
+        ASSERT_TRUE(cell.isValid()) << text.toStdString();
+        QFont font = tree->font();
+        font.setBold(m.CellBold(CompareCol::Element, row));
+        EXPECT_FALSE(GridCellTextIsCut(cell, QFontMetrics(font), text)) << text.toStdString();
+        EXPECT_LE(cell.right(), tree->viewport()->width()) << text.toStdString();
+        if (m.RowLevel(row) > 0) ++children;
+      }
+      EXPECT_GE(children, 4) << "N, NO3, NH4 and NH2 under N";
+    }
+  }
+}
+
+// The splits beside the comparison column stay where they were laid out
+// while the user chooses systems and waters, picks a solution, ticks
+// components and accepts the settings; the comparison trees keep every
+// column whole all the same.
+TEST(WindowLayout, TheSplitsBesideTheComparisonStayWhereTheyAre) {
+  RealisticWindow x(false);
+  ASSERT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(u'\n').toStdString();
+  TFormSettings settings(x.w.get());
+  Forms().FormSettings = &settings;
+  struct TRestore {
+    ~TRestore() { Forms().FormSettings = nullptr; }
+  } restore;
+  auto* solutions = qobject_cast<QSplitter*>(x.w->nxtgrdCompareElements2->parentWidget()->parentWidget());
+  auto* components = qobject_cast<QSplitter*>(x.w->nxtgrdComponents->parentWidget()->parentWidget());
+  ASSERT_NE(solutions, nullptr);
+  ASSERT_NE(components, nullptr);
+  for (int tab : {0, 1}) {  // each tab laid out once
+    x.w->PageControl->setCurrentIndex(tab);
+    QApplication::processEvents();
+  }
+  const QList<int> solutionsSizes = solutions->sizes(), componentsSizes = components->sizes();
+
+  auto acceptSettings = [&x] {
+    QTimer::singleShot(0, [] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (auto* form = qobject_cast<TFormSettings*>(box))
+        form->Button2->click();
+      else if (box)
+        box->close();
+    });
+    auto* action = x.w->findChild<QAction*>(Q("dxBarButton2"));
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+  };
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"systems and waters chosen", [&x] { ChooseSystemsAndWaters(*x.w); }},
+      {"another system", [&x] { Choose(x.w->cbb2, 3); }},
+      {"another water", [&x] { Choose(x.w->cbWater2, 2); }},
+      {"components ticked",
+       [&x] {
+         for (int row : {0, 1, 3}) ClickCell(x.w->nxtgrdComponents, ComponentsCol::Use, row);
+       }},
+      {"a solution picked",
+       [&x] {
+         x.w->PageControl->setCurrentIndex(0);
+         ClickCell(x.w->nxtgrdStuffs, StuffsCol::Name, 0);
+         Choose(x.w->cbb1, 2);
+       }},
+      {"the settings accepted", acceptSettings},
+  };
+  for (const auto& [what, step] : steps) {
+    SCOPED_TRACE(what);
+    step();
+    QApplication::processEvents();
+    EXPECT_EQ(solutions->sizes(), solutionsSizes);
+    EXPECT_EQ(components->sizes(), componentsSizes);
+  }
+  EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(u'\n').toStdString();
+  ASSERT_GT(x.doc.nxtgrdCompareElements2.RowCount(), 0);
+  ExpectColumnsWhole(x.w->nxtgrdCompareElements2, "comparison of the solution");
+  x.w->PageControl->setCurrentIndex(1);
+  QApplication::processEvents();
+  ASSERT_GT(x.doc.nxtgrdCompareElements1.RowCount(), 0);
+  ExpectColumnsWhole(x.w->nxtgrdCompareElements1, "comparison of the components");
 }
 
 TEST(WindowLayout, AColumnWidthTheUserDragsStaysThroughRefills) {
