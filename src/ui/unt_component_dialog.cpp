@@ -9,6 +9,7 @@
 
 #include "ui/combo_binding.h"
 #include "ui/dialog_parts.h"
+#include "ui/elided_combo.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_prompter_ui.h"
 
@@ -17,7 +18,7 @@ TfrmComponentDlg::TfrmComponentDlg(QWidget* parent) : QDialog(parent) {
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   setWindowTitle(QStringLiteral("Компонент"));
 
-  cbbBreeders = new QComboBox(this);
+  cbbBreeders = new TElidedComboBox(this);
   cbbBreeders->setObjectName(QStringLiteral("cbbBreeders"));
   cbbBreeders->setEditable(true);
   cbbBreeders->setInsertPolicy(QComboBox::NoInsert);

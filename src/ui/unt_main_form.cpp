@@ -27,6 +27,7 @@
 #include "ui/checked_combo.h"
 #include "ui/collapsible_panel.h"
 #include "ui/combo_binding.h"
+#include "ui/elided_combo.h"
 #include "ui/grid_view.h"
 #include "ui/search_results_grid.h"
 #include "ui/inspector_view.h"
@@ -269,10 +270,10 @@ QWidget* TNutrivex::BuildCompareColumn(TCollapsiblePanel*& systemPanel, QComboBo
   auto* l = new QVBoxLayout(col);
   l->setContentsMargins(2, 2, 2, 2);
   systemPanel = new TCollapsiblePanel(QStringLiteral("Система питания"), col);
-  systemCombo = new QComboBox(systemPanel);
+  systemCombo = new TElidedComboBox(systemPanel);
   systemPanel->ContentLayout()->addWidget(systemCombo);
   waterPanel = new TCollapsiblePanel(QStringLiteral("Вода"), col);
-  waterCombo = new QComboBox(waterPanel);
+  waterCombo = new TElidedComboBox(waterPanel);
   waterPanel->ContentLayout()->addWidget(waterCombo);
   auto* title = new QLabel(caption, col);
   title->setWordWrap(true);

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QProxyStyle>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -15,10 +20,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 // Mouse events go through the window, as the platform delivers them.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +40,9 @@
 #include "ui/grid_view.h"
 #include "ui/unt_forms.h"
 #include "ui/unt_main_form.h"
+#include "ui/unt_nutritionday_dialog.h"
 #include "ui/unt_settings.h"
+#include "ui/unt_stuff_dialog.h"
 
 namespace {
 
@@ -202,6 +211,133 @@ TEST(WindowLayout, BeforeAnyChoiceTheDoseColumnIsInSight) {
   QApplication::processEvents();
   ASSERT_EQ(x.doc.nxtgrdCompareElements1.RowCount(), 0);
   EXPECT_TRUE(ColumnInSight(x.w->nxtgrdComponents, ComponentsCol::Dose));
+}
+
+// Records the texts a widget's style writes, to tell what a combo shows.
+class TTextRecorder : public QProxyStyle {
+ public:
+  mutable QStringList texts;
+  void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                    const QString& text, QPalette::ColorRole role) const override {
+    texts << text;
+    QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+  }
+};
+
+// Where the text of each row of the open list of `combo` ends, as drawn
+// (the last column of a row that differs from the row's own background);
+// `listWidth` > 0 opens the list that wide.
+QList<int> TextEnds(QComboBox* combo, int listWidth = 0) {
+  QAbstractItemView* list = combo->view();
+  if (listWidth > 0) {
+    list->setMinimumWidth(listWidth);
+    combo->QComboBox::showPopup();
+  } else {
+    combo->showPopup();
+  }
+  QApplication::processEvents();
+  const QImage image = list->viewport()->grab().toImage();
+  QList<int> ends;
+  for (int row = 0; row < combo->count(); ++row) {
+    const QRect r = list->visualRect(list->model()->index(row, 0)) & list->viewport()->rect();
+    if (r.height() < 5) continue;  // scrolled out of the list
+    const int plain = r.right() - 2;  // inside a highlight's frame
+    int end = -1;
+    for (int x = plain - 1; x >= r.left() && end < 0; --x)
+      for (int y = r.top() + 2; y <= r.bottom() - 2 && end < 0; ++y)
+        if (image.pixel(x, y) != image.pixel(plain, y)) end = x;
+    ends << end;
+  }
+  combo->hidePopup();
+  list->setMinimumWidth(0);
+  QApplication::processEvents();
+  return ends;
+}
+
+// A long name chosen in `combo`: the closed combo shows its start cut with
+// "…", the tool tip shows it whole, and the open list shows every item
+// whole while it stays on the screen.
+void ExpectLongNameShown(QComboBox* combo) {
+  const QString name = combo->currentText();
+  ASSERT_GT(combo->fontMetrics().horizontalAdvance(name), combo->width()) << "a name longer than the combo";
+
+  TTextRecorder recorder;
+  combo->setStyle(&recorder);
+  combo->grab();
+  combo->setStyle(nullptr);
+  ASSERT_FALSE(recorder.texts.isEmpty());
+  const QString shown = recorder.texts.last();
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
+  EXPECT_GT(shown.size(), 10) << "the start of the name is read";
+
+  QToolTip::hideText();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+  const QPoint at = combo->rect().center();
+  QHelpEvent help(QEvent::ToolTip, at, combo->mapToGlobal(at));
+  QApplication::sendEvent(combo, &help);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), name);
+  QToolTip::hideText();
+
+  // The open list stays on the screen, and every item ends in it where it
+  // ends when the list is as wide as can be.
+  combo->showPopup();
+  QApplication::processEvents();
+  QAbstractItemView* list = combo->view();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_TRUE(combo->screen()->availableGeometry().contains(list->window()->frameGeometry()));
+  const int shownWidth = list->viewport()->width();
+  combo->hidePopup();
+  const QList<int> whole = TextEnds(combo, combo->screen()->availableGeometry().width() - 40);
+  ASSERT_GE(whole.size(), std::min(combo->count(), combo->maxVisibleItems()));
+  for (int row = 0; row < whole.size(); ++row) {
+    EXPECT_GT(whole[row], 0);
+    EXPECT_LT(whole[row], shownWidth - 2) << combo->itemText(row).toStdString();
+  }
+  EXPECT_EQ(TextEnds(combo), whole);
+}
+
+// The system and water combos of both tabs with names of 60 characters.
+TEST(WindowLayout, CombosCutLongNamesAtTheEndAndListThemWhole) {
+  RealisticWindow x(true, 60);
+  ASSERT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(u'\n').toStdString();
+  ASSERT_EQ(x.w->size(), QSize(1111, 597));
+  for (int tab : {0, 1}) {
+    x.w->PageControl->setCurrentIndex(tab);
+    QApplication::processEvents();
+    for (QComboBox* combo : tab == 0 ? QList<QComboBox*>{x.w->cbb1, x.w->cbWater1}
+                                     : QList<QComboBox*>{x.w->cbb2, x.w->cbWater2}) {
+      SCOPED_TRACE(combo->objectName().toStdString());
+      ExpectLongNameShown(combo);
+    }
+  }
+}
+
+// The name combos of the solution dialog and of the schedule's day dialog,
+// filled with names of 60 characters, at the dialogs' own sizes.
+TEST(WindowLayout, DialogCombosCutLongNamesAtTheEndAndListThemWhole) {
+  TProgramLook look;
+  TfrmStuffDlg stuff(nullptr);
+  TFormNutritionDay day(nullptr);
+  const std::pair<QComboBox*, TComboModel*> combos[] = {{stuff.cbb3, &stuff.cbb3Items},
+                                                        {stuff.cbWater3, &stuff.cbWater3Items},
+                                                        {day.cbStuff, &day.cbStuffItems},
+                                                        {day.cbWater, &day.cbWaterItems}};
+  for (const auto& [combo, items] : combos) {
+    for (const char* name : {"Раствор Хогланда 2 (стоки 1 M, Hoagland No. 2, 1950)", "Водопровод (Москва, 2023)",
+                             "Огурцы, вегетация (Sonneveld)"})
+      items->AddItem(nvdata::Named(name, 60), kFavouriteImage);
+    items->SetSelectedIndex(0);
+  }
+  for (QDialog* dialog : {static_cast<QDialog*>(&stuff), static_cast<QDialog*>(&day)}) {
+    dialog->show();
+    QApplication::processEvents();
+  }
+  for (const auto& [combo, items] : combos) {
+    SCOPED_TRACE(combo->objectName().toStdString());
+    ExpectLongNameShown(combo);
+  }
 }
 
 // The user's choices on both tabs, as a new user makes them after the start.
