@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 // Mouse events go through the window, as the platform delivers them.
 #define QTEST_QPA_MOUSE_HANDLING
@@ -38,6 +39,8 @@
 #include "grid/table_columns.h"
 #include "ui/grid_paint.h"
 #include "ui/grid_view.h"
+#include "ui/inspector_view.h"
+#include "ui/unt_component_dialog.h"
 #include "ui/unt_forms.h"
 #include "ui/unt_main_form.h"
 #include "ui/unt_nutritionday_dialog.h"
@@ -338,6 +341,52 @@ TEST(WindowLayout, DialogCombosCutLongNamesAtTheEndAndListThemWhole) {
     SCOPED_TRACE(combo->objectName().toStdString());
     ExpectLongNameShown(combo);
   }
+}
+
+// "Новый компонент ..." over the realistic database: at the dialog's own
+// size every element's caption and its value with the "%" after it are in
+// sight, with no scrolling sideways.
+TEST(WindowLayout, TheComponentDialogShowsTheValuesAndTheirPercentSign) {
+  RealisticWindow x(false);
+  ASSERT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(u'\n').toStdString();
+  TfrmComponentDlg dialog(x.w.get());
+  dialog.Prompter = &x.prompter;
+  Forms().frmComponentDlg = &dialog;
+  struct TRestore {
+    ~TRestore() { Forms().frmComponentDlg = nullptr; }
+  } restore;
+  x.w->PageControl->setCurrentIndex(1);
+  QApplication::processEvents();
+
+  bool shown = false, scrollsSideways = true;
+  int valueEnd = 0, viewportWidth = 0, captionEnd = 0, captionNeed = 0;
+  QTimer::singleShot(0, [&] {
+    QApplication::processEvents();
+    TInspectorView* items = dialog.nxtnspctrComponentElements;
+    shown = dialog.isVisible() && QApplication::activeModalWidget() == &dialog;
+    scrollsSideways = items->horizontalScrollBar()->isVisible();
+    const QHeaderView* h = items->header();
+    valueEnd = h->sectionPosition(1) + h->sectionSize(1);
+    captionEnd = h->sectionSize(0);
+    viewportWidth = items->viewport()->width();
+    const QFontMetrics fm(items->font());
+    for (int k = 0; k < dialog.ElementItems.Count(); ++k) {
+      const TInspectorItem& item = dialog.ElementItems.Item(k);
+      if (item.Kind == TInspectorItemKind::Spin)
+        captionNeed = std::max(captionNeed, fm.horizontalAdvance(item.Caption) + 2 * items->indentation());
+    }
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  QToolButton* add = x.w->btnAddComponent;
+  ASSERT_TRUE(add->isEnabled());
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(scrollsSideways);
+  EXPECT_LE(valueEnd, viewportWidth) << "the \"%\" at the right end of the values";
+  EXPECT_GE(viewportWidth - captionEnd, QFontMetrics(dialog.font()).horizontalAdvance(Q("000,000 %")))
+      << "room for a value and its \"%\"";
+  EXPECT_GT(captionEnd, captionNeed) << "the longest caption whole";
+  EXPECT_GT(captionNeed, 0);
 }
 
 // The user's choices on both tabs, as a new user makes them after the start.
