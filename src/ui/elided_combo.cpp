@@ -17,12 +17,6 @@ TElidedComboBox::TElidedComboBox(QWidget* parent) : QComboBox(parent) {
   setMinimumContentsLength(10);
 }
 
-QString TElidedComboBox::ShownText() const {
-  QStyleOptionComboBox option;
-  initStyleOption(&option);
-  return ShownText(option);
-}
-
 QString TElidedComboBox::ShownText(const QStyleOptionComboBox& option) const {
   if (isEditable()) return option.currentText;
   // The label's room: the edit field less the icon and the gap after it
@@ -35,7 +29,8 @@ QString TElidedComboBox::ShownText(const QStyleOptionComboBox& option) const {
 int TElidedComboBox::ListWidthHint() const {
   const QAbstractItemView* list = view();
   // Each item's own width, and a little room after the longest text.
-  int width = std::max(list->sizeHintForColumn(0), 0) + 2 * list->frameWidth() + 2 * fontMetrics().averageCharWidth();
+  int width =
+      std::max(list->sizeHintForColumn(0), 0) + 2 * list->frameWidth() + 2 * fontMetrics().averageCharWidth();
   if (count() > maxVisibleItems()) width += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
   return width;
 }

@@ -13,11 +13,6 @@ class TElidedComboBox : public QComboBox {
  public:
   explicit TElidedComboBox(QWidget* parent = nullptr);
 
-  // The current text as the closed combo draws it at its present width.
-  QString ShownText() const;
-  // The width the open list needs to show every item whole.
-  int ListWidthHint() const;
-
   void showPopup() override;
 
  protected:
@@ -25,5 +20,8 @@ class TElidedComboBox : public QComboBox {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The current text as the closed combo draws it.
   QString ShownText(const QStyleOptionComboBox& option) const;
+  // The width the open list needs to show every item whole.
+  int ListWidthHint() const;
 };

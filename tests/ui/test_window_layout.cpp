@@ -233,6 +233,7 @@ class TTextRecorder : public QProxyStyle {
 QList<int> TextEnds(QComboBox* combo, int listWidth = 0) {
   QAbstractItemView* list = combo->view();
   if (listWidth > 0) {
+    // Past any widening of the list the combo does itself.
     list->setMinimumWidth(listWidth);
     combo->QComboBox::showPopup();
   } else {
