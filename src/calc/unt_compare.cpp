@@ -83,7 +83,14 @@ void BuildCompareRows(TGridModel& tree, const TGridModel& elements) {
     tree.SetCellText(kElement, row, elements.CellText(ElementsCol::Name, e));
     tree.SetCellBool(kIsGroup, row, false);
   }
-  for (int row = 0; row < tree.RowCount(); ++row) tree.SetRowExpanded(row, false);
+  // The column keeps room for every name of the element table, also while
+  // no system is chosen and the tree stands empty.
+  QStringList names;
+  for (int row = 0; row < tree.RowCount(); ++row) {
+    tree.SetRowExpanded(row, false);
+    names << tree.CellText(kElement, row);
+  }
+  if (tree.Column(kElement).Reserve != names) tree.SetColumnReserve(kElement, names);
   tree.EndUpdate();
 }
 

@@ -190,6 +190,7 @@ NV_COLUMN_SETTER(SetColumnColor, Color, std::optional<TColor>)
 NV_COLUMN_SETTER(SetColumnStep, Step, double)
 NV_COLUMN_SETTER(SetColumnPickList, PickList, const QStringList&)
 NV_COLUMN_SETTER(SetColumnName, Name, const QString&)
+NV_COLUMN_SETTER(SetColumnReserve, Reserve, const QStringList&)
 #undef NV_COLUMN_SETTER
 
 void TGridModel::SetColumnSortable(int col, bool sortable) {

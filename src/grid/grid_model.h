@@ -43,6 +43,11 @@ struct TGridColumn {
   // The column takes the width the other columns leave; a text too long for
   // it is cut with "…". At most one visible column of a table has it.
   bool Fill = false;
+  // Texts the column keeps room for whether or not its rows show them now
+  // (the widest value it takes, every name a tree may show), so that its
+  // width does not change with each fill. A tree column keeps the room at
+  // the depth of a child row.
+  QStringList Reserve;
 
   // A column of the given kind with that kind's usual alignment.
   static TGridColumn Make(TColumnKind kind, const QString& caption, int width);
@@ -75,6 +80,7 @@ class TGridModel : public QObject {
   void SetColumnStep(int col, double step);
   void SetColumnPickList(int col, const QStringList& items);
   void SetColumnName(int col, const QString& name);
+  void SetColumnReserve(int col, const QStringList& texts);
 
   // Whether the user may drag rows to another position.
   bool RowsDraggable() const { return m_rowsDraggable; }

@@ -25,6 +25,7 @@ struct Col {
   Col& pick(const QStringList& items) { c.PickList = items; return *this; }
   Col& shortCaption(const QString& text) { c.ShortCaption = text; return *this; }
   Col& fill() { c.Fill = true; return *this; }
+  Col& reserve(const QStringList& texts) { c.Reserve = texts; return *this; }
 };
 
 void Add(TGridModel& m, const Col& col) { m.AddColumn(col.c); }
@@ -160,10 +161,12 @@ void SetupCompareGrid(TGridModel& m, TCompareGrid which) {
              .name(n("nxtrclmn1", "nxtrclmnNxTextColumn15")));
   Add(m, Col(K::Text, QStringLiteral("Система"), 55).noSort().back(kCompareSystemColor)
              .name(n("NxTextColumn10", "NxTextColumn18")));
+  // The amounts have at most 12 significant digits; the differences in
+  // percent rarely pass a thousand.
   Add(m, Col(K::Text, stuffs ? QStringLiteral("Раствор") : QStringLiteral("Компоненты"), dialog ? 73 : 70)
-             .noSort().header(kCentre).back(kCompareActualColor)
+             .noSort().header(kCentre).back(kCompareActualColor).reserve({QStringLiteral("000,000000000")})
              .name(n("NxTextColumn11", "NxTextColumn19")));
-  Add(m, Col(K::Text, QStringLiteral("+\\-"), 55).noSort().header(kCentre)
+  Add(m, Col(K::Text, QStringLiteral("+\\-"), 55).noSort().header(kCentre).reserve({QStringLiteral("+ 1000%")})
              .name(n("NxTextColumn12", "NxTextColumn15")));
   Add(m, Col(K::Number, QStringLiteral("TSys"), 40).hidden().noSort().name(n("nxnmbrclmn3", "nxnmbrclmn1")));
   Add(m, Col(K::CheckBox, QString(), 22).hidden().noSort().name(n("NxCheckBoxColumn3", "NxCheckBoxColumn2")));

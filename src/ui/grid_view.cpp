@@ -345,14 +345,17 @@ int TNextGrid::contentWidth(int col) const {
   boldFont.setBold(true);
   const QFontMetrics bold(boldFont);
   const bool tree = column.Kind == TColumnKind::Tree;
+  const int decoration = rootIsDecorated() ? 1 : 0;
   int widest = 0;
   for (int row = 0; row < m_grid->RowCount(); ++row) {
     if (m_grid->RowHidden(row)) continue;
     const QString text = m_grid->CellText(col, row);
     int width = (m_grid->CellBold(col, row) ? bold : plain).horizontalAdvance(text);
-    if (tree) width += indentation() * (m_grid->RowLevel(row) + (rootIsDecorated() ? 1 : 0));
+    if (tree) width += indentation() * (m_grid->RowLevel(row) + decoration);
     widest = std::max(widest, width);
   }
+  const int reserveIndent = tree ? indentation() * (1 + decoration) : 0;
+  for (const QString& text : column.Reserve) widest = std::max(widest, plain.horizontalAdvance(text) + reserveIndent);
   return widest + kGridCellPadding;
 }
 
@@ -382,8 +385,11 @@ int TNextGrid::fittedWidth(int col) const {
 }
 
 int TNextGrid::fillLeastWidth(int col) const {
-  // Its caption, and the first letters of its texts.
-  return HeaderFitWidth(header(), col, std::min(contentWidth(col), 10 * fontMetrics().averageCharWidth()));
+  // Its caption, and the first letters of its texts; a tree's texts (the
+  // symbols, short and told apart by their last letters) whole, with their
+  // indentation, up to the limit of any column.
+  const int letters = m_grid->Column(col).Kind == TColumnKind::Tree ? 64 : 10;
+  return HeaderFitWidth(header(), col, std::min(contentWidth(col), letters * fontMetrics().averageCharWidth()));
 }
 
 bool TNextGrid::hasShownRows() const {

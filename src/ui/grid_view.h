@@ -9,11 +9,12 @@
 // Column widths: the model's widths are scaled to the view's font. Once the
 // table holds rows, each column is as wide as its caption and its widest
 // shown cell (up to a limit), fitted again after the rows or their texts
-// change; a width the user drags stays, and is kept in the model. A filling
-// column (the name of a table) takes the width the others leave, at least
-// its caption and a few letters, and follows the view's width; its long
-// texts are cut with "…" and show whole as tool tips. Without one, the last
-// visible column takes the spare width.
+// change; the texts the column reserves count as shown cells. A width the
+// user drags stays, and is kept in the model. A filling column (the name of
+// a table) takes the width the others leave, at least its caption and a few
+// letters (a tree column: its texts whole), and follows the view's width;
+// its long texts are cut with "…" and show whole as tool tips. Without one,
+// the last visible column takes the spare width.
 #include <QHash>
 #include <QHeaderView>
 #include <QIcon>

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QStyle>
 
 #include <algorithm>
 #include <limits>
@@ -439,6 +440,11 @@ void TInspectorView::fitCaptionColumn() {
     }
   }
   setColumnWidth(0, width);
+}
+
+int TInspectorView::WidthShowingValues(int valueWidth) const {
+  const int values = std::max(ScaledGridWidth(valueWidth, font()), header()->minimumSectionSize());
+  return columnWidth(0) + values + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 void TInspectorView::changeEvent(QEvent* event) {

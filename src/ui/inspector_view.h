@@ -119,6 +119,10 @@ class TInspectorView : public QTreeView {
   // given for the 8-point Tahoma and scaled to the view's font; never less
   // than the longest caption needs, its heading's indentation included.
   void SetCaptionWidth(int width);
+  // The width the view needs to show its captions whole and values `valueWidth`
+  // pixels wide (given for the 8-point Tahoma) beside them, with room for a
+  // vertical scroll bar, so that nothing scrolls sideways.
+  int WidthShowingValues(int valueWidth) const;
 
   // Makes `item` the current row. Any editing in progress ends and its value
   // is kept.

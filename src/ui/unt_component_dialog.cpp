@@ -5,19 +5,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "ui/combo_binding.h"
 #include "ui/dialog_parts.h"
+#include "ui/elided_combo.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_prompter_ui.h"
+
+#include <algorithm>
+
+namespace {
+// The width of the values beside the captions, for the 8-point Tahoma.
+constexpr int kValueWidth = 120;
+}  // namespace
 
 TfrmComponentDlg::TfrmComponentDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmComponentDlg"));
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   setWindowTitle(QStringLiteral("Компонент"));
 
-  cbbBreeders = new QComboBox(this);
+  cbbBreeders = new TElidedComboBox(this);
   cbbBreeders->setObjectName(QStringLiteral("cbbBreeders"));
   cbbBreeders->setEditable(true);
   cbbBreeders->setInsertPolicy(QComboBox::NoInsert);
@@ -71,6 +80,16 @@ bool TfrmComponentDlg::Execute(const TComponentDlgRequest& request, QString& nam
   name = edt2->text();
   brand = cbbBreeders->currentText();
   return true;
+}
+
+void TfrmComponentDlg::showEvent(QShowEvent* event) {
+  // Wide enough for the longest element caption and a value with its "%"
+  // beside it: the window grows to it, within the screen, and never shrinks.
+  const QMargins margins = layout()->contentsMargins();
+  int need = nxtnspctrComponentElements->WidthShowingValues(kValueWidth) + margins.left() + margins.right();
+  if (const QScreen* s = screen()) need = std::min(need, s->availableGeometry().width());
+  if (width() < need) resize(need, height());
+  QDialog::showEvent(event);
 }
 
 void TfrmComponentDlg::btnOkClick() {

@@ -39,4 +39,7 @@ class TfrmComponentDlg : public QDialog, public IComponentEditor {
 
  public slots:
   void btnOkClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };

@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -27,6 +28,7 @@
 #include "ui/checked_combo.h"
 #include "ui/collapsible_panel.h"
 #include "ui/combo_binding.h"
+#include "ui/elided_combo.h"
 #include "ui/grid_view.h"
 #include "ui/search_results_grid.h"
 #include "ui/inspector_view.h"
@@ -113,7 +115,11 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
   PageControl->addTab(BuildWatersTab(), tabImages.value(tiWater), QStringLiteral("Вода"));
   PageControl->addTab(BuildElementsTab(), tabImages.value(tiElements), QStringLiteral("Элементы"));
   PageControl->addTab(BuildScheduleTab(), QStringLiteral("График питания"));
-  PageControl->setTabVisible(5, false);  // the schedule tab is never shown
+  // The schedule tab is never shown. The tab row skips only disabled tabs
+  // when keys (Ctrl+Tab, the arrows) or the wheel move through it, so its
+  // tab is disabled as well as hidden; its page stays enabled.
+  PageControl->setTabVisible(5, false);
+  PageControl->tabBar()->setTabEnabled(5, false);
   setCentralWidget(PageControl);
 
   StatusPanel0 = new QLabel(this);
@@ -273,10 +279,10 @@ QWidget* TNutrivex::BuildCompareColumn(TCollapsiblePanel*& systemPanel, QComboBo
   auto* l = new QVBoxLayout(col);
   l->setContentsMargins(2, 2, 2, 2);
   systemPanel = new TCollapsiblePanel(QStringLiteral("Система питания"), col);
-  systemCombo = new QComboBox(systemPanel);
+  systemCombo = new TElidedComboBox(systemPanel);
   systemPanel->ContentLayout()->addWidget(systemCombo);
   waterPanel = new TCollapsiblePanel(QStringLiteral("Вода"), col);
-  waterCombo = new QComboBox(waterPanel);
+  waterCombo = new TElidedComboBox(waterPanel);
   waterPanel->ContentLayout()->addWidget(waterCombo);
   auto* title = new QLabel(caption, col);
   title->setWordWrap(true);

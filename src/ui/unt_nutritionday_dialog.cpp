@@ -10,6 +10,7 @@
 
 #include "ui/combo_binding.h"
 #include "ui/dialog_parts.h"
+#include "ui/elided_combo.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_images.h"
 
@@ -17,11 +18,11 @@ TFormNutritionDay::TFormNutritionDay(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormNutritionDay"));
   setWindowTitle(QStringLiteral("Период питания"));
 
-  cbStuff = new QComboBox(this);
+  cbStuff = new TElidedComboBox(this);
   cbStuff->setObjectName(QStringLiteral("cbStuff"));
   cbStuff->setMaxVisibleItems(10);
   new TComboBinding(cbStuff, &cbStuffItems);
-  cbWater = new QComboBox(this);
+  cbWater = new TElidedComboBox(this);
   cbWater->setObjectName(QStringLiteral("cbWater"));
   new TComboBinding(cbWater, &cbWaterItems, SmallImages());
 

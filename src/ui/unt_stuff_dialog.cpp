@@ -20,6 +20,7 @@
 #include "ui/checked_combo.h"
 #include "ui/collapsible_panel.h"
 #include "ui/combo_binding.h"
+#include "ui/elided_combo.h"
 #include "ui/grid_view.h"
 #include "ui/unt_component_dialog.h"
 #include "ui/unt_forms.h"
@@ -156,14 +157,14 @@ TfrmStuffDlg::TfrmStuffDlg(QWidget* parent)
 
   pnlSystem = new TCollapsiblePanel(QStringLiteral("Система питания"), RightPanel);
   pnlSystem->setObjectName(QStringLiteral("pnlSystem"));
-  cbb3 = new QComboBox(pnlSystem);
+  cbb3 = new TElidedComboBox(pnlSystem);
   cbb3->setObjectName(QStringLiteral("cbb3"));
   new TComboBinding(cbb3, &cbb3Items, SmallImages());
   pnlSystem->ContentLayout()->addWidget(cbb3);
 
   pnlWater = new TCollapsiblePanel(QStringLiteral("Вода"), RightPanel);
   pnlWater->setObjectName(QStringLiteral("pnlWater"));
-  cbWater3 = new QComboBox(pnlWater);
+  cbWater3 = new TElidedComboBox(pnlWater);
   cbWater3->setObjectName(QStringLiteral("cbWater3"));
   new TComboBinding(cbWater3, &cbWater3Items, SmallImages());
   pnlWater->ContentLayout()->addWidget(cbWater3);

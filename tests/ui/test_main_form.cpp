@@ -11,10 +11,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+
+#include <ostream>
+#include <string>
 
 #include "support/scripted_prompter.h"
 #include "grid/table_columns.h"
@@ -70,6 +76,56 @@ TEST(MainWindow, StartTabAndHiddenScheduleTab) {
     EXPECT_EQ(x.w.PageControl->currentIndex(), 0);
   }
 }
+
+// The keys that switch tabs, each pressed once round the whole row of tabs
+// from every tab shown: none of them reaches the hidden schedule tab.
+struct TTabKey {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  bool onTabBar;  // pressed with the tab row focused, else in the page
+};
+
+void PrintTo(const TTabKey& k, std::ostream* os) { *os << k.name; }
+
+class HiddenTabKeys : public ::testing::TestWithParam<TTabKey> {};
+
+TEST_P(HiddenTabKeys, NeverShowTheScheduleTab) {
+  const TTabKey& k = GetParam();
+  Window x;
+  x.w.show();
+  QTabWidget* tabs = x.w.PageControl;
+  QWidget* schedule = tabs->widget(5);
+  ASSERT_FALSE(tabs->isTabVisible(5));
+  QSet<int> reached;
+  for (int start = 0; start < 5; ++start) {
+    SCOPED_TRACE(tabs->tabText(start).toStdString());
+    tabs->setCurrentIndex(start);
+    for (int press = 0; press < tabs->count(); ++press) {
+      QWidget* target = tabs->tabBar();
+      if (!k.onTabBar) target = tabs->currentWidget()->findChild<TNextGrid*>();
+      ASSERT_NE(target, nullptr);
+      target->setFocus();
+      QTest::keyClick(target, k.key, k.modifiers);
+      QApplication::processEvents();
+      reached << tabs->currentIndex();
+      ASSERT_NE(tabs->currentIndex(), 5) << "after " << press + 1 << " presses";
+      ASSERT_FALSE(schedule->isVisible());
+    }
+  }
+  // The keys still move between the tabs that are shown (the arrows stop
+  // at the ends of the row, so one end may be reached only as a start).
+  EXPECT_GE(reached.size(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, HiddenTabKeys,
+    ::testing::Values(TTabKey{"CtrlTab", Qt::Key_Tab, Qt::ControlModifier, false},
+                      TTabKey{"CtrlShiftTab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, false},
+                      TTabKey{"CtrlShiftTabAsTab", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, false},
+                      TTabKey{"RightOnTheTabRow", Qt::Key_Right, Qt::NoModifier, true},
+                      TTabKey{"LeftOnTheTabRow", Qt::Key_Left, Qt::NoModifier, true}),
+    [](const ::testing::TestParamInfo<TTabKey>& info) { return std::string(info.param.name); });
 
 TEST(MainWindow, ControlsCarryTheirNames) {
   Window x;
