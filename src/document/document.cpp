@@ -75,6 +75,10 @@ QString ExistingFolderOf(const QString& file) {
   return dir.exists() ? dir.absolutePath() : QString();
 }
 
+const QString kFileChangedQuestion = QStringLiteral(
+    "\n\nЗаписать базу данных поверх него (то, что в нём сейчас, будет потеряно), сохранить её в другой файл "
+    "или вернуться в программу?");
+
 const QString kSaveFailedQuestion = QStringLiteral(
     "\n\nПовторить попытку, сохранить базу данных в другой файл, закрыть программу без сохранения "
     "(изменения будут потеряны) или вернуться в программу?");
@@ -108,7 +112,7 @@ bool TDocument::SaveOnClose(IPrompter& prompter) {
   for (;;) {
     if (attempt) {
       try {
-        SaveDatabaseArchive(target);
+        if (!SaveDatabaseAskingIfChanged(prompter, target)) return false;
         if (target != DatabaseFile) {
           // Saved elsewhere: that file is the database from now on, and the
           // next start opens it.
@@ -141,6 +145,31 @@ bool TDocument::SaveOnClose(IPrompter& prompter) {
         return true;
       case TSaveFailedChoice::BackToProgram:
         return false;
+    }
+  }
+}
+
+bool TDocument::SaveDatabaseAskingIfChanged(IPrompter& prompter, QString& target) {
+  for (;;) {
+    try {
+      SaveDatabaseArchive(target);
+      return true;
+    } catch (const EFileChangedOnDisk& e) {
+      switch (prompter.AskFileChanged(e.text() + kFileChangedQuestion)) {
+        case TFileChangedChoice::Overwrite:
+          // The file as it is now is the one the save may replace.
+          m_databaseOnDisk = {target, FileStateOf(target)};
+          break;
+        case TFileChangedChoice::SaveElsewhere:
+          // No file chosen: the same question again.
+          if (const QString file = AskSaveDatabaseFileName ? AskSaveDatabaseFileName(ExistingFolderOf(target))
+                                                           : QString();
+              !file.isEmpty())
+            target = file;
+          break;
+        case TFileChangedChoice::BackToProgram:
+          return false;
+      }
     }
   }
 }

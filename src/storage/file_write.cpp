@@ -182,7 +182,11 @@ TFileState WriteWholeFile(QIODevice* device, const QString& fileName, const QByt
     if (saveFile) saveFile->cancelWriting();
     return EFileWriteError(fileName, why);
   };
-  if (options.Unchanged && FileStateOf(fileName) != *options.Unchanged) throw EFileChangedOnDisk(fileName);
+  if (options.Unchanged) {
+    // A file that is gone holds nothing that the write could lose.
+    const TFileState now = FileStateOf(fileName);
+    if (now.Exists && now != *options.Unchanged) throw EFileChangedOnDisk(fileName);
+  }
   if (const QString refusal = FileWriteRefusal(fileName); !refusal.isEmpty()) throw EFileWriteError(fileName, refusal);
   struct stat old;
   const bool replacing = ::stat(QFile::encodeName(fileName).constData(), &old) == 0 && S_ISREG(old.st_mode);

@@ -53,7 +53,8 @@ class EFileChangedOnDisk : public ECommandError {
 
 struct TFileWriteOptions {
   // When set: the state the file had when the program last read or wrote
-  // it. A file in another state is not written (EFileChangedOnDisk).
+  // it. A file that exists in another state is not written
+  // (EFileChangedOnDisk); one that is gone is.
   std::optional<TFileState> Unchanged;
 };
 

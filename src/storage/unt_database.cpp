@@ -300,6 +300,9 @@ TFileState WriteArchiveMembers(const QString& fileName, const TArchiveMembers& m
   // The archive is built in memory: a failure here has touched no file.
   auto zipFail = [&](zip_t* z) { return fail(ZipErrorText(zip_get_error(z))); };
   if (fileName.trimmed().isEmpty()) throw fail(QStringLiteral("не задано имя файла"));
+  // Checked before the old archive is read, and once more when it is written.
+  if (const TFileState now = FileStateOf(fileName); unchanged && now.Exists && now != *unchanged)
+    throw EFileChangedOnDisk(fileName);
 
   // The old archive, whose other members the new one keeps. A file that
   // exists but is no archive is never written over.

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 // Texts keep the CR LF line ends the program writes them with; a label
@@ -35,26 +36,27 @@ bool TMessagePrompter::Confirm(const QString& text) {
              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-TSaveFailedChoice TMessagePrompter::AskSaveFailed(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), Shown(text), QMessageBox::NoButton, m_parent);
-  box.setObjectName(QStringLiteral("SaveFailedQuestion"));
+namespace {
+
+// One button of a question: object name, caption, role, answer.
+template <class TChoice>
+struct TChoiceButton {
+  const char* name;
+  QString caption;
+  QMessageBox::ButtonRole role;
+  TChoice choice;
+};
+
+// A question whose buttons are the answers: the first is the default, the
+// last the answer of Escape and of the window's close button.
+template <class TChoice>
+TChoice AskChoice(QWidget* parent, const char* objectName, const QString& text,
+                  const std::vector<TChoiceButton<TChoice>>& buttons) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), Shown(text), QMessageBox::NoButton, parent);
+  box.setObjectName(QString::fromLatin1(objectName));
   box.setTextFormat(Qt::PlainText);
   box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  const struct {
-    const char* name;
-    QString caption;
-    QMessageBox::ButtonRole role;
-    TSaveFailedChoice choice;
-  } buttons[] = {
-      {"btnRetry", QStringLiteral("Повторить"), QMessageBox::AcceptRole, TSaveFailedChoice::Retry},
-      {"btnSaveElsewhere", QStringLiteral("Сохранить в другой файл ..."), QMessageBox::ActionRole,
-       TSaveFailedChoice::SaveElsewhere},
-      {"btnCloseWithoutSaving", QStringLiteral("Закрыть без сохранения"), QMessageBox::DestructiveRole,
-       TSaveFailedChoice::CloseWithoutSaving},
-      {"btnBackToProgram", QStringLiteral("Вернуться в программу"), QMessageBox::RejectRole,
-       TSaveFailedChoice::BackToProgram},
-  };
-  QList<QPair<QPushButton*, TSaveFailedChoice>> made;
+  QList<QPair<QPushButton*, TChoice>> made;
   for (const auto& b : buttons) {
     QPushButton* button = box.addButton(b.caption, b.role);
     button->setObjectName(QString::fromLatin1(b.name));
@@ -68,12 +70,38 @@ TSaveFailedChoice TMessagePrompter::AskSaveFailed(const QString& text) {
     button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
   }
   box.setDefaultButton(made.front().first);
-  // Escape or the window's close button: back to the program, nothing lost.
   box.setEscapeButton(made.back().first);
   box.exec();
   for (const auto& [button, choice] : made)
     if (box.clickedButton() == button) return choice;
-  return TSaveFailedChoice::BackToProgram;
+  return made.back().second;
+}
+
+}  // namespace
+
+TSaveFailedChoice TMessagePrompter::AskSaveFailed(const QString& text) {
+  // Escape or the window's close button: back to the program, nothing lost.
+  return AskChoice<TSaveFailedChoice>(
+      m_parent, "SaveFailedQuestion", text,
+      {{"btnRetry", QStringLiteral("Повторить"), QMessageBox::AcceptRole, TSaveFailedChoice::Retry},
+       {"btnSaveElsewhere", QStringLiteral("Сохранить в другой файл ..."), QMessageBox::ActionRole,
+        TSaveFailedChoice::SaveElsewhere},
+       {"btnCloseWithoutSaving", QStringLiteral("Закрыть без сохранения"), QMessageBox::DestructiveRole,
+        TSaveFailedChoice::CloseWithoutSaving},
+       {"btnBackToProgram", QStringLiteral("Вернуться в программу"), QMessageBox::RejectRole,
+        TSaveFailedChoice::BackToProgram}});
+}
+
+TFileChangedChoice TMessagePrompter::AskFileChanged(const QString& text) {
+  // Nothing is written over unless asked for: saving elsewhere is the
+  // default, back to the program the answer of Escape.
+  return AskChoice<TFileChangedChoice>(
+      m_parent, "FileChangedQuestion", text,
+      {{"btnSaveElsewhere", QStringLiteral("Сохранить в другой файл ..."), QMessageBox::AcceptRole,
+        TFileChangedChoice::SaveElsewhere},
+       {"btnOverwrite", QStringLiteral("Перезаписать"), QMessageBox::DestructiveRole, TFileChangedChoice::Overwrite},
+       {"btnBackToProgram", QStringLiteral("Вернуться в программу"), QMessageBox::RejectRole,
+        TFileChangedChoice::BackToProgram}});
 }
 
 int TMessagePrompter::ChooseMergeMode(const QString& text) {

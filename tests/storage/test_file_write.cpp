@@ -216,6 +216,15 @@ struct TWriter {
 
 void PrintTo(const TWriter& w, std::ostream* os) { *os << w.name; }
 
+}  // namespace
+
+void PrintTo(const TFileState& s, std::ostream* os) {
+  *os << (s.Exists ? "file of " : "no file, ") << s.Size << " bytes, changed " << s.ModifiedNs << " ns, inode "
+      << s.Inode;
+}
+
+namespace {
+
 const TWriter kWriters[] = {
     {"WholeFile",
      [](const QString& file, const QByteArray& content, std::optional<TFileState> unchanged) {
@@ -359,27 +368,33 @@ TEST_P(FileWriters, AFileChangedSinceTheProgramLeftItIsNotWritten) {
   const struct {
     const char* what;
     std::function<void()> change;  // what another program or window does
-    TFileState known;              // what the program knows of the file
+    bool knownAbsent;              // the program left no file there
+    bool refused;
   } cases[] = {
-      {"written anew by another window", [&] { Write(file, "theirs"); }, again},
+      {"written anew by another window", [&] { Write(file, "theirs"); }, false, true},
       {"the same size, a later time",
        [&] {
-         const timespec later[2] = {{0, UTIME_OMIT}, {again.ModifiedNs / 1000000000 + 5, 0}};
+         const timespec later[2] = {{0, UTIME_OMIT}, {FileStateOf(file).ModifiedNs / 1000000000 + 5, 0}};
          ASSERT_EQ(utimensat(AT_FDCWD, path.constData(), later, 0), 0);
        },
-       again},
-      {"created where there was none", [] {}, TFileState{}},
+       false, true},
+      {"created where there was none", [] {}, true, true},
+      {"deleted: nothing to lose", [&] { QFile::remove(file); }, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Write(file, "mine, saved again", std::nullopt);
-    const TFileState known = c.known.Exists ? FileStateOf(file) : c.known;
+    Write(file, "mine, saved again");
+    const TFileState known = c.knownAbsent ? TFileState{} : FileStateOf(file);
     c.change();
-    const QByteArray before = ReadBytes(file);
-    EXPECT_THROW(Write(file, "lost", known), EFileChangedOnDisk);
-    EXPECT_EQ(ReadBytes(file), before);
-    // Written over once the program knows the file as it is now.
-    EXPECT_NO_THROW(Write(file, "overwritten", FileStateOf(file)));
+    if (c.refused) {
+      const QByteArray before = ReadBytes(file);
+      EXPECT_THROW(Write(file, "lost", known), EFileChangedOnDisk);
+      EXPECT_EQ(ReadBytes(file), before);
+      // Written over once the program knows the file as it is now.
+      EXPECT_NO_THROW(Write(file, "overwritten", FileStateOf(file)));
+    } else {
+      EXPECT_NO_THROW(Write(file, "overwritten", known));
+    }
     EXPECT_EQ(writer.read(file), QByteArray("overwritten"));
   }
   EXPECT_EQ(Files(), QStringList{Q("db.zip")});
