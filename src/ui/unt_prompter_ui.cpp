@@ -1,6 +1,8 @@
 #include "ui/unt_prompter_ui.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -9,14 +11,62 @@
 #include <vector>
 
 namespace {
-// Texts keep the CR LF line ends the program writes them with; a label
-// breaks lines at LF.
-QString Shown(const QString& text) { return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+
+// Characters of a whole message shown: the beginning and the end (where the
+// question is) are kept. Far above any message of the program's own.
+constexpr qsizetype kMaxShownText = 2000;
+// Characters of one word (a run without blanks) that are measured; a longer
+// one keeps this many from each end before it is shortened to the width.
+constexpr qsizetype kMaxMeasuredWord = 1000;
+
+// `text` cut to `count` characters at most, its middle replaced by `mark`.
+QString CutMiddle(const QString& text, qsizetype count, const QString& mark) {
+  if (text.size() <= count) return text;
+  qsizetype head = count / 2;
+  qsizetype tail = count - head;
+  // A character written as a surrogate pair stays whole.
+  if (head > 0 && text[head].isLowSurrogate()) --head;
+  if (text[text.size() - tail].isLowSurrogate()) --tail;
+  return text.left(head) + mark + text.right(tail);
+}
+
+// The text of a message as the box shows it. Texts keep the CR LF line ends
+// the program writes them with; a label breaks lines at LF. A word wider
+// than `width` (a long path) loses its middle, and a very long text too, so
+// that the box stays within the screen with its buttons.
+QString Shown(const QString& text, const QFontMetrics& metrics, int width) {
+  const QString lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  const QString ellipsis(QChar(0x2026));
+  QString out;
+  out.reserve(std::min(lines.size(), 4 * kMaxShownText));
+  for (qsizetype i = 0; i < lines.size();) {
+    qsizetype end = i;
+    while (end < lines.size() && !lines[end].isSpace()) ++end;
+    if (end > i) {
+      const QString word = CutMiddle(lines.mid(i, end - i), 2 * kMaxMeasuredWord, ellipsis);
+      out += metrics.horizontalAdvance(word) > width ? metrics.elidedText(word, Qt::ElideMiddle, width) : word;
+    }
+    for (i = end; i < lines.size() && lines[i].isSpace(); ++i) out += lines[i];
+  }
+  return CutMiddle(out, kMaxShownText, QLatin1Char('\n') + ellipsis + QLatin1Char('\n'));
+}
+
+// Puts `text` into the box as plain text (user data is never read as
+// markup), shortened to fit the screen the box is on.
+void SetShownText(QMessageBox& box, const QString& text) {
+  box.setTextFormat(Qt::PlainText);
+  QWidget* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!label) label = &box;
+  label->ensurePolished();
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  const int screenWidth = screen ? screen->availableGeometry().width() : 800;
+  box.setText(Shown(text, label->fontMetrics(), std::min(screenWidth * 2 / 3, 700)));
+}
 
 int run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
         QMessageBox::StandardButtons buttons) {
-  QMessageBox box(icon, title, Shown(text), buttons, parent);
-  box.setTextFormat(Qt::PlainText);  // user data is never read as markup
+  QMessageBox box(icon, title, QString(), buttons, parent);
+  SetShownText(box, text);
   // A path or an address in the message can be selected and copied.
   box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   return box.exec();
@@ -52,9 +102,9 @@ struct TChoiceButton {
 template <class TChoice>
 TChoice AskChoice(QWidget* parent, const char* objectName, const QString& text,
                   const std::vector<TChoiceButton<TChoice>>& buttons) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), Shown(text), QMessageBox::NoButton, parent);
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), QString(), QMessageBox::NoButton, parent);
   box.setObjectName(QString::fromLatin1(objectName));
-  box.setTextFormat(Qt::PlainText);
+  SetShownText(box, text);
   box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   QList<QPair<QPushButton*, TChoice>> made;
   for (const auto& b : buttons) {
@@ -105,10 +155,10 @@ TFileChangedChoice TMessagePrompter::AskFileChanged(const QString& text) {
 }
 
 int TMessagePrompter::ChooseMergeMode(const QString& text) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), Shown(text), QMessageBox::NoButton,
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), QString(), QMessageBox::NoButton,
                   m_parent);
   box.setObjectName(QStringLiteral("MergeModeQuestion"));
-  box.setTextFormat(Qt::PlainText);
+  SetShownText(box, text);
   // The three modes keep their order: buttons of one role are laid out as added.
   QPushButton* modes[3];
   for (int i = 0; i < 3; ++i) {
