@@ -10,25 +10,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/dialog_parts.h"
+
 namespace {
 
 // Characters of a whole message shown: the beginning and the end (where the
 // question is) are kept. Far above any message of the program's own.
 constexpr qsizetype kMaxShownText = 2000;
-// Characters of one word (a run without blanks) that are measured; a longer
-// one keeps this many from each end before it is shortened to the width.
-constexpr qsizetype kMaxMeasuredWord = 1000;
-
-// `text` cut to `count` characters at most, its middle replaced by `mark`.
-QString CutMiddle(const QString& text, qsizetype count, const QString& mark) {
-  if (text.size() <= count) return text;
-  qsizetype head = count / 2;
-  qsizetype tail = count - head;
-  // A character written as a surrogate pair stays whole.
-  if (head > 0 && text[head].isLowSurrogate()) --head;
-  if (text[text.size() - tail].isLowSurrogate()) --tail;
-  return text.left(head) + mark + text.right(tail);
-}
 
 // The text of a message as the box shows it. Texts keep the CR LF line ends
 // the program writes them with; a label breaks lines at LF. A word wider
@@ -36,19 +24,15 @@ QString CutMiddle(const QString& text, qsizetype count, const QString& mark) {
 // that the box stays within the screen with its buttons.
 QString Shown(const QString& text, const QFontMetrics& metrics, int width) {
   const QString lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  const QString ellipsis(QChar(0x2026));
   QString out;
   out.reserve(std::min(lines.size(), 4 * kMaxShownText));
   for (qsizetype i = 0; i < lines.size();) {
     qsizetype end = i;
     while (end < lines.size() && !lines[end].isSpace()) ++end;
-    if (end > i) {
-      const QString word = CutMiddle(lines.mid(i, end - i), 2 * kMaxMeasuredWord, ellipsis);
-      out += metrics.horizontalAdvance(word) > width ? metrics.elidedText(word, Qt::ElideMiddle, width) : word;
-    }
+    if (end > i) out += ElideMiddle(lines.mid(i, end - i), metrics, width);
     for (i = end; i < lines.size() && lines[i].isSpace(); ++i) out += lines[i];
   }
-  return CutMiddle(out, kMaxShownText, QLatin1Char('\n') + ellipsis + QLatin1Char('\n'));
+  return CutMiddle(out, kMaxShownText, QLatin1Char('\n') + QChar(0x2026) + QLatin1Char('\n'));
 }
 
 // Puts `text` into the box as plain text (user data is never read as

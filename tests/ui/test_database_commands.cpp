@@ -115,6 +115,51 @@ TEST(DatabaseCommands, OpenRecentAndRefusedFiles) {
   EXPECT_EQ(x.RecentEntries(), (QStringList{a, b}));
 }
 
+// A recent file's path of any length: the entry shows both ends, the tool
+// tip the whole path, the menu stays within the screen, and the entry opens
+// the file.
+TEST(DatabaseCommands, LongRecentPathsAreShortenedInTheMenu) {
+  Window x;
+  const QString shortPath = x.Path("a.zip");
+  CreateEmptyDatabaseArchive(shortPath);
+  QString folder = x.dir.path();
+  for (int i = 0; i < 12; ++i) folder += Q("/папка с длинным именем номер ") + QString::number(i);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString deep = folder + Q("/b.zip");
+  CreateEmptyDatabaseArchive(deep);
+  const QString impossible = Q("/tmp/") + QString(200000, u'a') + Q("/c.zip");
+  {
+    TDocument before;
+    before.SettingsFileName = x.doc.SettingsFileName;
+    before.RecentFiles = QStringList{shortPath, deep, impossible};
+    before.SaveSettings();
+  }
+  x.w.show();
+  ASSERT_EQ(x.doc.DatabaseFile, shortPath);
+
+  const QStringList entries = x.RecentEntries();
+  ASSERT_EQ(entries.size(), 3);
+  EXPECT_EQ(entries[0], shortPath);
+  const struct {
+    int entry;
+    QString path;
+  } longOnes[] = {{1, deep}, {2, impossible}};
+  for (const auto& [entry, path] : longOnes) {
+    SCOPED_TRACE(entry);
+    EXPECT_TRUE(entries[entry].startsWith(path.left(5))) << entries[entry].toStdString();
+    EXPECT_TRUE(entries[entry].endsWith(path.right(5))) << entries[entry].toStdString();
+    EXPECT_TRUE(entries[entry].contains(QChar(0x2026)));
+    EXPECT_LT(entries[entry].size(), 200);
+  }
+  EXPECT_EQ(x.RecentEntry(1)->toolTip().remove(u'\n'), deep);
+  EXPECT_TRUE(x.w.dxBarMRUListItem1->toolTipsVisible());
+  const QRect screen = x.w.screen()->availableGeometry();
+  EXPECT_LE(x.w.dxBarMRUListItem1->sizeHint().width(), screen.width());
+
+  x.RecentEntry(1)->trigger();
+  EXPECT_EQ(x.doc.DatabaseFile, deep);
+}
+
 TEST(DatabaseCommands, StartUpWithAnUnreadableDatabase) {
   Window x;
   const QString text = x.Path("notes.zip");
