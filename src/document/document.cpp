@@ -85,6 +85,11 @@ const QString kSaveFailedQuestion = QStringLiteral(
 
 }  // namespace
 
+void TDocument::SaveSettingsTelling(IPrompter& prompter) {
+  RunGuarded(prompter, [this] { SaveSettings(); });
+  if (const QString notice = TakeSettingsNotice(); !notice.isEmpty()) prompter.Information(notice);
+}
+
 bool TDocument::SaveOnClose(IPrompter& prompter) {
   bool save = HasDatabaseToSave();
   // No database file: the one named at start could not be read, and it is
@@ -104,7 +109,7 @@ bool TDocument::SaveOnClose(IPrompter& prompter) {
                          "Отмена: выбрать файл."));
     }
   }
-  RunGuarded(prompter, [this] { SaveSettings(); });
+  SaveSettingsTelling(prompter);
   if (!save) return true;
   QString target = DatabaseFile;
   bool attempt = true;
@@ -117,7 +122,7 @@ bool TDocument::SaveOnClose(IPrompter& prompter) {
           // Saved elsewhere: that file is the database from now on, and the
           // next start opens it.
           AdoptDatabaseFile(target);
-          RunGuarded(prompter, [this] { SaveSettings(); });
+          SaveSettingsTelling(prompter);
         }
         return true;
       } catch (...) {

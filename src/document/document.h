@@ -194,8 +194,12 @@ class TDocument : public QObject {
   // or without one "database.zip" beside the settings file, which the
   // template makes first when it does not exist (the first start).
   virtual void LoadSettings(bool openDatabase);
-  // Writes every setting from the document into the settings file.
+  // Writes every setting from the document into the settings file. A file
+  // too large to read is moved aside first, and the message that says where
+  // is left for TakeSettingsNotice.
   virtual void SaveSettings();
+  // SaveSettings, with its failure or its notice shown through `prompter`.
+  void SaveSettingsTelling(IPrompter& prompter);
   // The database archive (unt_database_document.cpp). A load reads every
   // member into fresh tables and replaces the shown ones only when all were
   // read; a path without a file becomes the database the next save creates.

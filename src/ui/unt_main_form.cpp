@@ -707,7 +707,7 @@ void TNutrivex::dxBarButton2Click() {
     form->SetItems(&m_doc.SettingsItems);
     if (form->exec() == QDialog::Accepted) {
       PullSettingsFromWindow();
-      m_doc.SaveSettings();
+      m_doc.SaveSettingsTelling(*m_prompter);
       m_doc.ApplyHighlightColors();
       m_doc.RefreshCompareTrees();
     }
