@@ -258,10 +258,11 @@ struct TKeptSource {
   }
 };
 
-// The archive that `zip` wrote into `source` at zip_close; empty when no
-// member is left.
+// The archive that zip_close wrote into `source`; empty with the reason in
+// `why` when it cannot be read back.
 QByteArray WrittenArchive(zip_source_t* source, QString* why) {
-  // An archive without members: libzip writes nothing at all.
+  // An archive without members: libzip leaves no data at all, and the file
+  // gets the bytes of an empty archive.
   static const QByteArray kEmptyArchive = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
   if (zip_source_is_deleted(source)) return kEmptyArchive;
   zip_stat_t st;

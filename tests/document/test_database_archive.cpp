@@ -698,7 +698,8 @@ TEST_F(DatabaseArchive, EverySaveAsksBeforeWritingOverAnotherWindowsSave) {
   TDocument check;
   check.LoadDatabaseArchive(shared);
   QStringList symbols;
-  for (int r = 0; r < check.nxtgrdElements.RowCount(); ++r) symbols << check.nxtgrdElements.CellText(ElementsCol::Name, r);
+  for (int r = 0; r < check.nxtgrdElements.RowCount(); ++r)
+    symbols << check.nxtgrdElements.CellText(ElementsCol::Name, r);
   EXPECT_TRUE(symbols.contains(Q("Se"))) << "mine written over theirs, as asked";
 }
 
