@@ -75,11 +75,20 @@ QString ExistingFolderOf(const QString& file) {
   return dir.exists() ? dir.absolutePath() : QString();
 }
 
+const QString kFileChangedQuestion = QStringLiteral(
+    "\n\nЗаписать базу данных поверх него (то, что в нём сейчас, будет потеряно), сохранить её в другой файл "
+    "или вернуться в программу?");
+
 const QString kSaveFailedQuestion = QStringLiteral(
     "\n\nПовторить попытку, сохранить базу данных в другой файл, закрыть программу без сохранения "
     "(изменения будут потеряны) или вернуться в программу?");
 
 }  // namespace
+
+void TDocument::SaveSettingsTelling(IPrompter& prompter) {
+  RunGuarded(prompter, [this] { SaveSettings(); });
+  if (const QString notice = TakeSettingsNotice(); !notice.isEmpty()) prompter.Information(notice);
+}
 
 bool TDocument::SaveOnClose(IPrompter& prompter) {
   bool save = HasDatabaseToSave();
@@ -100,7 +109,7 @@ bool TDocument::SaveOnClose(IPrompter& prompter) {
                          "Отмена: выбрать файл."));
     }
   }
-  RunGuarded(prompter, [this] { SaveSettings(); });
+  SaveSettingsTelling(prompter);
   if (!save) return true;
   QString target = DatabaseFile;
   bool attempt = true;
@@ -108,12 +117,12 @@ bool TDocument::SaveOnClose(IPrompter& prompter) {
   for (;;) {
     if (attempt) {
       try {
-        SaveDatabaseArchive(target);
+        if (!SaveDatabaseAskingIfChanged(prompter, target)) return false;
         if (target != DatabaseFile) {
           // Saved elsewhere: that file is the database from now on, and the
           // next start opens it.
           AdoptDatabaseFile(target);
-          RunGuarded(prompter, [this] { SaveSettings(); });
+          SaveSettingsTelling(prompter);
         }
         return true;
       } catch (...) {
@@ -141,6 +150,31 @@ bool TDocument::SaveOnClose(IPrompter& prompter) {
         return true;
       case TSaveFailedChoice::BackToProgram:
         return false;
+    }
+  }
+}
+
+bool TDocument::SaveDatabaseAskingIfChanged(IPrompter& prompter, QString& target) {
+  for (;;) {
+    try {
+      SaveDatabaseArchive(target);
+      return true;
+    } catch (const EFileChangedOnDisk& e) {
+      switch (prompter.AskFileChanged(e.text() + kFileChangedQuestion)) {
+        case TFileChangedChoice::Overwrite:
+          // The file as it is now is the one the save may replace.
+          m_databaseOnDisk = {target, FileStateOf(target)};
+          break;
+        case TFileChangedChoice::SaveElsewhere:
+          // No file chosen: the same question again.
+          if (const QString file = AskSaveDatabaseFileName ? AskSaveDatabaseFileName(ExistingFolderOf(target))
+                                                           : QString();
+              !file.isEmpty())
+            target = file;
+          break;
+        case TFileChangedChoice::BackToProgram:
+          return false;
+      }
     }
   }
 }

@@ -21,6 +21,7 @@
 #include "grid/inspector_model.h"
 #include "grid/unt_find.h"
 #include "net/unt_http_client.h"
+#include "storage/file_write.h"
 #include "storage/unt_limits.h"
 #include "document/settings_inspector.h"
 #include "document/unt_chart.h"
@@ -131,7 +132,9 @@ class TDocument : public QObject {
   int StartTab() const;
   TButtonsState ButtonsState() const;
 
-  // Closing: the settings, then the database. A failed settings save is
+  // Closing: the settings, then the database. A database file that changed
+  // on disk since it was read or saved here is not written over without the
+  // user's say (SaveDatabaseAskingIfChanged). A failed settings save is
   // reported and the database is still saved; a failed database save shows
   // one message with its cause and asks: retry, save to another file
   // (AskSaveDatabaseFileName, starting in the nearest folder that exists;
@@ -191,11 +194,18 @@ class TDocument : public QObject {
   // or without one "database.zip" beside the settings file, which the
   // template makes first when it does not exist (the first start).
   virtual void LoadSettings(bool openDatabase);
-  // Writes every setting from the document into the settings file.
+  // Writes every setting from the document into the settings file. A file
+  // too large to read is moved aside first, and the message that says where
+  // is left for TakeSettingsNotice.
   virtual void SaveSettings();
+  // SaveSettings, with its failure or its notice shown through `prompter`.
+  void SaveSettingsTelling(IPrompter& prompter);
   // The database archive (unt_database_document.cpp). A load reads every
   // member into fresh tables and replaces the shown ones only when all were
   // read; a path without a file becomes the database the next save creates.
+  // The state on disk of the file loaded or saved is kept: a save into that
+  // file throws EFileChangedOnDisk, writing nothing, when something else
+  // wrote it since.
   virtual void LoadDatabaseArchive(const QString& fileName);
   virtual void SaveDatabaseArchive(const QString& fileName);
   // Another database took the place of the open one (a load replaced the
@@ -530,6 +540,11 @@ class TDocument : public QObject {
   QString AskDatabaseFile(IPrompter& prompter, const QString& replacedBy = QString());
   // After a save into a file the user chose: it is the current database.
   void AdoptDatabaseFile(const QString& fileName);
+  // Saves the database into `target`. When the file changed on disk since
+  // the program read or wrote it, asks: overwrite it, save to another file
+  // (AskSaveDatabaseFileName; `target` becomes the file chosen) or back to
+  // the program (false: nothing written). Other failures throw.
+  bool SaveDatabaseAskingIfChanged(IPrompter& prompter, QString& target);
   // The save step of the element commands (the overdose limits stored
   // first); the failure, if any, for the end of the command.
   std::exception_ptr SaveAfterElementChange(IPrompter& prompter);
@@ -546,4 +561,9 @@ class TDocument : public QObject {
   QString defaultDatabaseFile();
   QString m_settingsNotice;
   bool m_noFolderReported = false;
+  // The database file as the last load or save left it.
+  struct TDatabaseOnDisk {
+    QString File;
+    TFileState State;
+  } m_databaseOnDisk;
 };

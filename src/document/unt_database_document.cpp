@@ -139,6 +139,10 @@ void CommitLoadedDatabase(TDocument& d, const QString& fileName, TLoadedDatabase
   if (d.nxtgrdComponents.RowCount() > 0) d.nxtgrdComponents.ScrollToRow(0);
 }
 
+bool SameFile(const QString& a, const QString& b) {
+  return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
 // A save past a limit of the reader writes nothing: the old file stays and
 // the tables keep the work, for the user to make room and save again.
 void CheckSaveWithinLimits(const TDocument& d, const QString& fileName, const TArchiveMembers& members) {
@@ -171,20 +175,26 @@ void TDocument::SaveDatabaseArchive(const QString& fileName) {
       {QString::fromLatin1(DatabaseMember::BrandFilter), SaveBrandFilter()},
   };
   CheckSaveWithinLimits(*this, fileName, members);
-  WriteArchiveMembers(fileName, members);
+  // The file this program left is written only as it was left.
+  std::optional<TFileState> unchanged;
+  if (!m_databaseOnDisk.File.isEmpty() && SameFile(fileName, m_databaseOnDisk.File)) unchanged = m_databaseOnDisk.State;
+  m_databaseOnDisk = {fileName, WriteArchiveMembers(fileName, members, unchanged)};
 }
 
 void TDocument::LoadDatabaseArchive(const QString& fileName) {
   // A path without a file becomes the database the next save creates.
   if (!QFileInfo::exists(fileName)) {
     DatabaseFile = fileName;
+    m_databaseOnDisk = {fileName, {}};
     return;
   }
+  const TFileState onDisk = FileStateOf(fileName);  // before anything is read
   TLoadedDatabase loaded;
   ReadDatabaseTables(fileName, loaded.Tables, CachedElementLookup(loaded.Tables.Elements));
   BuildLoadedDatabase(*this, fileName, loaded);
   // Everything was read and built: the new database replaces the shown one.
   CommitLoadedDatabase(*this, fileName, loaded);
+  m_databaseOnDisk = {fileName, onDisk};
   ShowTablesWithoutSelection();
 }
 
@@ -197,10 +207,6 @@ const QString kNextFileText = QStringLiteral(
 const QString kSwitchWithoutSavingText = QStringLiteral(
     "Текущая база данных не сохранена: файл для неё не выбран.\n\n"
     "Продолжить без сохранения? Изменения текущей базы данных будут потеряны.");
-
-bool SameFile(const QString& a, const QString& b) {
-  return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-}
 
 }  // namespace
 
@@ -231,15 +237,12 @@ std::exception_ptr TDocument::SaveAfterElementChange(IPrompter& prompter) {
   // The limits shown survive the rebuild that follows, saved or not.
   StoreOverdoseLimits();
   try {
-    if (!DatabaseFile.isEmpty()) {
-      SaveDatabaseArchive(DatabaseFile);
-    } else if (HasDatabaseToSave()) {
-      // Declined: the work stays in memory until the next save.
-      const QString file = AskDatabaseFile(prompter);
-      if (file.isEmpty()) return nullptr;
-      SaveDatabaseArchive(file);
-      AdoptDatabaseFile(file);
-    }
+    // Declined or back to the program: the work stays in memory until the
+    // next save.
+    QString target = DatabaseFile;
+    if (target.isEmpty() && HasDatabaseToSave()) target = AskDatabaseFile(prompter);
+    if (target.isEmpty() || !SaveDatabaseAskingIfChanged(prompter, target)) return nullptr;
+    if (target != DatabaseFile) AdoptDatabaseFile(target);
   } catch (...) {
     return std::current_exception();
   }
@@ -256,7 +259,7 @@ bool TDocument::SaveDatabaseBeforeSwitch(IPrompter& prompter, const QString& rep
   }
   for (;;) {
     try {
-      SaveDatabaseArchive(target);
+      if (!SaveDatabaseAskingIfChanged(prompter, target)) return false;
       break;
     } catch (...) {
       // The writer's message names the file and the cause; another error

@@ -41,6 +41,23 @@ void ReadComboIndex(const TIniFile& ini, const QString& key, TComboModel& combo)
   combo.SetSelectedIndex(index > combo.Count() - 1 ? -1 : index);
 }
 
+// Reads the settings file into `ini`. A file past the size limit is moved
+// aside under another name and reads as empty, so that fresh settings are
+// written where it was: the message that says so is returned. A file that
+// cannot be read, or moved aside, throws ECommandError.
+QString ReadSettingsFile(const QString& file, TIniFile& ini) {
+  try {
+    ini.LoadFromFile(file);
+    return QString();
+  } catch (const EIniFileTooLarge& e) {
+    const QString aside = TIniFile::SetAside(file);
+    if (aside.isEmpty()) throw ECommandError(e.text() + QStringLiteral(" Его не удалось переименовать."));
+    ini.Clear();
+    return e.text() + QStringLiteral(" Он сохранён под именем \"%1\", программа записывает новый файл настроек.")
+                          .arg(aside);
+  }
+}
+
 }  // namespace
 
 QString TDocument::settingsFile() {
@@ -86,7 +103,8 @@ void TDocument::LoadSettings(bool openDatabase) {
   bool readOk = true;
   if (!file.isEmpty()) {
     try {
-      ini.LoadFromFile(file);
+      if (const QString notice = ReadSettingsFile(file, ini); !notice.isEmpty())
+        m_settingsNotice = notice + QStringLiteral("\nПрограмма работает с настройками по умолчанию.");
     } catch (const ECommandError& e) {
       // The defaults apply; the file is not written back over.
       readOk = false;
@@ -167,7 +185,7 @@ void TDocument::SaveSettings() {
   const QString file = settingsFile();
   if (file.isEmpty()) return;  // no per-user folder: nothing is stored
   TIniFile ini;
-  ini.LoadFromFile(file);
+  if (const QString notice = ReadSettingsFile(file, ini); !notice.isEmpty()) m_settingsNotice = notice;
 
   ini.EraseSection(kDatabase);
   if (RecentFiles.isEmpty()) {

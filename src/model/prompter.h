@@ -13,6 +13,14 @@ enum class TSaveFailedChoice {
   BackToProgram,       // the program stays open
 };
 
+// The answers when the database file changed on disk since the program
+// read or wrote it (another window or program saved it).
+enum class TFileChangedChoice {
+  Overwrite,      // write over what is there now
+  SaveElsewhere,  // choose another file and save there
+  BackToProgram,  // nothing written now
+};
+
 class IPrompter {
  public:
   virtual ~IPrompter() = default;
@@ -23,6 +31,10 @@ class IPrompter {
   // A failed save on closing: retry, save to another file, close without
   // saving, back to the program (also for a dialog closed without a choice).
   virtual TSaveFailedChoice AskSaveFailed(const QString& text) = 0;
+  // A save would write over a file that changed on disk: overwrite, save to
+  // another file, back to the program (also for a dialog closed without a
+  // choice).
+  virtual TFileChangedChoice AskFileChanged(const QString& text) = 0;
   // The merge-mode question of the imports: buttons "1", "2", "3" and
   // Cancel. 1, 2 or 3 for the button pressed; 0 for Cancel or a closed
   // dialog.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <mutex>
 
 #include "storage/file_write.h"
@@ -26,6 +27,11 @@ static void InitDatabaseTemplateResource() {
 namespace {
 
 constexpr zip_uint32_t kDeflateLevel = 6;
+
+// The largest old archive a save reads (to keep the members it does not
+// write): far above any database, whose members together are at most
+// kMaxDatabaseArchiveSize before compression.
+constexpr qint64 kMaxRewrittenArchiveSize = 4 * kMaxDatabaseArchiveSize;
 
 // libzip's own texts are English: each of its codes in the user's words.
 QString ZipCodeText(int code) {
@@ -57,11 +63,8 @@ QString ZipCodeText(int code) {
 }
 
 // A libzip error with the system error behind it, where there is one.
-QString ZipErrorText(const zip_error_t* error, const QString& fileName = QString()) {
+QString ZipErrorText(const zip_error_t* error) {
   const int systemError = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
-  if (!fileName.isEmpty()) {
-    if (QString why = FileWriteProblem(fileName, systemError); !why.isEmpty()) return why;
-  }
   QString text = ZipCodeText(zip_error_code_zip(error));
   if (systemError != 0) text += QStringLiteral(" (системная ошибка %1)").arg(systemError);
   return text;
@@ -87,15 +90,15 @@ class TZip {
   TZip& operator=(const TZip&) = delete;
   zip_t* get() const { return m_z; }
   explicit operator bool() const { return m_z != nullptr; }
-  // zip_close: writes the changes through a temporary file; on failure the
-  // archive stays open (and is discarded later) and the old file stays.
-  // `fileName`: the archive's file, whose folder tells the cause.
-  bool Close(const QString& fileName, QString* error) {
+  // zip_close: writes the changes into the archive's source (the archives
+  // written are built in memory); on failure the archive stays open and is
+  // discarded later.
+  bool Close(QString* error) {
     if (zip_close(m_z) == 0) {
       m_z = nullptr;
       return true;
     }
-    if (error) *error = ZipErrorText(zip_get_error(m_z), fileName);
+    if (error) *error = ZipErrorText(zip_get_error(m_z));
     return false;
   }
 
@@ -245,7 +248,45 @@ QString DatabaseMemberErrorText(const QString& fileName, const QString& member, 
       .arg(member, fileName, why);
 }
 
-void WriteArchiveMembers(const QString& fileName, const TArchiveMembers& members) {
+namespace {
+
+// A ZIP source whose reference is ours (zip_source_keep): freed at the end.
+struct TKeptSource {
+  zip_source_t* source = nullptr;
+  ~TKeptSource() {
+    if (source) zip_source_free(source);
+  }
+};
+
+// The archive that zip_close wrote into `source`; empty with the reason in
+// `why` when it cannot be read back.
+QByteArray WrittenArchive(zip_source_t* source, QString* why) {
+  // An archive without members: libzip leaves no data at all, and the file
+  // gets the bytes of an empty archive.
+  static const QByteArray kEmptyArchive = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+  if (zip_source_is_deleted(source)) return kEmptyArchive;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_source_stat(source, &st) < 0 || !(st.valid & ZIP_STAT_SIZE) ||
+      st.size > zip_uint64_t(std::numeric_limits<qsizetype>::max())) {
+    *why = ZipErrorText(zip_source_error(source));
+    return {};
+  }
+  QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+  if (zip_source_open(source) < 0) {
+    *why = ZipErrorText(zip_source_error(source));
+    return {};
+  }
+  const zip_int64_t n = zip_source_read(source, bytes.data(), st.size);
+  if (n < 0 || zip_uint64_t(n) != st.size) *why = ZipErrorText(zip_source_error(source));
+  zip_source_close(source);
+  return why->isEmpty() ? bytes : QByteArray();
+}
+
+}  // namespace
+
+TFileState WriteArchiveMembers(const QString& fileName, const TArchiveMembers& members,
+                               const std::optional<TFileState>& unchanged) {
   const bool existed = QFileInfo::exists(fileName);
   // The cause, then what is left on disk.
   auto fail = [&](const QString& why) {
@@ -257,39 +298,76 @@ void WriteArchiveMembers(const QString& fileName, const TArchiveMembers& members
                       : QStringLiteral(" Файла базы данных на диске нет.");
     return ECommandError(text);
   };
-  auto zipFail = [&](zip_t* z) { return fail(ZipErrorText(zip_get_error(z), fileName)); };
+  // The archive is built in memory: a failure here has touched no file.
+  auto zipFail = [&](zip_t* z) { return fail(ZipErrorText(zip_get_error(z))); };
   if (fileName.trimmed().isEmpty()) throw fail(QStringLiteral("не задано имя файла"));
-  int code = 0;
-  errno = 0;
-  TZip zip(zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE, &code));
+  // Checked before the old archive is read, and once more when it is written.
+  if (const TFileState now = FileStateOf(fileName); unchanged && now.Exists && now != *unchanged)
+    throw EFileChangedOnDisk(fileName);
+
+  // The old archive, whose other members the new one keeps. A file that
+  // exists but is no archive is never written over.
+  QByteArray old;
+  const QFileInfo info(fileName);
+  if (info.isFile() && info.size() > 0) {
+    if (info.size() > kMaxRewrittenArchiveSize)
+      throw fail(QStringLiteral("прежний файл больше %1 МБ").arg(kMaxRewrittenArchiveSize / (1024 * 1024)));
+    QFile file(fileName);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly))
+      throw fail(QStringLiteral("не удалось прочитать прежний файл: %1").arg(FileReadProblem(fileName, errno)));
+    old = file.read(kMaxRewrittenArchiveSize + 1);
+    if (file.error() != QFileDevice::NoError)
+      throw fail(QStringLiteral("не удалось прочитать прежний файл: %1").arg(FileReadProblem(fileName, errno)));
+  }
+  zip_error_t error;
+  zip_error_init(&error);
+  TKeptSource buffer{zip_source_buffer_create(old.isEmpty() ? nullptr : old.constData(), zip_uint64_t(old.size()), 0,
+                                              &error)};
+  zip_t* opened = nullptr;
+  if (buffer.source) {
+    // The archive takes the source over; the kept reference is ours, for
+    // the bytes written at zip_close.
+    zip_source_keep(buffer.source);
+    opened = zip_open_from_source(buffer.source, old.isEmpty() ? ZIP_CREATE | ZIP_TRUNCATE : 0, &error);
+    if (!opened) zip_source_free(buffer.source);  // the archive's reference, which it did not take
+  }
+  TZip zip(opened);
   if (!zip) {
-    if (code == ZIP_ER_NOZIP) throw fail(QStringLiteral("файл существует, но не является архивом ZIP"));
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString why = ZipErrorText(&error, fileName);
+    const QString why = zip_error_code_zip(&error) == ZIP_ER_NOZIP
+                            ? QStringLiteral("файл существует, но не является архивом ZIP")
+                            : ZipErrorText(&error);
     zip_error_fini(&error);
     throw fail(why);
   }
+  zip_error_fini(&error);
   for (const auto& [name, data] : members) {
     const QByteArray utf8 = name.toUtf8();
     // A member of that name goes and the new one is added after the others:
     // libzip keeps the old member's compression settings on a replaced entry.
-    const zip_int64_t old = zip_name_locate(zip.get(), utf8.constData(), 0);
-    if (old >= 0 && zip_delete(zip.get(), zip_uint64_t(old)) < 0) throw zipFail(zip.get());
+    const zip_int64_t index = zip_name_locate(zip.get(), utf8.constData(), 0);
+    if (index >= 0 && zip_delete(zip.get(), zip_uint64_t(index)) < 0) throw zipFail(zip.get());
     zip_source_t* source = zip_source_buffer(zip.get(), data.constData(), zip_uint64_t(data.size()), 0);
     if (!source) throw zipFail(zip.get());
-    const zip_int64_t index = zip_file_add(zip.get(), utf8.constData(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
+    const zip_int64_t added = zip_file_add(zip.get(), utf8.constData(), source, ZIP_FL_ENC_UTF_8);
+    if (added < 0) {
       zip_source_free(source);
       throw zipFail(zip.get());
     }
     // Deflate at zlib's usual level: the maximum that libzip would otherwise
     // choose takes several times as long for a few per cent less.
-    if (zip_set_file_compression(zip.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel) < 0)
+    if (zip_set_file_compression(zip.get(), zip_uint64_t(added), ZIP_CM_DEFLATE, kDeflateLevel) < 0)
       throw zipFail(zip.get());
   }
-  QString error;
-  if (!zip.Close(fileName, &error)) throw fail(error);
+  QString why;
+  if (!zip.Close(&why)) throw fail(why);
+  const QByteArray bytes = WrittenArchive(buffer.source, &why);
+  if (!why.isEmpty()) throw fail(why);
+  try {
+    return WriteWholeFile(fileName, bytes, {unchanged});
+  } catch (const EFileWriteError& e) {
+    throw fail(e.Why());
+  }
 }
 
 void ExtractResourceToFile(const QString& fileName, const QString& resourceName) {

@@ -6,11 +6,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "model/unt_types_consts.h"
 #include "grid/grid_model.h"
+#include "storage/file_write.h"
 #include "storage/unt_limits.h"
 #include "storage/unt_xml_readers.h"
 
@@ -67,11 +69,15 @@ QStringList ArchiveMemberNames(const QString& fileName);
 
 // Stores each (name, bytes) as a member of the archive, replacing a member
 // of that name and keeping the others; a missing archive is created. The
-// archive is written to a temporary file in the same folder and renamed
-// over the old one, so a failure (ECommandError) leaves the old file as it
-// was. A file that exists but is no ZIP archive is never written over.
+// archive is built in memory and written with WriteWholeFile
+// (storage/file_write.h), so a failure (ECommandError) leaves the old file
+// as it was, and a link, the permissions, the owner and a read-only file
+// are respected as there. A file that exists but is no ZIP archive is never
+// written over. With `unchanged`, a file no longer in that state is not
+// written (EFileChangedOnDisk). Returns the state of the file written.
 using TArchiveMembers = std::vector<std::pair<QString, QByteArray>>;
-void WriteArchiveMembers(const QString& fileName, const TArchiveMembers& members);
+TFileState WriteArchiveMembers(const QString& fileName, const TArchiveMembers& members,
+                               const std::optional<TFileState>& unchanged = std::nullopt);
 
 // The text of a failed load naming the archive and the member and why.
 QString DatabaseMemberErrorText(const QString& fileName, const QString& member, const QString& why);

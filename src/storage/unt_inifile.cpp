@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QDir>
+
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -65,20 +68,36 @@ void TIniFile::LoadFromFile(const QString& fileName) {
     Clear();
     return;
   }
-  if (!f.open(QIODevice::ReadOnly))
-    throw ECommandError(QStringLiteral("Не удалось прочитать файл настроек \"%1\":\n%2").arg(fileName, f.errorString()));
-  if (f.size() > kMaxFileSize)
-    throw ECommandError(QStringLiteral("Файл настроек \"%1\" слишком велик (больше %2 байт).")
-                            .arg(fileName)
-                            .arg(kMaxFileSize));
+  // Qt's texts are English: the cause is told by the system error.
+  auto unreadable = [&](int systemError) {
+    return ECommandError(QStringLiteral("Не удалось прочитать файл настроек \"%1\":\n%2")
+                             .arg(fileName, FileReadProblem(fileName, systemError)));
+  };
+  auto tooLarge = [&] {
+    return EIniFileTooLarge(
+        QStringLiteral("Файл настроек \"%1\" слишком велик (больше %2 байт).").arg(fileName).arg(kMaxFileSize));
+  };
+  errno = 0;
+  if (!f.open(QIODevice::ReadOnly)) throw unreadable(errno);
+  if (f.size() > kMaxFileSize) throw tooLarge();
+  errno = 0;
   const QByteArray bytes = f.read(kMaxFileSize + 1);
-  if (f.error() != QFileDevice::NoError)
-    throw ECommandError(QStringLiteral("Не удалось прочитать файл настроек \"%1\":\n%2").arg(fileName, f.errorString()));
-  if (bytes.size() > kMaxFileSize)
-    throw ECommandError(QStringLiteral("Файл настроек \"%1\" слишком велик (больше %2 байт).")
-                            .arg(fileName)
-                            .arg(kMaxFileSize));
+  if (f.error() != QFileDevice::NoError) throw unreadable(errno);
+  if (bytes.size() > kMaxFileSize) throw tooLarge();
   LoadFromBytes(bytes);
+}
+
+QString TIniFile::SetAside(const QString& fileName) {
+  const QFileInfo info(fileName);
+  const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+  for (int n = 1; n <= 100; ++n) {
+    const QString tag = n == 1 ? QStringLiteral(".too-large") : QStringLiteral(".too-large-%1").arg(n);
+    const QString aside = info.dir().filePath(info.completeBaseName() + tag + suffix);
+    // QFile::rename never replaces a file that is there.
+    if (QFileInfo::exists(aside)) continue;
+    return QFile::rename(fileName, aside) ? aside : QString();
+  }
+  return QString();
 }
 
 QStringList TIniFile::Lines() const {

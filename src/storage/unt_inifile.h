@@ -25,6 +25,14 @@
 
 #include <vector>
 
+#include "model/prompter.h"
+
+// A file that TIniFile::LoadFromFile refuses for its size.
+class EIniFileTooLarge : public ECommandError {
+ public:
+  using ECommandError::ECommandError;
+};
+
 class TIniFile {
  public:
   // The largest file LoadFromFile reads; a bigger one is refused.
@@ -32,10 +40,15 @@ class TIniFile {
 
   TIniFile() = default;
 
-  // A missing file reads as empty. A file that exists but cannot be read, or
-  // is larger than kMaxFileSize, throws ECommandError and leaves this object
-  // as it was.
+  // A missing file reads as empty. A file that exists but cannot be read
+  // throws ECommandError, one larger than kMaxFileSize EIniFileTooLarge;
+  // both leave this object as it was.
   void LoadFromFile(const QString& fileName);
+  // Moves `fileName` out of the way under a name beside it that is free
+  // ("settings.ini" becomes "settings.too-large.ini", or
+  // "settings.too-large-2.ini", ...): the new name, or empty when the file
+  // could not be moved.
+  static QString SetAside(const QString& fileName);
   void LoadFromBytes(const QByteArray& bytes);
   void LoadFromText(const QString& text);
   // Writes ToBytes() as described above; throws ECommandError on failure.

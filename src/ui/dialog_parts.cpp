@@ -65,6 +65,22 @@ void TSizedButton::ApplyWidth() {
   }
 }
 
+QString CutMiddle(const QString& text, qsizetype count, const QString& mark) {
+  if (text.size() <= count) return text;
+  qsizetype head = count / 2;
+  qsizetype tail = count - head;
+  if (head > 0 && text[head].isLowSurrogate()) --head;
+  if (tail > 0 && text[text.size() - tail].isLowSurrogate()) --tail;
+  return text.left(head) + mark + text.right(tail);
+}
+
+QString ElideMiddle(const QString& text, const QFontMetrics& metrics, int width) {
+  // A text longer than any line can show keeps 1000 characters of each end
+  // before it is measured.
+  const QString kept = CutMiddle(text, 2000, QString(QChar(0x2026)));
+  return metrics.horizontalAdvance(kept) > width ? metrics.elidedText(kept, Qt::ElideMiddle, width) : kept;
+}
+
 TElidedLabel::TElidedLabel(QWidget* parent) : QLabel(parent) {
   setTextFormat(Qt::PlainText);
   setWordWrap(false);

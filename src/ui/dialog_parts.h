@@ -1,5 +1,6 @@
 #pragma once
 // Pieces the program's small dialogs are built of.
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSize>
@@ -49,6 +50,15 @@ class TSizedButton : public QPushButton {
   int m_width;
   TWidth m_kind;
 };
+
+// `text` cut to `count` characters at most, its middle replaced by `mark`
+// (a character written as a surrogate pair stays whole).
+QString CutMiddle(const QString& text, qsizetype count, const QString& mark);
+
+// `text` (a path) within `width` pixels of `metrics`' font: what does not
+// fit is cut from the middle and replaced by "…", so that both ends stay.
+// Linear in the text's length, whatever its length.
+QString ElideMiddle(const QString& text, const QFontMetrics& metrics, int width);
 
 // A one-line label for text of any length (a server's message): what does
 // not fit is cut at the end with "…", the start stays, and the label never

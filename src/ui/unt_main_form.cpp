@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
@@ -28,6 +30,7 @@
 #include "ui/checked_combo.h"
 #include "ui/collapsible_panel.h"
 #include "ui/combo_binding.h"
+#include "ui/dialog_parts.h"
 #include "ui/elided_combo.h"
 #include "ui/grid_view.h"
 #include "ui/search_results_grid.h"
@@ -719,7 +722,7 @@ void TNutrivex::dxBarButton2Click() {
     form->SetItems(&m_doc.SettingsItems);
     if (form->exec() == QDialog::Accepted) {
       PullSettingsFromWindow();
-      m_doc.SaveSettings();
+      m_doc.SaveSettingsTelling(*m_prompter);
       m_doc.ApplyHighlightColors();
       m_doc.RefreshCompareTrees();
     }
@@ -765,8 +768,20 @@ void TNutrivex::UpdateRecentFilesMenu() {
     }
   }
   if (!afterSeparator) dxBarMRUListItem1->addSeparator();
+  // A long path loses its middle, so that the menu stays a menu; the tool
+  // tip shows it whole, in lines (a name longer than a path can be is cut).
+  constexpr qsizetype kMaxToolTipPath = 4096;
+  constexpr qsizetype kToolTipLine = 100;
+  const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  const int width = std::min(shown ? shown->availableGeometry().width() / 2 : 500, 600);
+  dxBarMRUListItem1->setToolTipsVisible(true);
   for (const QString& file : m_doc.RecentFiles.mid(0, TDocument::kMaxRecentFiles)) {
-    QAction* a = dxBarMRUListItem1->addAction(QString(file).replace(QLatin1Char('&'), QLatin1String("&&")));
+    const QString entry = ElideMiddle(file, dxBarMRUListItem1->fontMetrics(), width);
+    QAction* a = dxBarMRUListItem1->addAction(QString(entry).replace(QLatin1Char('&'), QLatin1String("&&")));
+    const QString whole = CutMiddle(file, kMaxToolTipPath, QString(QChar(0x2026)));
+    QStringList lines;
+    for (qsizetype at = 0; at < whole.size(); at += kToolTipLine) lines << whole.mid(at, kToolTipLine);
+    a->setToolTip(lines.join(QLatin1Char('\n')));
     connect(a, &QAction::triggered, this, [this, file] { dxBarMRUListItem1Click(file); });
   }
 }

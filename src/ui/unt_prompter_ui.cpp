@@ -1,21 +1,56 @@
 #include "ui/unt_prompter_ui.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
+#include <vector>
+
+#include "ui/dialog_parts.h"
 
 namespace {
-// Texts keep the CR LF line ends the program writes them with; a label
-// breaks lines at LF.
-QString Shown(const QString& text) { return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+
+// Characters of a whole message shown: the beginning and the end (where the
+// question is) are kept. Far above any message of the program's own.
+constexpr qsizetype kMaxShownText = 2000;
+
+// The text of a message as the box shows it. Texts keep the CR LF line ends
+// the program writes them with; a label breaks lines at LF. A word wider
+// than `width` (a long path) loses its middle, and a very long text too, so
+// that the box stays within the screen with its buttons.
+QString Shown(const QString& text, const QFontMetrics& metrics, int width) {
+  const QString lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  QString out;
+  out.reserve(std::min(lines.size(), 4 * kMaxShownText));
+  for (qsizetype i = 0; i < lines.size();) {
+    qsizetype end = i;
+    while (end < lines.size() && !lines[end].isSpace()) ++end;
+    if (end > i) out += ElideMiddle(lines.mid(i, end - i), metrics, width);
+    for (i = end; i < lines.size() && lines[i].isSpace(); ++i) out += lines[i];
+  }
+  return CutMiddle(out, kMaxShownText, QLatin1Char('\n') + QChar(0x2026) + QLatin1Char('\n'));
+}
+
+// Puts `text` into the box as plain text (user data is never read as
+// markup), shortened to fit the screen the box is on.
+void SetShownText(QMessageBox& box, const QString& text) {
+  box.setTextFormat(Qt::PlainText);
+  QWidget* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!label) label = &box;
+  label->ensurePolished();
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  const int screenWidth = screen ? screen->availableGeometry().width() : 800;
+  box.setText(Shown(text, label->fontMetrics(), std::min(screenWidth * 2 / 3, 700)));
+}
 
 int run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
         QMessageBox::StandardButtons buttons) {
-  QMessageBox box(icon, title, Shown(text), buttons, parent);
-  box.setTextFormat(Qt::PlainText);  // user data is never read as markup
+  QMessageBox box(icon, title, QString(), buttons, parent);
+  SetShownText(box, text);
   // A path or an address in the message can be selected and copied.
   box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   return box.exec();
@@ -35,26 +70,27 @@ bool TMessagePrompter::Confirm(const QString& text) {
              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-TSaveFailedChoice TMessagePrompter::AskSaveFailed(const QString& text) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), Shown(text), QMessageBox::NoButton, m_parent);
-  box.setObjectName(QStringLiteral("SaveFailedQuestion"));
-  box.setTextFormat(Qt::PlainText);
+namespace {
+
+// One button of a question: object name, caption, role, answer.
+template <class TChoice>
+struct TChoiceButton {
+  const char* name;
+  QString caption;
+  QMessageBox::ButtonRole role;
+  TChoice choice;
+};
+
+// A question whose buttons are the answers: the first is the default, the
+// last the answer of Escape and of the window's close button.
+template <class TChoice>
+TChoice AskChoice(QWidget* parent, const char* objectName, const QString& text,
+                  const std::vector<TChoiceButton<TChoice>>& buttons) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), QString(), QMessageBox::NoButton, parent);
+  box.setObjectName(QString::fromLatin1(objectName));
+  SetShownText(box, text);
   box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  const struct {
-    const char* name;
-    QString caption;
-    QMessageBox::ButtonRole role;
-    TSaveFailedChoice choice;
-  } buttons[] = {
-      {"btnRetry", QStringLiteral("Повторить"), QMessageBox::AcceptRole, TSaveFailedChoice::Retry},
-      {"btnSaveElsewhere", QStringLiteral("Сохранить в другой файл ..."), QMessageBox::ActionRole,
-       TSaveFailedChoice::SaveElsewhere},
-      {"btnCloseWithoutSaving", QStringLiteral("Закрыть без сохранения"), QMessageBox::DestructiveRole,
-       TSaveFailedChoice::CloseWithoutSaving},
-      {"btnBackToProgram", QStringLiteral("Вернуться в программу"), QMessageBox::RejectRole,
-       TSaveFailedChoice::BackToProgram},
-  };
-  QList<QPair<QPushButton*, TSaveFailedChoice>> made;
+  QList<QPair<QPushButton*, TChoice>> made;
   for (const auto& b : buttons) {
     QPushButton* button = box.addButton(b.caption, b.role);
     button->setObjectName(QString::fromLatin1(b.name));
@@ -68,19 +104,45 @@ TSaveFailedChoice TMessagePrompter::AskSaveFailed(const QString& text) {
     button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
   }
   box.setDefaultButton(made.front().first);
-  // Escape or the window's close button: back to the program, nothing lost.
   box.setEscapeButton(made.back().first);
   box.exec();
   for (const auto& [button, choice] : made)
     if (box.clickedButton() == button) return choice;
-  return TSaveFailedChoice::BackToProgram;
+  return made.back().second;
+}
+
+}  // namespace
+
+TSaveFailedChoice TMessagePrompter::AskSaveFailed(const QString& text) {
+  // Escape or the window's close button: back to the program, nothing lost.
+  return AskChoice<TSaveFailedChoice>(
+      m_parent, "SaveFailedQuestion", text,
+      {{"btnRetry", QStringLiteral("Повторить"), QMessageBox::AcceptRole, TSaveFailedChoice::Retry},
+       {"btnSaveElsewhere", QStringLiteral("Сохранить в другой файл ..."), QMessageBox::ActionRole,
+        TSaveFailedChoice::SaveElsewhere},
+       {"btnCloseWithoutSaving", QStringLiteral("Закрыть без сохранения"), QMessageBox::DestructiveRole,
+        TSaveFailedChoice::CloseWithoutSaving},
+       {"btnBackToProgram", QStringLiteral("Вернуться в программу"), QMessageBox::RejectRole,
+        TSaveFailedChoice::BackToProgram}});
+}
+
+TFileChangedChoice TMessagePrompter::AskFileChanged(const QString& text) {
+  // Nothing is written over unless asked for: saving elsewhere is the
+  // default, back to the program the answer of Escape.
+  return AskChoice<TFileChangedChoice>(
+      m_parent, "FileChangedQuestion", text,
+      {{"btnSaveElsewhere", QStringLiteral("Сохранить в другой файл ..."), QMessageBox::AcceptRole,
+        TFileChangedChoice::SaveElsewhere},
+       {"btnOverwrite", QStringLiteral("Перезаписать"), QMessageBox::DestructiveRole, TFileChangedChoice::Overwrite},
+       {"btnBackToProgram", QStringLiteral("Вернуться в программу"), QMessageBox::RejectRole,
+        TFileChangedChoice::BackToProgram}});
 }
 
 int TMessagePrompter::ChooseMergeMode(const QString& text) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), Shown(text), QMessageBox::NoButton,
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Подтверждение"), QString(), QMessageBox::NoButton,
                   m_parent);
   box.setObjectName(QStringLiteral("MergeModeQuestion"));
-  box.setTextFormat(Qt::PlainText);
+  SetShownText(box, text);
   // The three modes keep their order: buttons of one role are laid out as added.
   QPushButton* modes[3];
   for (int i = 0; i < 3; ++i) {

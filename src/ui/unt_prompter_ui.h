@@ -14,6 +14,7 @@ class TMessagePrompter : public IPrompter {
   void Information(const QString& text) override;
   bool Confirm(const QString& text) override;
   TSaveFailedChoice AskSaveFailed(const QString& text) override;
+  TFileChangedChoice AskFileChanged(const QString& text) override;
   int ChooseMergeMode(const QString& text) override;
 
  private:

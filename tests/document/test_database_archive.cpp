@@ -566,6 +566,143 @@ TEST_F(DatabaseArchive, WriteFailingHalfwayKeepsTheOldArchive) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{Q("db.zip")});  // no temporary file left
 }
 
+// ---------------------------------------------------------------- the file as the user set it up
+
+TEST_F(DatabaseArchive, AReadOnlyDatabaseIsNotSavedOverOnClosing) {
+  const QString file = SavedDatabase("db.zip", "А");
+  const QString other = Path("другая.zip");
+  TDocument d;
+  d.SettingsFileName = Path("settings.ini");
+  d.LoadDatabaseArchive(file);
+  d.nxtgrdComponents.DeleteRow(0);  // unsaved work
+  d.StoreOverdoseLimits();
+  const std::string work = Dump(d);
+  const QByteArray old = ReadBytes(file);
+  // The mode, for every user: root may write any file, and the program does not.
+  ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  d.AskSaveDatabaseFileName = [&](const QString&) { return other; };
+  TScriptedPrompter prompter;
+  prompter.saveFailedAnswers = {TSaveFailedChoice::Retry, TSaveFailedChoice::SaveElsewhere};
+
+  EXPECT_TRUE(d.SaveOnClose(prompter));
+  ASSERT_EQ(prompter.saveFailures.size(), 2);
+  const QString& message = prompter.saveFailures[0];
+  EXPECT_TRUE(message.contains(Q("\"") + file + Q("\": файл доступен только для чтения."))) << message.toStdString();
+  EXPECT_TRUE(message.contains(Q("Прежний файл базы данных не изменён."))) << message.toStdString();
+  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(QFileInfo(file).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
+  EXPECT_EQ(d.DatabaseFile, other);
+  TDocument check;
+  check.LoadDatabaseArchive(other);
+  EXPECT_EQ(Dump(check), work);
+}
+
+// Two windows on one database: the second to save finds the file changed
+// and is asked what to do; nothing is written over without its say.
+TEST_F(DatabaseArchive, AnotherWindowsSaveIsNeverOverwrittenSilently) {
+  using C = TFileChangedChoice;
+  enum class Holds { Mine, Theirs };
+  const struct {
+    const char* what;
+    std::deque<C> answers;
+    std::deque<QString> files;  // the save dialog's answers ("" declines)
+    bool closes;
+    Holds file;                 // what the shared file holds afterwards
+    bool savedElsewhere;
+  } cases[] = {
+      {"overwrite", {C::Overwrite}, {}, true, Holds::Mine, false},
+      {"save to another file", {C::SaveElsewhere}, {Q("mine.zip")}, true, Holds::Theirs, true},
+      {"no file chosen, asked again, back", {C::SaveElsewhere, C::BackToProgram}, {Q("")}, false, Holds::Theirs, false},
+      {"back to the program", {C::BackToProgram}, {}, false, Holds::Theirs, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString shared = SavedDatabase("shared.zip", "А");
+    QFile::remove(Path("mine.zip"));
+    TDocument theirs, mine;
+    for (TDocument* d : {&theirs, &mine}) {
+      d->SettingsFileName = Path("settings.ini");
+      d->LoadDatabaseArchive(shared);
+    }
+    theirs.nxtgrdStuffs.DeleteRow(0);
+    mine.nxtgrdComponents.DeleteRow(0);
+    mine.StoreOverdoseLimits();
+    const std::string theirWork = Dump(theirs), myWork = Dump(mine);
+    TScriptedPrompter theirPrompter;
+    ASSERT_TRUE(theirs.SaveOnClose(theirPrompter));
+    EXPECT_TRUE(theirPrompter.fileChangedQuestions.isEmpty());
+
+    std::deque<QString> files = c.files;
+    mine.AskSaveDatabaseFileName = [&](const QString&) {
+      const QString f = files.empty() ? QString() : files.front();
+      if (!files.empty()) files.pop_front();
+      return f.isEmpty() ? f : Path(f.toUtf8().constData());
+    };
+    TScriptedPrompter prompter;
+    prompter.fileChangedAnswers = c.answers;
+    EXPECT_EQ(mine.SaveOnClose(prompter), c.closes);
+    ASSERT_EQ(prompter.fileChangedQuestions.size(), qsizetype(c.answers.size()));
+    const QString& question = prompter.fileChangedQuestions[0];
+    EXPECT_TRUE(question.contains(Q("Файл \"") + shared + Q("\" изменился на диске"))) << question.toStdString();
+    EXPECT_TRUE(prompter.saveFailures.isEmpty());
+
+    TDocument check;
+    check.LoadDatabaseArchive(shared);
+    EXPECT_EQ(Dump(check), c.file == Holds::Mine ? myWork : theirWork);
+    EXPECT_EQ(QFileInfo::exists(Path("mine.zip")), c.savedElsewhere);
+    if (c.savedElsewhere) {
+      EXPECT_EQ(mine.DatabaseFile, Path("mine.zip"));
+      check.LoadDatabaseArchive(Path("mine.zip"));
+      EXPECT_EQ(Dump(check), myWork);
+    }
+    // The program's own save is no change: the next one asks nothing.
+    if (c.closes) {
+      TScriptedPrompter again;
+      EXPECT_TRUE(mine.SaveOnClose(again));
+      EXPECT_TRUE(again.fileChangedQuestions.isEmpty());
+    }
+  }
+}
+
+// Every save of the database asks the same question: the element commands'
+// and the one before another database is opened.
+TEST_F(DatabaseArchive, EverySaveAsksBeforeWritingOverAnotherWindowsSave) {
+  const QString shared = SavedDatabase("shared.zip", "А");
+  const QString other = SavedDatabase("other.zip", "Б");
+  TDocument mine;
+  mine.LoadDatabaseArchive(shared);
+  {
+    TDocument theirs;
+    theirs.LoadDatabaseArchive(shared);
+    theirs.nxtgrdStuffs.DeleteRow(0);
+    theirs.SaveDatabaseArchive(shared);
+  }
+  const QByteArray theirBytes = ReadBytes(shared);
+
+  TScriptedPrompter prompter;  // back to the program every time
+  mine.OpenDatabaseCommand(prompter, other);
+  EXPECT_EQ(prompter.fileChangedQuestions.size(), 1);
+  EXPECT_EQ(mine.DatabaseFile, shared) << "the other database is not opened";
+
+  TScriptedElementEditor editor;
+  editor.answers = {TElementFields{Q("Se"), Q("Селен"), Q("Se"), 0}};
+  EXPECT_TRUE(RunGuarded(prompter, [&] { mine.AddElementCommand(editor, prompter); }));
+  EXPECT_EQ(prompter.fileChangedQuestions.size(), 2);
+  EXPECT_TRUE(prompter.errors.isEmpty());
+  EXPECT_EQ(ReadBytes(shared), theirBytes);
+
+  prompter.fileChangedAnswers = {TFileChangedChoice::Overwrite};
+  mine.OpenDatabaseCommand(prompter, other);
+  EXPECT_EQ(prompter.fileChangedQuestions.size(), 3);
+  EXPECT_EQ(mine.DatabaseFile, other);
+  TDocument check;
+  check.LoadDatabaseArchive(shared);
+  QStringList symbols;
+  for (int r = 0; r < check.nxtgrdElements.RowCount(); ++r)
+    symbols << check.nxtgrdElements.CellText(ElementsCol::Name, r);
+  EXPECT_TRUE(symbols.contains(Q("Se"))) << "mine written over theirs, as asked";
+}
+
 // ---------------------------------------------------------------- no database file
 
 // A document as a start leaves it whose database could not be read: no
@@ -685,10 +822,13 @@ TEST_F(DatabaseArchive, ElementCommandsWithoutADatabaseFileFinishTheirWork) {
   check.LoadDatabaseArchive(chosen);
   EXPECT_EQ(Dump(check), Dump(x.d));
 
-  // A save that fails: every in-memory step has run when the failure is reported.
+  // A save that fails: every in-memory step has run when the failure is
+  // reported. (Another program wrote the file: the user says to write over it.)
   WriteBytes(chosen, "no archive any more");
   editor.answers = {TElementFields{Q("Co"), Q("Кобальт"), Q("Co"), 0}};
+  x.prompter.fileChangedAnswers = {TFileChangedChoice::Overwrite};
   EXPECT_FALSE(RunGuarded(x.prompter, [&] { x.d.AddElementCommand(editor, x.prompter); }));
+  EXPECT_EQ(x.prompter.fileChangedQuestions.size(), 1);
   EXPECT_EQ(x.prompter.errors.size(), 1);
   EXPECT_TRUE(HasColumn(x.d.NextGridWater, "Co"));
   EXPECT_TRUE(HasOverdoseItem(x.d, "Co - Кобальт"));
@@ -813,8 +953,12 @@ TEST_F(DatabaseArchive, OpenStopsWhenTheCurrentDatabaseCannotBeSaved) {
   WriteBytes(a, "replaced by something that is no archive");
 
   TScriptedPrompter prompter;
-  prompter.confirmAnswers = {true, false};  // retry once, then give up
+  // Another program wrote it: the user says to write over it, and the save
+  // fails; retry once, then give up.
+  prompter.fileChangedAnswers = {TFileChangedChoice::Overwrite};
+  prompter.confirmAnswers = {true, false};
   d.OpenDatabaseCommand(prompter, b);
+  EXPECT_EQ(prompter.fileChangedQuestions.size(), 1);
   EXPECT_EQ(prompter.confirmations.size(), 2);
   EXPECT_TRUE(prompter.confirmations.value(0).contains(Q("a.zip")));
   EXPECT_EQ(d.DatabaseFile, a);

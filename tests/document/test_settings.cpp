@@ -490,12 +490,63 @@ TEST_F(SettingsFixture, AFailedArchiveOpenStillReadsTheSettings) {
 // ---------------------------------------------------------------- failures
 
 TEST_F(SettingsFixture, AnUnreadableFileGivesTheDefaultsAndIsNotWrittenOver) {
+  ASSERT_TRUE(QDir().mkdir(file));  // a folder where the file should be
+  ASSERT_TRUE(QDir(file).mkdir(Q("inside")));
+  doc.CalcLiters = 7;
+  EXPECT_NO_THROW(doc.LoadSettings(false));
+  EXPECT_EQ(doc.CalcLiters, 2);
+  EXPECT_EQ(doc.TakeSettingsNotice(), Q("Не удалось прочитать файл настроек \"") + file +
+                                          Q("\":\nпо этому пути находится папка, а не файл\n"
+                                            "Программа работает с настройками по умолчанию."));
+  EXPECT_TRUE(QFileInfo(file).isDir());
+  EXPECT_TRUE(QFileInfo::exists(file + Q("/inside")));
+}
+
+// A file too large to read is kept under another name, and the program
+// writes fresh settings where it was: at start, and at a save when it grew
+// meanwhile.
+TEST_F(SettingsFixture, AnOversizedFileIsSetAsideAndFreshSettingsAreWritten) {
   const QByteArray big = QByteArray("[application]\ncalcfor=5\n") + QByteArray(TIniFile::kMaxFileSize, ';');
   WriteBytes(file, big);
   EXPECT_NO_THROW(doc.LoadSettings(false));
   EXPECT_EQ(doc.CalcLiters, 2);
-  EXPECT_FALSE(doc.TakeSettingsNotice().isEmpty());
-  EXPECT_EQ(ReadBytes(file).size(), big.size());
+  const QString aside = dir.filePath(Q("settings.too-large.ini"));
+  const QString notice = doc.TakeSettingsNotice();
+  EXPECT_TRUE(notice.startsWith(Q("Файл настроек \"") + file + Q("\" слишком велик"))) << notice.toStdString();
+  EXPECT_TRUE(notice.contains(Q("Он сохранён под именем \"") + aside + Q("\""))) << notice.toStdString();
+  EXPECT_EQ(ReadBytes(aside), big);
+  EXPECT_EQ(ReadBytes(file), QByteArray());  // written back as read: nothing yet
+  doc.SaveSettings();
+  EXPECT_EQ(ReadBytes(file), QByteArray("\xEF\xBB\xBF") + kDefaultFile);
+  EXPECT_TRUE(doc.TakeSettingsNotice().isEmpty());
+
+  // Grown past the limit while the program runs: set aside at the save.
+  WriteBytes(file, big);
+  doc.CalcLiters = 3;
+  TScriptedPrompter prompter;
+  doc.SaveSettingsTelling(prompter);
+  EXPECT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(Q("\n")).toStdString();
+  ASSERT_EQ(prompter.informations.size(), 1);
+  EXPECT_TRUE(prompter.informations[0].contains(dir.filePath(Q("settings.too-large-2.ini"))));
+  EXPECT_EQ(ReadBytes(dir.filePath(Q("settings.too-large-2.ini"))), big);
+  SettingsDocument next;
+  Reload(next);
+  EXPECT_EQ(next.CalcLiters, 3);
+  EXPECT_TRUE(next.TakeSettingsNotice().isEmpty());
+}
+
+TEST_F(SettingsFixture, AReadOnlyFileIsToldAsSuchAndKept) {
+  const QByteArray old("[application]\r\ncalcfor=5\r\n");
+  WriteBytes(file, old);
+  // The mode, for every user: root may write any file, and the program does not.
+  ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  try {
+    doc.SaveSettings();
+    ADD_FAILURE() << "a read-only file was written";
+  } catch (const ECommandError& e) {
+    EXPECT_EQ(e.text(), Q("Не удалось записать файл \"") + file + Q("\": файл доступен только для чтения"));
+  }
+  EXPECT_EQ(ReadBytes(file), old);
 }
 
 TEST_F(SettingsFixture, AFailedSaveThrowsAndLeavesTheOldFile) {

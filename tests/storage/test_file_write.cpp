@@ -12,6 +12,15 @@
 #include "storage/unt_database.h"
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "support/test_support.h"
 
 namespace {
@@ -181,5 +190,217 @@ TEST_F(FileWrite, ArchiveFailureTellsTheCauseAndWhatIsLeft) {
   EXPECT_TRUE(refused.contains(Q("не является архивом ZIP"))) << refused.toStdString();
   EXPECT_TRUE(refused.endsWith(Q("Прежний файл базы данных не изменён."))) << refused.toStdString();
 }
+
+// ---------------------------------------------------------------- the user's file as they set it up
+
+// Bytes that do not compress, so that an archive of them is as large.
+QByteArray Noise(qsizetype size, quint32 seed) {
+  QByteArray out(size, '\0');
+  for (char& b : out) {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    b = char(seed);
+  }
+  return out;
+}
+
+// The program's two writers of its own files: the whole-file writer (the
+// settings, the template, the window picture) and the database archive.
+struct TWriter {
+  const char* name;
+  // `unchanged`: the state the file must still be in.
+  std::function<TFileState(const QString& file, const QByteArray& content, std::optional<TFileState> unchanged)> write;
+  std::function<QByteArray(const QString& file)> read;
+};
+
+void PrintTo(const TWriter& w, std::ostream* os) { *os << w.name; }
+
+}  // namespace
+
+void PrintTo(const TFileState& s, std::ostream* os) {
+  *os << (s.Exists ? "file of " : "no file, ") << s.Size << " bytes, changed " << s.ModifiedNs << " ns, inode "
+      << s.Inode;
+}
+
+namespace {
+
+const TWriter kWriters[] = {
+    {"WholeFile",
+     [](const QString& file, const QByteArray& content, std::optional<TFileState> unchanged) {
+       return WriteWholeFile(file, content, {unchanged});
+     },
+     [](const QString& file) { return ReadBytes(file); }},
+    {"Archive",
+     [](const QString& file, const QByteArray& content, std::optional<TFileState> unchanged) {
+       return WriteArchiveMembers(file, {{Q("elements.xml"), content}}, unchanged);
+     },
+     [](const QString& file) {
+       try {
+         return ReadArchiveMember(file, Q("elements.xml"));
+       } catch (const ECommandError&) {
+         return QByteArray("<no archive>");
+       }
+     }},
+};
+
+struct FileWriters : FileWrite, ::testing::WithParamInterface<TWriter> {
+  const TWriter& writer = GetParam();
+  TFileState Write(const QString& file, const QByteArray& content, std::optional<TFileState> unchanged = {}) {
+    return writer.write(file, content, unchanged);
+  }
+  // The file as the user set it up: written by the program before.
+  QString Made(const char* name, const QByteArray& content) {
+    const QString file = Path(name);
+    Write(file, content);
+    return file;
+  }
+  // The text of the failure; empty when the write went through.
+  QString Failure(const QString& file, const QByteArray& content) {
+    try {
+      Write(file, content);
+    } catch (const ECommandError& e) {
+      return e.text();
+    }
+    return QString();
+  }
+};
+
+TEST_P(FileWriters, ALinkedFileGetsTheBytesAndTheLinkStays) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(Q("elsewhere")));
+  const QString real = Made("elsewhere/db.zip", "old");
+  const QString link = Path("db.zip");
+  ASSERT_TRUE(QFile::link(Q("elsewhere/db.zip"), link));
+
+  Write(link, "new");
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+  EXPECT_EQ(writer.read(real), QByteArray("new"));
+  EXPECT_EQ(Files(), QStringList{Q("db.zip")});
+  EXPECT_EQ(QDir(Path("elsewhere")).entryList(QDir::Files | QDir::Hidden), QStringList{Q("db.zip")});
+}
+
+TEST_P(FileWriters, AReadOnlyFileIsNotWritten) {
+  // The mode itself says it, for every user: root may write any file, and
+  // the program does not.
+  const QString file = Made("db.zip", "old");
+  const QByteArray old = ReadBytes(file);
+  ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0444), 0);
+
+  const QString failure = Failure(file, "new");
+  EXPECT_TRUE(failure.contains(Q("\"") + file + Q("\""))) << failure.toStdString();
+  EXPECT_TRUE(failure.contains(Q("файл доступен только для чтения"))) << failure.toStdString();
+  EXPECT_EQ(ReadBytes(file), old);
+  struct stat st;
+  ASSERT_EQ(stat(QFile::encodeName(file).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(Files(), QStringList{Q("db.zip")});
+}
+
+TEST_P(FileWriters, TheOwnerGroupAndModeStay) {
+  const QString file = Made("db.zip", "old");
+  const QByteArray path = QFile::encodeName(file);
+  ASSERT_EQ(chmod(path.constData(), 0640), 0);
+  struct stat st;
+  ASSERT_EQ(stat(path.constData(), &st), 0);
+  // Another user and group where this user may give them (root), else the
+  // user's own: what is kept must be what the file had.
+  const uid_t owner = geteuid() == 0 ? 4321 : st.st_uid;
+  const gid_t group = geteuid() == 0 ? 4322 : st.st_gid;
+  ASSERT_EQ(chown(path.constData(), owner, group), 0);
+
+  Write(file, "new");
+  ASSERT_EQ(stat(path.constData(), &st), 0);
+  EXPECT_EQ(st.st_uid, owner);
+  EXPECT_EQ(st.st_gid, group);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(writer.read(file), QByteArray("new"));
+}
+
+TEST_P(FileWriters, ACrashWhileWritingLeavesNothingBeside) {
+  const QString file = Made("db.zip", "old");
+  const QByteArray old = ReadBytes(file);
+  const QByteArray content = Noise(256 * 1024, 2463534242u);
+  // A child process writes and dies part-way through the write, as the
+  // program does when it is killed: its file-size limit stops the write,
+  // and the signal that comes with it ends the process on the spot.
+  constexpr int kDied = 77;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    std::signal(SIGXFSZ, [](int) { _exit(kDied); });
+    const rlimit limit{64 * 1024, 64 * 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(1);
+    try {
+      Write(file, content);
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 3000) {  // 30 s: the child hangs
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the writing child did not end";
+    }
+    usleep(10000);
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), kDied);
+  EXPECT_EQ(Files(), QStringList{Q("db.zip")});
+  EXPECT_EQ(ReadBytes(file), old);
+}
+
+TEST_P(FileWriters, AFileChangedSinceTheProgramLeftItIsNotWritten) {
+  const QString file = Path("db.zip");
+  const QByteArray path = QFile::encodeName(file);
+  // Left by the program: the state it returns is the file's.
+  const TFileState left = Write(file, "mine");
+  EXPECT_TRUE(left.Exists);
+  EXPECT_EQ(left, FileStateOf(file));
+  const TFileState again = Write(file, "mine, saved again", left);
+  EXPECT_EQ(again, FileStateOf(file));
+
+  const struct {
+    const char* what;
+    std::function<void()> change;  // what another program or window does
+    bool knownAbsent;              // the program left no file there
+    bool refused;
+  } cases[] = {
+      {"written anew by another window", [&] { Write(file, "theirs"); }, false, true},
+      {"the same size, a later time",
+       [&] {
+         const timespec later[2] = {{0, UTIME_OMIT}, {FileStateOf(file).ModifiedNs / 1000000000 + 5, 0}};
+         ASSERT_EQ(utimensat(AT_FDCWD, path.constData(), later, 0), 0);
+       },
+       false, true},
+      {"created where there was none", [] {}, true, true},
+      {"deleted: nothing to lose", [&] { QFile::remove(file); }, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(file, "mine, saved again");
+    const TFileState known = c.knownAbsent ? TFileState{} : FileStateOf(file);
+    c.change();
+    if (c.refused) {
+      const QByteArray before = ReadBytes(file);
+      EXPECT_THROW(Write(file, "lost", known), EFileChangedOnDisk);
+      EXPECT_EQ(ReadBytes(file), before);
+      // Written over once the program knows the file as it is now.
+      EXPECT_NO_THROW(Write(file, "overwritten", FileStateOf(file)));
+    } else {
+      EXPECT_NO_THROW(Write(file, "overwritten", known));
+    }
+    EXPECT_EQ(writer.read(file), QByteArray("overwritten"));
+  }
+  EXPECT_EQ(Files(), QStringList{Q("db.zip")});
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnFiles, FileWriters, ::testing::ValuesIn(kWriters),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,12 @@
 #include <QFileDevice>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
+
+#include <functional>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "storage/unt_inifile.h"
@@ -14,6 +20,32 @@
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
+
+// What `attempt` returns when run by a user without the administrator's
+// rights, who may not read every file: root runs it in a child process
+// that gives them up first. "<no answer>" when that child fails.
+QString AsOrdinaryUser(const std::function<QString()>& attempt) {
+  if (geteuid() != 0) return attempt();
+  int out[2];
+  if (pipe(out) != 0) return Q("<no answer>");
+  const pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    const QByteArray text = attempt().toUtf8();
+    const bool written = write(out[1], text.constData(), size_t(text.size())) == text.size();
+    _exit(written ? 0 : 4);
+  }
+  close(out[1]);
+  QByteArray text;
+  char buffer[4096];
+  for (ssize_t n; child > 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return Q("<no answer>");
+  return QString::fromUtf8(text);
+}
 
 }  // namespace
 
@@ -207,6 +239,59 @@ TEST(IniFile, MissingFileReadsEmptyAndAnOversizedOneIsRefused) {
   kept.WriteString(Q("s"), Q("k"), Q("mine"));
   EXPECT_THROW(kept.LoadFromFile(big), ECommandError);
   EXPECT_EQ(kept.ReadString(Q("s"), Q("k"), {}), Q("mine"));
+}
+
+// A file that cannot be read is reported in the user's words, naming it;
+// the system's English texts are not shown.
+TEST(IniFile, AnUnreadableFileIsToldInRussian) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // The folder lets every user in; the files are the test's own.
+  ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  const QString folder = dir.filePath(Q("settings.ini"));
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const QString secret = dir.filePath(Q("secret.ini"));
+  WriteBytes(secret, "[s]\r\nk=v\r\n");
+  ASSERT_EQ(chmod(QFile::encodeName(secret).constData(), 0600), 0);
+
+  auto failure = [](const QString& file) {
+    try {
+      TIniFile ini;
+      ini.LoadFromFile(file);
+    } catch (const ECommandError& e) {
+      return e.text();
+    }
+    return QString();
+  };
+  const struct {
+    const char* what;
+    QString file;
+    QString message;
+    bool ordinaryUser;
+  } cases[] = {
+      {"a folder in the way", folder, Q("по этому пути находится папка, а не файл"), false},
+      {"no permission", secret, Q("нет прав на чтение этого файла"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString text = c.ordinaryUser ? AsOrdinaryUser([&] { return failure(c.file); }) : failure(c.file);
+    EXPECT_EQ(text, Q("Не удалось прочитать файл настроек \"") + c.file + Q("\":\n") + c.message);
+    EXPECT_FALSE(QString(text).remove(c.file).contains(QRegularExpression(Q("[A-Za-z]{2,}")))) << text.toStdString();
+  }
+}
+
+TEST(IniFile, AFileSetAsideTakesAFreeNameBesideIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(Q("settings.ini"));
+  WriteBytes(file, "first");
+  EXPECT_EQ(TIniFile::SetAside(file), dir.filePath(Q("settings.too-large.ini")));
+  WriteBytes(file, "second");
+  EXPECT_EQ(TIniFile::SetAside(file), dir.filePath(Q("settings.too-large-2.ini")));
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_EQ(ReadBytes(dir.filePath(Q("settings.too-large.ini"))), QByteArray("first"));
+  EXPECT_EQ(ReadBytes(dir.filePath(Q("settings.too-large-2.ini"))), QByteArray("second"));
+  EXPECT_EQ(TIniFile::SetAside(dir.filePath(Q("missing.ini"))), QString());
 }
 
 // ---------------------------------------------------------------- failed saves

@@ -1,8 +1,9 @@
 #pragma once
 // A prompter for tests: records every message and answers confirmations
 // from a queue (OK when the queue is empty), the failed save on closing from
-// another (close without saving when empty) and the merge-mode question from
-// a third (Cancel when it is empty).
+// another (close without saving when empty), the question about a file
+// changed on disk from a third (back to the program when empty) and the
+// merge-mode question from a fourth (Cancel when it is empty).
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -12,10 +13,12 @@
 class TScriptedPrompter : public IPrompter {
  public:
   QStringList errors, informations, confirmations;
-  QStringList saveFailures, mergeModeQuestions;
+  QStringList saveFailures, fileChangedQuestions, mergeModeQuestions;
   std::deque<bool> confirmAnswers;
   // Close without saving when empty.
   std::deque<TSaveFailedChoice> saveFailedAnswers;
+  // Back to the program when empty.
+  std::deque<TFileChangedChoice> fileChangedAnswers;
   std::deque<int> mergeModeAnswers;
 
   void Error(const QString& text) override { errors << text; }
@@ -32,6 +35,13 @@ class TScriptedPrompter : public IPrompter {
     if (saveFailedAnswers.empty()) return TSaveFailedChoice::CloseWithoutSaving;
     const TSaveFailedChoice a = saveFailedAnswers.front();
     saveFailedAnswers.pop_front();
+    return a;
+  }
+  TFileChangedChoice AskFileChanged(const QString& text) override {
+    fileChangedQuestions << text;
+    if (fileChangedAnswers.empty()) return TFileChangedChoice::BackToProgram;
+    const TFileChangedChoice a = fileChangedAnswers.front();
+    fileChangedAnswers.pop_front();
     return a;
   }
   int ChooseMergeMode(const QString& text) override {

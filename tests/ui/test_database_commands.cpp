@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QScreen>
+
+#include <functional>
 
 #include "storage/unt_database.h"
 #include "support/program_look.h"
@@ -110,6 +113,51 @@ TEST(DatabaseCommands, OpenRecentAndRefusedFiles) {
   EXPECT_TRUE(x.prompter.errors.isEmpty());
   EXPECT_EQ(x.doc.DatabaseFile, a);
   EXPECT_EQ(x.RecentEntries(), (QStringList{a, b}));
+}
+
+// A recent file's path of any length: the entry shows both ends, the tool
+// tip the whole path, the menu stays within the screen, and the entry opens
+// the file.
+TEST(DatabaseCommands, LongRecentPathsAreShortenedInTheMenu) {
+  Window x;
+  const QString shortPath = x.Path("a.zip");
+  CreateEmptyDatabaseArchive(shortPath);
+  QString folder = x.dir.path();
+  for (int i = 0; i < 12; ++i) folder += Q("/папка с длинным именем номер ") + QString::number(i);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString deep = folder + Q("/b.zip");
+  CreateEmptyDatabaseArchive(deep);
+  const QString impossible = Q("/tmp/") + QString(200000, u'a') + Q("/c.zip");
+  {
+    TDocument before;
+    before.SettingsFileName = x.doc.SettingsFileName;
+    before.RecentFiles = QStringList{shortPath, deep, impossible};
+    before.SaveSettings();
+  }
+  x.w.show();
+  ASSERT_EQ(x.doc.DatabaseFile, shortPath);
+
+  const QStringList entries = x.RecentEntries();
+  ASSERT_EQ(entries.size(), 3);
+  EXPECT_EQ(entries[0], shortPath);
+  const struct {
+    int entry;
+    QString path;
+  } longOnes[] = {{1, deep}, {2, impossible}};
+  for (const auto& [entry, path] : longOnes) {
+    SCOPED_TRACE(entry);
+    EXPECT_TRUE(entries[entry].startsWith(path.left(5))) << entries[entry].toStdString();
+    EXPECT_TRUE(entries[entry].endsWith(path.right(5))) << entries[entry].toStdString();
+    EXPECT_TRUE(entries[entry].contains(QChar(0x2026)));
+    EXPECT_LT(entries[entry].size(), 200);
+  }
+  EXPECT_EQ(x.RecentEntry(1)->toolTip().remove(u'\n'), deep);
+  EXPECT_TRUE(x.w.dxBarMRUListItem1->toolTipsVisible());
+  const QRect screen = x.w.screen()->availableGeometry();
+  EXPECT_LE(x.w.dxBarMRUListItem1->sizeHint().width(), screen.width());
+
+  x.RecentEntry(1)->trigger();
+  EXPECT_EQ(x.doc.DatabaseFile, deep);
 }
 
 TEST(DatabaseCommands, StartUpWithAnUnreadableDatabase) {
@@ -368,6 +416,157 @@ TEST(DatabaseCommands, SaveFailedQuestionOffersFourChoices) {
     for (const char* caption : {"Повторить", "Сохранить в другой файл ...", "Закрыть без сохранения",
                                 "Вернуться в программу"})
       EXPECT_TRUE(captions.contains(Q(caption))) << caption;
+  }
+}
+
+// Closing the window over a database another window saved meanwhile: the
+// question's three buttons, each doing what it says; Escape goes back.
+TEST(DatabaseCommands, ClosingOverAnotherWindowsSaveAsksFirst) {
+  TProgramLook look;
+  enum class Saved { Nowhere, OverTheirs, Elsewhere };
+  const struct {
+    const char* button;  // null: Escape
+    const char* caption;
+    bool closes;
+    Saved saved;
+  } cases[] = {
+      {"btnOverwrite", "Перезаписать", true, Saved::OverTheirs},
+      {"btnSaveElsewhere", "Сохранить в другой файл ...", true, Saved::Elsewhere},
+      {"btnBackToProgram", "Вернуться в программу", false, Saved::Nowhere},
+      {nullptr, "Escape", false, Saved::Nowhere},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(Q("database.zip"));
+    const QString other = dir.filePath(Q("моя.zip"));
+    CreateEmptyDatabaseArchive(file);
+    TDocument doc;
+    doc.SettingsFileName = dir.filePath(Q("settings.ini"));
+    TMessagePrompter prompter;
+    TNutrivex w{doc};
+    w.SetPrompter(&prompter);
+    {
+      TDocument before;
+      before.SettingsFileName = doc.SettingsFileName;
+      before.RecentFiles = QStringList{file};
+      before.SaveSettings();
+    }
+    w.show();
+    ASSERT_EQ(doc.DatabaseFile, file);
+    const int theirs = doc.nxtgrdElements.RowCount() - 1;
+    {
+      // The other window removes one element and saves; this one removes two.
+      TDocument another;
+      another.LoadDatabaseArchive(file);
+      another.nxtgrdElements.DeleteRow(another.nxtgrdElements.RowCount() - 1);
+      another.SaveDatabaseArchive(file);
+    }
+    doc.nxtgrdElements.DeleteRow(0);
+    doc.nxtgrdElements.DeleteRow(0);
+    const int mine = doc.nxtgrdElements.RowCount();
+    w.AskSaveDatabaseFileName = [&](const QString&) { return other; };
+
+    QStringList captions;
+    QString question;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      EXPECT_EQ(box->objectName(), Q("FileChangedQuestion"));
+      question = box->text();
+      for (QAbstractButton* b : box->buttons()) {
+        captions << b->text();
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << ": caption cut";
+      }
+      if (!c.button) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        return;
+      }
+      auto* button = box->findChild<QPushButton*>(Q(c.button));
+      if (!button) return;
+      EXPECT_EQ(button->text(), Q(c.caption));
+      EXPECT_TRUE(button->isEnabled());
+      QTest::mouseClick(button, Qt::LeftButton);
+    });
+    QTimer closer;  // whatever happens above, no box stays open
+    QObject::connect(&closer, &QTimer::timeout, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(3000);
+    w.close();
+    closer.stop();
+
+    EXPECT_EQ(captions.size(), 3);
+    for (const char* caption : {"Перезаписать", "Сохранить в другой файл ...", "Вернуться в программу"})
+      EXPECT_TRUE(captions.contains(Q(caption))) << caption;
+    EXPECT_TRUE(question.contains(file)) << question.toStdString();
+    EXPECT_EQ(w.isVisible(), !c.closes);
+    TDocument check;
+    check.LoadDatabaseArchive(file);
+    EXPECT_EQ(check.nxtgrdElements.RowCount(), c.saved == Saved::OverTheirs ? mine : theirs);
+    EXPECT_EQ(QFile::exists(other), c.saved == Saved::Elsewhere);
+    if (c.saved == Saved::Elsewhere) {
+      check.LoadDatabaseArchive(other);
+      EXPECT_EQ(check.nxtgrdElements.RowCount(), mine);
+    }
+  }
+}
+
+// A message naming a path of any length stays within the screen, its text
+// shown and its buttons whole: a long path is shortened in the middle.
+TEST(DatabaseCommands, MessagesWithLongPathsStayWithinTheScreen) {
+  TProgramLook look;
+  const QString deep = Q("/tmp/") + QString(200000, u'a') + Q("/db.zip");
+  QString nested = Q("/tmp");
+  for (int i = 0; i < 40000; ++i) nested += Q("/папка");
+  nested += Q("/db.zip");
+  const struct {
+    const char* what;
+    std::function<void(TMessagePrompter&, const QString&)> ask;
+  } boxes[] = {
+      {"error", [](TMessagePrompter& p, const QString& t) { p.Error(t); }},
+      {"information", [](TMessagePrompter& p, const QString& t) { p.Information(t); }},
+      {"confirmation", [](TMessagePrompter& p, const QString& t) { p.Confirm(t); }},
+      {"failed save", [](TMessagePrompter& p, const QString& t) { p.AskSaveFailed(t); }},
+      {"file changed", [](TMessagePrompter& p, const QString& t) { p.AskFileChanged(t); }},
+      {"merge mode", [](TMessagePrompter& p, const QString& t) { p.ChooseMergeMode(t); }},
+  };
+  for (const QString& path : {deep, nested}) {
+    const QString text = Q("Не удалось сохранить базу данных \"") + path +
+                         Q("\": слишком длинное имя файла.\n\nПовторить попытку?");
+    for (const auto& b : boxes) {
+      SCOPED_TRACE(b.what);
+      SCOPED_TRACE(path.size());
+      TMessagePrompter prompter;
+      bool seen = false;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen = true;
+        const QRect screen = box->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().width() << "x"
+                                                           << box->frameGeometry().height();
+        EXPECT_TRUE(box->text().startsWith(Q("Не удалось сохранить базу данных \"/tmp/")));
+        EXPECT_TRUE(box->text().contains(Q("/db.zip\": слишком длинное имя файла.")));
+        EXPECT_TRUE(box->text().endsWith(Q("Повторить попытку?")));
+        ASSERT_FALSE(box->buttons().isEmpty());
+        for (QAbstractButton* button : box->buttons()) {
+          EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+          EXPECT_TRUE(box->rect().contains(QRect(button->mapTo(box, QPoint(0, 0)), button->size())))
+              << button->text().toStdString();
+          EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+      });
+      // Whatever happened above, no box stays open.
+      QTimer closer;
+      QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      });
+      closer.start(3000);
+      b.ask(prompter, text);
+      EXPECT_TRUE(seen);
+    }
   }
 }
 
