@@ -37,6 +37,7 @@ void TDocument::ShowTablesWithoutSelection() {
   nxtgrdViewComponents.ClearRows();
   nxtgrdViewElements.ClearRows();
   nxtgrdComponentElements.ClearRows();
+  nxtgrdSystemElements.ClearRows();
   // The results name components of the tables that are gone.
   SearchResults.Clear();
   RefreshStuffCompare(true, true);

@@ -92,6 +92,11 @@ struct GrowerWindow {
     ClickCell(w.nxtgrdViewComponents, ViewComponentsCol::Name, 0);
     Choose(w.cbb1, 0);
 
+    // The systems tab: a system's elements in the tree beside the list.
+    w.PageControl->setCurrentIndex(2);
+    QApplication::processEvents();
+    ClickCell(w.nxtgrdSystems, SystemsCol::Name, 0);
+
     w.PageControl->setCurrentIndex(1);
     QApplication::processEvents();
     Choose(w.cbb2, 0);
@@ -117,11 +122,13 @@ struct GrowerWindow {
     ASSERT_GT(ViewRows(w.nxtgrdViewElements), 0);
     ASSERT_GT(ViewRows(w.nxtgrdComponentElements), 0);
     ASSERT_GT(ViewRows(w.NextGridTempStuffs), 0);
+    ASSERT_GT(ViewRows(w.nxtgrdSystemElements), 0);
     ASSERT_NE(w.cxLabelStuffPrc1->text(), Q("0%"));
     ASSERT_NE(w.cxLabelStuffPrc2->text(), Q("0%"));
     ASSERT_NE(w.cxLabel5->text(), Q(kNoNitrogen));
     ASSERT_TRUE(w.btnEditStuff->isEnabled());
     ASSERT_TRUE(w.btnEditComponent->isEnabled());
+    ASSERT_TRUE(w.btnEditSystem->isEnabled());
   }
 };
 
@@ -184,7 +191,12 @@ TEST(DatabaseViews, ReplacingTheTablesShowsEveryViewAsWithoutSelection) {
     EXPECT_EQ(ViewRows(x.w.nxtgrdCompareElements1), 0);
     EXPECT_EQ(x.w.cxLabelStuffPrc2->text(), Q("0%"));
     EXPECT_EQ(x.w.cxLabel3->text(), Q(kNoNitrogen));
+    // Systems tab: no system's elements.
+    EXPECT_EQ(x.doc.nxtgrdSystems.SelectedRow(), -1);
+    EXPECT_EQ(ViewRows(x.w.nxtgrdSystemElements), 0);
     // Nothing is selected to edit or delete.
+    EXPECT_FALSE(x.w.btnEditSystem->isEnabled());
+    EXPECT_FALSE(x.w.btnDeleteSystem->isEnabled());
     EXPECT_FALSE(x.w.btnEditStuff->isEnabled());
     EXPECT_FALSE(x.w.btnDeleteStuff->isEnabled());
     EXPECT_FALSE(x.w.btnEditComponent->isEnabled());
