@@ -140,10 +140,7 @@ void TfrmAboutDlg::FormShow() { AboutLabel1->setText(kAboutVersionText); }
 void TfrmAboutDlg::hideEvent(QHideEvent* event) {
   // A closed box waits for nothing: the check ends and the box can open
   // again at once.
-  if (!event->spontaneous() && m_updateClient.IsBusy()) {
-    m_checkInterrupted = true;
-    m_updateClient.Cancel();
-  }
+  if (!event->spontaneous()) m_updateClient.Cancel();
   QDialog::hideEvent(event);
 }
 
@@ -151,11 +148,10 @@ void TfrmAboutDlg::Button1Click() { accept(); }
 
 void TfrmAboutDlg::Button2Click() {
   if (m_updateClient.IsBusy()) return;
-  m_checkInterrupted = false;
   // The box may be gone when the wait ends (the program closing).
   QPointer<TfrmAboutDlg> self(this);
   CheckForUpdates(m_updateClient, UpdateRequest(), [self](const QString& text) {
-    if (self) self->Panel1->SetFullText(self->m_checkInterrupted ? kUpdateCheckInterruptedText : text);
+    if (self) self->Panel1->SetFullText(text);
   });
 }
 

@@ -15,8 +15,6 @@ class QPushButton;
 
 // Shown in AboutLabel1 on every showing of the box.
 inline const QString kAboutVersionText = QStringLiteral("Nutrivex - 0.4 beta (Build 18)");
-// The status line of a check that the closing of the box ended.
-inline const QString kUpdateCheckInterruptedText = QStringLiteral("Проверка обновлений прервана");
 
 class TfrmAboutDlg : public QDialog {
   Q_OBJECT
@@ -44,7 +42,8 @@ class TfrmAboutDlg : public QDialog {
   void FormShow();
   void Button1Click();
   // The update check; the button stays disabled while it waits. Hiding
-  // the box ends the check.
+  // the box ends a check still waiting; one that had its answer keeps its
+  // verdict.
   void Button2Click();
   // The forum topic in the web browser; when no browser takes it, a
   // message with the address to copy.
@@ -56,7 +55,6 @@ class TfrmAboutDlg : public QDialog {
 
  private:
   THttpClient m_updateClient;  // one check at a time
-  bool m_checkInterrupted = false;  // the box was closed while the check waited
   TMessagePrompter m_messages{this};
   IPrompter* m_prompter = &m_messages;
 };
