@@ -121,6 +121,13 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
   connect(Button3, &QPushButton::clicked, this, &TfrmAboutDlg::Button3Click);
   connect(&m_updateClient, &THttpClient::BusyChanged, Button2, [this](bool busy) { Button2->setEnabled(!busy); });
   UpdateRequest = UpdateCheckRequest;
+  // The browser is started without waiting; a failure is told when it comes.
+  m_opener = new TDesktopOpener(this);
+  connect(m_opener, &TDesktopOpener::failed, this, [this](const QString& address) {
+    m_prompter->Error(QStringLiteral("Не удалось открыть тему на форуме: браузер недоступен.\n\n"
+                                     "Скопируйте адрес и откройте его в браузере:\n%1")
+                          .arg(address));
+  });
 
   resize(541, 472);
   // In the centre of the desktop rather than of the main window.
@@ -155,11 +162,4 @@ void TfrmAboutDlg::Button2Click() {
   });
 }
 
-void TfrmAboutDlg::Button3Click() {
-  const QString address = ForumTopicUrl();
-  if (!OpenUrl(address)) {
-    m_prompter->Error(QStringLiteral("Не удалось открыть тему на форуме: браузер недоступен.\n\n"
-                                     "Скопируйте адрес и откройте его в браузере:\n%1")
-                          .arg(address));
-  }
-}
+void TfrmAboutDlg::Button3Click() { m_opener->OpenAddress(ForumTopicUrl()); }

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPushButton;
+class TDesktopOpener;
 
 // Shown in AboutLabel1 on every showing of the box.
 inline const QString kAboutVersionText = QStringLiteral("Nutrivex - 0.4 beta (Build 18)");
@@ -45,8 +46,8 @@ class TfrmAboutDlg : public QDialog {
   // the box ends a check still waiting; one that had its answer keeps its
   // verdict.
   void Button2Click();
-  // The forum topic in the web browser; when no browser takes it, a
-  // message with the address to copy.
+  // The forum topic in the web browser, without waiting for it; when no
+  // browser takes it, a message with the address to copy.
   void Button3Click();
 
  protected:
@@ -55,6 +56,7 @@ class TfrmAboutDlg : public QDialog {
 
  private:
   THttpClient m_updateClient;  // one check at a time
+  TDesktopOpener* m_opener;
   TMessagePrompter m_messages{this};
   IPrompter* m_prompter = &m_messages;
 };

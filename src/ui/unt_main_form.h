@@ -28,6 +28,7 @@ class TNextGrid;
 class TNumberSpinBox;
 class TSearchResultsGrid;
 class TNutritionChartView;
+class TDesktopOpener;
 
 class TNutrivex : public QMainWindow {
   Q_OBJECT
@@ -259,6 +260,7 @@ class TNutrivex : public QMainWindow {
   QSplitter* m_componentsSplit = nullptr;   // results and elements | components | comparison
   QList<QSplitter*> m_userSplitters;        // the splitters the user has dragged
   IPrompter* m_prompter;
+  TDesktopOpener* m_opener = nullptr;  // "Открыть каталог с базой данных"
   bool m_shown = false;
   // The results grid of the search and its running state (unt_main_form_search.cpp).
   TSearchResultsGrid* MakeSearchResultsGrid();

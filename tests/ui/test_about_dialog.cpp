@@ -276,9 +276,9 @@ TEST(AboutBox, ShowingAgainSetsTheVersionAndKeepsTheLastStatus) {
 
 TEST(AboutBox, ForumButtonOpensTheTopicInTheBrowser) {
   QList<QUrl> opened;
-  const TOpenUrlCall previous = SetOpenUrlCall([&opened](const QUrl& url) {
+  const TOpenUrlCall previous = SetOpenUrlCall([&opened](const QUrl& url, TOpenerDone done) {
     opened << url;
-    return true;
+    done(true);
   });
   {
     TfrmAboutDlg box;

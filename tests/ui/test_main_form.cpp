@@ -260,7 +260,7 @@ TEST(MainWindow, DatabaseFolderThatCannotBeShownIsNamedInOneMessage) {
         SetOpenUrlCall(open);
       }
     } restore{SetShowItemsCall([&c](const QStringList&, const QString&) { return c.showItems; }),
-              SetOpenUrlCall([&c](const QUrl&) { return c.openFolder; })};
+              SetOpenUrlCall([&c](const QUrl&, TOpenerDone done) { done(c.openFolder); })};
     auto* action = x.w.findChild<QAction*>(Q("dxBarButton4"));
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), Q("Открыть каталог c базой данных"));
