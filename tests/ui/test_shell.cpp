@@ -150,7 +150,7 @@ class FakeOpener {
 // until the test lets it go on.
 const QByteArray kWaitForGo =
     "printf '%s\\n' \"$@\" > \"${0%/*}/args\"; i=0; "
-    "while [ ! -e \"${0%/*}/go\" ] && [ $i -lt 1000 ]; do sleep 0.02; i=$((i+1)); done; ";
+    "while [ ! -e \"${0%/*}/go\" ] && [ $i -lt 1000 ]; do /bin/sleep 0.02; i=$((i+1)); done; ";
 
 // The opener's outcome for `url`, once it is known (false also when it never
 // comes).
