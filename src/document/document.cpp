@@ -30,7 +30,7 @@ TDocument::~TDocument() = default;
 
 void TDocument::Open() {
   ElementsOverdose = std::make_shared<TZVSoilComponent>();
-  LoadSettings(true);
+  LoadSettings(OpenDatabaseAtStart);
 }
 
 void TDocument::ShowTablesWithoutSelection() {

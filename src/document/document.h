@@ -20,6 +20,7 @@
 #include "grid/grid_model.h"
 #include "grid/inspector_model.h"
 #include "grid/unt_find.h"
+#include "model/prompter.h"
 #include "net/unt_http_client.h"
 #include "storage/unt_limits.h"
 #include "document/settings_inspector.h"
@@ -35,6 +36,20 @@ class TElementIndex;
 class IWebImportProgress;
 struct TWebImportCounts;
 enum class TBrandFileStatus;
+
+// A database file that is not there (deleted, moved, or on a disk that is
+// not mounted now): nothing was read and nothing changed. Its text names
+// the file; the guard shows it as information.
+class EDatabaseFileMissing : public ECommandNotice {
+ public:
+  explicit EDatabaseFileMissing(const QString& fileName);
+  const QString& FileName() const { return m_fileName; }
+  // The sentence that names the file and says it is not there.
+  static QString MissingText(const QString& fileName);
+
+ private:
+  QString m_fileName;
+};
 
 // Which edit, delete and save-as-solution buttons are enabled.
 struct TButtonsState {
@@ -125,8 +140,10 @@ class TDocument : public QObject {
   QByteArray SaveBrandFilter();
 
   // First showing of the main window: the overdose list and the settings
-  // with the most recent database.
+  // with the most recent database (without one when OpenDatabaseAtStart is
+  // false: the tests that build their tables in memory).
   void Open();
+  bool OpenDatabaseAtStart = true;
   // The tab shown first: 0 when there are solutions, else 1.
   int StartTab() const;
   TButtonsState ButtonsState() const;
@@ -189,13 +206,17 @@ class TDocument : public QObject {
   // the four combo selections, the panels and CalcLiters, then writes the
   // file back; with `openDatabase` it first opens the archive of "mru0",
   // or without one "database.zip" beside the settings file, which the
-  // template makes first when it does not exist (the first start).
+  // template makes first when it does not exist (the first start). An
+  // archive of "mru0" that is not there is reported (ECommandNotice, thrown
+  // at the end) and the default database opens in its place; its entry
+  // stays in RecentFiles, and nothing is written at its path.
   virtual void LoadSettings(bool openDatabase);
   // Writes every setting from the document into the settings file.
   virtual void SaveSettings();
   // The database archive (unt_database_document.cpp). A load reads every
   // member into fresh tables and replaces the shown ones only when all were
-  // read; a path without a file becomes the database the next save creates.
+  // read; a path without a file throws EDatabaseFileMissing and changes
+  // nothing (DatabaseFile, the tables and RecentFiles stay).
   virtual void LoadDatabaseArchive(const QString& fileName);
   virtual void SaveDatabaseArchive(const QString& fileName);
   // Another database took the place of the open one (a load replaced the
@@ -215,7 +236,9 @@ class TDocument : public QObject {
   // to `fileName` and opens it. An empty name does nothing (cancelled dialog).
   void NewDatabaseCommand(IPrompter& prompter, const QString& fileName);
   // "Выбрать файл ..." and the recent-files entries: saves the current
-  // database and opens `fileName`. An empty name does nothing.
+  // database and opens `fileName`. An empty name does nothing; a file that
+  // is not there throws EDatabaseFileMissing before anything is saved or
+  // changed.
   void OpenDatabaseCommand(IPrompter& prompter, const QString& fileName);
   // Gives the comparison trees the highlight colours of SettingsItems.
   virtual void ApplyHighlightColors();

@@ -174,12 +174,20 @@ void TDocument::SaveDatabaseArchive(const QString& fileName) {
   WriteArchiveMembers(fileName, members);
 }
 
+EDatabaseFileMissing::EDatabaseFileMissing(const QString& fileName)
+    : ECommandNotice(MissingText(fileName) + QStringLiteral("\nОн не открыт, открытая база данных не изменилась.")),
+      m_fileName(fileName) {}
+
+QString EDatabaseFileMissing::MissingText(const QString& fileName) {
+  return QStringLiteral("Файл базы данных \"%1\" не найден: он удалён, перемещён или находится на диске, "
+                        "который сейчас недоступен.")
+      .arg(fileName);
+}
+
 void TDocument::LoadDatabaseArchive(const QString& fileName) {
-  // A path without a file becomes the database the next save creates.
-  if (!QFileInfo::exists(fileName)) {
-    DatabaseFile = fileName;
-    return;
-  }
+  // A path without a file never becomes the current database: the next
+  // save would write the tables shown into a file the user did not choose.
+  if (!QFileInfo::exists(fileName)) throw EDatabaseFileMissing(fileName);
   TLoadedDatabase loaded;
   ReadDatabaseTables(fileName, loaded.Tables, CachedElementLookup(loaded.Tables.Elements));
   BuildLoadedDatabase(*this, fileName, loaded);
@@ -279,6 +287,9 @@ void TDocument::NewDatabaseCommand(IPrompter& prompter, const QString& fileName)
 }
 
 void TDocument::OpenDatabaseCommand(IPrompter& prompter, const QString& fileName) {
-  if (fileName.isEmpty() || !SaveDatabaseBeforeSwitch(prompter, fileName)) return;
+  if (fileName.isEmpty()) return;
+  // Told before the current database is saved for a switch that cannot be.
+  if (!QFileInfo::exists(fileName)) throw EDatabaseFileMissing(fileName);
+  if (!SaveDatabaseBeforeSwitch(prompter, fileName)) return;
   LoadDatabaseArchive(fileName);
 }

@@ -10,11 +10,14 @@
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 #include "storage/unt_database.h"
 #include "support/program_look.h"
@@ -110,6 +113,87 @@ TEST(DatabaseCommands, OpenRecentAndRefusedFiles) {
   EXPECT_TRUE(x.prompter.errors.isEmpty());
   EXPECT_EQ(x.doc.DatabaseFile, a);
   EXPECT_EQ(x.RecentEntries(), (QStringList{a, b}));
+}
+
+// The user opens a database whose file went (deleted, or its disk not
+// mounted): a message names it; the open database stays shown and current
+// with its work, the entry stays listed (the disk may come back), and
+// closing saves the work where it belongs, nothing where the other was.
+TEST(DatabaseCommands, OpeningADatabaseThatIsGoneChangesNothing) {
+  const struct {
+    const char* how;
+    std::function<void(Window&, const QString& gone)> open;
+  } cases[] = {
+      {"its recent entry",
+       [](Window& x, const QString& gone) {
+         QAction* entry = x.RecentEntry(1);
+         ASSERT_NE(entry, nullptr);
+         ASSERT_EQ(entry->text(), gone);
+         ASSERT_TRUE(entry->isEnabled());
+         entry->trigger();
+       }},
+      {"its name in the open dialog",
+       [](Window& x, const QString& gone) {
+         x.w.AskOpenDatabaseFileName = [gone](const QString&) { return gone; };
+         ASSERT_TRUE(x.w.dxBarButton9->isEnabled());
+         x.w.dxBarButton9->trigger();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Window x;
+    const QString a = x.Path("a.zip"), gone = x.Path("диск/b.zip");
+    CreateEmptyDatabaseArchive(a);
+    ASSERT_TRUE(QDir().mkpath(x.Path("диск")));
+    CreateEmptyDatabaseArchive(gone);
+    WriteBytes(x.doc.SettingsFileName, QStringLiteral("[database]\r\nmru0=%1\r\nmru1=%2\r\n").arg(a, gone).toUtf8());
+    x.w.show();
+    ASSERT_EQ(x.doc.DatabaseFile, a);
+    AddElementRow(x.doc.nxtgrdElements, Q("Se"), Q("Se"), Q("Селен"));  // the session's work
+    const int elements = x.doc.nxtgrdElements.RowCount();
+    ASSERT_TRUE(QDir(x.Path("диск")).removeRecursively());
+
+    c.open(x, gone);
+    EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(Q("\n")).toStdString();
+    ASSERT_EQ(x.prompter.informations.size(), 1);
+    EXPECT_TRUE(x.prompter.informations[0].contains(Q("\"") + gone + Q("\" не найден")))
+        << x.prompter.informations[0].toStdString();
+    EXPECT_TRUE(x.prompter.confirmations.isEmpty());
+    EXPECT_EQ(x.doc.DatabaseFile, a);
+    EXPECT_EQ(x.doc.nxtgrdElements.RowCount(), elements);
+    EXPECT_EQ(x.RecentEntries(), (QStringList{a, gone}));
+
+    x.w.close();
+    EXPECT_FALSE(x.w.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(x.Path("диск")));
+    TDocument saved;
+    saved.LoadDatabaseArchive(a);
+    EXPECT_EQ(saved.nxtgrdElements.RowCount(), elements) << "the work is in its own file";
+  }
+}
+
+// The last database is gone at the start: a message names it and the
+// default database, which opens in its place (made from the template as at
+// a first start); nothing is written where the other was.
+TEST(DatabaseCommands, StartUpWithADatabaseThatIsGoneOpensTheDefaultOne) {
+  Window x;
+  const QString gone = x.Path("диск/база.zip");
+  const QString byDefault = x.Path("database.zip");  // beside the settings file
+  WriteBytes(x.doc.SettingsFileName, QStringLiteral("[database]\r\nmru0=%1\r\n").arg(gone).toUtf8());
+  x.w.show();
+  EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(Q("\n")).toStdString();
+  ASSERT_EQ(x.prompter.informations.size(), 1);
+  const QString told = x.prompter.informations[0];
+  EXPECT_TRUE(told.contains(Q("\"") + gone + Q("\" не найден"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(Q("\"") + byDefault + Q("\""))) << told.toStdString();
+  EXPECT_EQ(x.doc.DatabaseFile, byDefault);
+  EXPECT_GT(x.doc.nxtgrdElements.RowCount(), 13) << "the template's elements";
+  EXPECT_EQ(x.RecentEntries(), (QStringList{byDefault, gone}));
+
+  x.w.close();
+  EXPECT_FALSE(x.w.isVisible());
+  EXPECT_FALSE(QFileInfo::exists(x.Path("диск")));
+  EXPECT_TRUE(QFileInfo::exists(byDefault));
 }
 
 TEST(DatabaseCommands, StartUpWithAnUnreadableDatabase) {
@@ -258,15 +342,7 @@ TEST(DatabaseCommands, FailedSaveOnClosingWhenTheFolderIsGone) {
     const QString file = folder + Q("/database.zip");
     const QString other = dir.filePath(Q("другая.zip"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    {
-      // The first showing opens this file (not there yet), not the default database.
-      TDocument before;
-      before.SettingsFileName = doc.SettingsFileName;
-      before.RecentFiles = QStringList{file};
-      before.SaveSettings();
-    }
     w.show();
-    ASSERT_EQ(doc.DatabaseFile, file);
     w.AskNewDatabaseFileName = [&](const QString&) { return file; };
     w.dxBarButton8->trigger();
     ASSERT_EQ(doc.DatabaseFile, file);
