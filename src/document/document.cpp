@@ -130,8 +130,9 @@ bool TDocument::SaveOnClose(IPrompter& prompter) {
       case TSaveFailedChoice::Retry:
         break;
       case TSaveFailedChoice::SaveElsewhere:
-        if (const QString file = AskSaveDatabaseFileName ? AskSaveDatabaseFileName(ExistingFolderOf(target))
-                                                         : QString();
+        if (const QString file = AskSaveDatabaseFileName
+                                     ? AskSaveDatabaseFileName(ExistingFolderOf(target), QFileInfo(target).fileName())
+                                     : QString();
             !file.isEmpty()) {
           target = file;
         } else {

@@ -151,7 +151,8 @@ class TDocument : public QObject {
   // Closing: the settings, then the database. A failed settings save is
   // reported and the database is still saved; a failed database save shows
   // one message with its cause and asks: retry, save to another file
-  // (AskSaveDatabaseFileName, starting in the nearest folder that exists;
+  // (AskSaveDatabaseFileName, starting in the nearest folder that exists
+  // and proposing the name of the file that failed;
   // the file saved to becomes the current database and heads the recent
   // files), close without saving, or back to the program. Returns false
   // for back to the program: the window stays open. Nothing is written when
@@ -163,9 +164,10 @@ class TDocument : public QObject {
   bool SaveOnClose(IPrompter& prompter);
 
   // Asks the user for a file to save the database in: a save dialog that
-  // starts in `folder`; empty when declined. The window sets it; unset,
-  // every such question counts as declined.
-  std::function<QString(const QString& folder)> AskSaveDatabaseFileName;
+  // starts in `folder` and proposes `proposedName` (empty: the dialog's
+  // own); empty when declined. The window sets it; unset, every such
+  // question counts as declined.
+  std::function<QString(const QString& folder, const QString& proposedName)> AskSaveDatabaseFileName;
   // False when the tables are empty and no file of the current database
   // exists (a first start, or one whose database could not be read, before
   // any work): there is nothing of the user's to write.

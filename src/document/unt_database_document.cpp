@@ -224,7 +224,7 @@ QString TDocument::AskDatabaseFile(IPrompter& prompter, const QString& replacedB
   const QString last = RecentFiles.value(0);
   const QString folder = last.isEmpty() ? QString() : QFileInfo(last).absolutePath();
   for (;;) {
-    const QString file = AskSaveDatabaseFileName(folder);
+    const QString file = AskSaveDatabaseFileName(folder, QString());
     if (file.isEmpty() || replacedBy.isEmpty() || !SameFile(file, replacedBy)) return file;
     prompter.Error(kNextFileText.arg(file));
   }

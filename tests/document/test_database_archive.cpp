@@ -570,7 +570,7 @@ struct Unfiled {
     d.RecentFiles = QStringList{dir + Q("/damaged.zip")};
     FillDatabase(d);
     d.StoreOverdoseLimits();  // as every save does first, so that Dump shows what a save writes
-    d.AskSaveDatabaseFileName = [this](const QString& folder) {
+    d.AskSaveDatabaseFileName = [this](const QString& folder, const QString&) {
       folders << folder;
       if (answers.empty()) return QString();
       const QString a = answers.front();
@@ -600,7 +600,7 @@ TEST_F(DatabaseArchive, CloseWithoutADatabaseFileAsksWhereToSave) {
     TDocument empty;
     empty.SettingsFileName = Path("settings.ini");
     int asked = 0;
-    empty.AskSaveDatabaseFileName = [&](const QString&) {
+    empty.AskSaveDatabaseFileName = [&](const QString&, const QString&) {
       ++asked;
       return QString();
     };

@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "storage/unt_database.h"
+#include "support/modal_boxes.h"
 #include "support/program_look.h"
 #include "support/recent_entries.h"
 #include "support/scripted_prompter.h"
@@ -230,7 +231,7 @@ TEST(DatabaseCommands, WorkAfterAnUnreadableStartIsSavedWhereTheUserSays) {
   x.w.AskNewDatabaseFileName = [&](const QString&) { return fresh; };
   QStringList asked;
   QString answer;
-  x.w.AskSaveDatabaseFileName = [&](const QString& folder) {
+  x.w.AskSaveDatabaseFileName = [&](const QString& folder, const QString&) {
     asked << folder;
     return answer;
   };
@@ -339,7 +340,7 @@ TEST(DatabaseCommands, FailedSaveOnClosingWhenTheFolderIsGone) {
     TNutrivex w{doc};
     w.SetPrompter(&prompter);
     const QString folder = dir.filePath(Q("базы"));
-    const QString file = folder + Q("/database.zip");
+    const QString file = folder + Q("/урожай 2024.zip");
     const QString other = dir.filePath(Q("другая.zip"));
     ASSERT_TRUE(QDir().mkpath(folder));
     w.show();
@@ -349,8 +350,10 @@ TEST(DatabaseCommands, FailedSaveOnClosingWhenTheFolderIsGone) {
     const int elements = doc.nxtgrdElements.RowCount();
     ASSERT_GT(elements, 0);
     QStringList askedIn;
-    w.AskSaveDatabaseFileName = [&](const QString& start) {
+    QStringList proposed;
+    w.AskSaveDatabaseFileName = [&](const QString& start, const QString& name) {
       askedIn << start;
+      proposed << name;
       return other;
     };
     ASSERT_TRUE(QDir(folder).removeRecursively());
@@ -375,6 +378,7 @@ TEST(DatabaseCommands, FailedSaveOnClosingWhenTheFolderIsGone) {
     EXPECT_EQ(QFile::exists(other), c.savedWhere == 2);
     if (c.savedWhere == 2) {
       EXPECT_EQ(askedIn, QStringList{dir.path()}) << "the nearest folder that is left";
+      EXPECT_EQ(proposed, QStringList{Q("урожай 2024.zip")}) << "the name of the file that failed";
       EXPECT_EQ(doc.DatabaseFile, other);
       TDocument reread;
       reread.LoadDatabaseArchive(other);
@@ -398,6 +402,34 @@ TEST(DatabaseCommands, FailedSaveOnClosingWhenTheFolderIsGone) {
   }
 }
 
+// "Сохранить в другой файл ..." after a failed save on closing: the save
+// dialog opens in the nearest folder that is left and proposes the name of
+// the file that failed.
+TEST(DatabaseCommands, SaveToAnotherFileProposesTheNameOfTheFileThatFailed) {
+  Window x;
+  const QString folder = x.Path("базы");
+  const QString file = folder + Q("/урожай 2024.zip");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  x.w.show();
+  x.w.AskNewDatabaseFileName = [&](const QString&) { return file; };
+  x.w.dxBarButton8->trigger();
+  ASSERT_EQ(x.doc.DatabaseFile, file);
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  x.prompter.saveFailedAnswers = {TSaveFailedChoice::SaveElsewhere, TSaveFailedChoice::CloseWithoutSaving};
+
+  TModalBoxes boxes;  // the save dialog, cancelled
+  x.w.close();
+  EXPECT_FALSE(x.w.isVisible());
+  EXPECT_EQ(x.prompter.saveFailures.size(), 2);
+  ASSERT_EQ(boxes.Seen().size(), 1);
+  const TSeenBox dialog = boxes.Only();
+  EXPECT_EQ(dialog.ObjectName, Q("SaveDatabaseDialog"));
+  EXPECT_EQ(dialog.Title, Q("Сохранить базу данных"));
+  EXPECT_EQ(QFileInfo(dialog.ProposedFile).fileName(), Q("урожай 2024.zip"));
+  EXPECT_EQ(QFileInfo(dialog.ProposedFile).absolutePath(), x.dir.path());
+  EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
 // The message box of a failed save on closing, in the program's style: its
 // four buttons with their captions whole, each returning its answer; Escape
 // goes back to the program.
@@ -417,33 +449,35 @@ TEST(DatabaseCommands, SaveFailedQuestionOffersFourChoices) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
     TMessagePrompter prompter;
-    QStringList captions;
-    QString shownText;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      EXPECT_EQ(box->objectName(), Q("SaveFailedQuestion"));
-      shownText = box->text();
-      for (QAbstractButton* b : box->buttons()) {
-        captions << b->text();
-        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << ": caption cut";
-      }
+    QStringList cut;      // buttons whose caption does not fit
+    QString pressed;      // the caption of the button pressed
+    TModalBoxes boxes([&](QWidget* box) {
+      for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->width() < b->sizeHint().width()) cut << b->text();
       if (!c.button) {
         QTest::keyClick(box, Qt::Key_Escape);
         return;
       }
       auto* button = box->findChild<QPushButton*>(Q(c.button));
-      ASSERT_NE(button, nullptr);
-      EXPECT_EQ(button->text(), Q(c.caption));
-      ASSERT_TRUE(button->isEnabled());
+      if (!button || !button->isEnabled()) return;  // left up: closed unanswered
+      pressed = button->text();
       QTest::mouseClick(button, Qt::LeftButton);
     });
     EXPECT_EQ(prompter.AskSaveFailed(Q("Не удалось сохранить базу данных.")), c.choice);
-    EXPECT_EQ(shownText, Q("Не удалось сохранить базу данных."));
-    EXPECT_EQ(captions.size(), 4);
+    ASSERT_EQ(boxes.Seen().size(), 1);
+    const TSeenBox box = boxes.Only();
+    EXPECT_EQ(box.ClassName, Q("QMessageBox"));
+    EXPECT_EQ(box.ObjectName, Q("SaveFailedQuestion"));
+    EXPECT_EQ(box.Text, Q("Не удалось сохранить базу данных."));
+    EXPECT_FALSE(box.ClosedByWatch) << "the button was there to press";
+    if (c.button) {
+      EXPECT_EQ(pressed, Q(c.caption));
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(Q(", ")).toStdString() << ": caption cut";
+    EXPECT_EQ(box.Buttons.size(), 4);
     for (const char* caption : {"Повторить", "Сохранить в другой файл ...", "Закрыть без сохранения",
                                 "Вернуться в программу"})
-      EXPECT_TRUE(captions.contains(Q(caption))) << caption;
+      EXPECT_TRUE(box.Buttons.contains(Q(caption))) << caption;
   }
 }
 

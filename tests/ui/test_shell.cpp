@@ -20,6 +20,7 @@
 
 #include "document/document.h"
 #include "net/unt_net_config.h"
+#include "support/modal_boxes.h"
 #include "support/scripted_prompter.h"
 #include "ui/unt_about_dialog.h"
 #include "ui/unt_main_form.h"
@@ -347,13 +348,17 @@ TEST(DesktopOpener, WindowsGoOnWhileTheOpenerRuns) {
 TEST(DesktopOpener, MessageTextCanBeSelected) {
   TMessagePrompter prompter;
   Qt::TextInteractionFlags flags;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    flags = box->textInteractionFlags();
-    box->accept();
+  TModalBoxes boxes([&flags](QWidget* box) {
+    if (auto* message = qobject_cast<QMessageBox*>(box)) {
+      flags = message->textInteractionFlags();
+      QTest::keyClick(message, Qt::Key_Return);
+    }
   });
   prompter.Error(QStringLiteral("Не удалось открыть каталог \"/tmp/x\"."));
+  ASSERT_EQ(boxes.Seen().size(), 1);
+  EXPECT_EQ(boxes.Only().ClassName, QStringLiteral("QMessageBox"));
+  EXPECT_EQ(boxes.Only().Text, QStringLiteral("Не удалось открыть каталог \"/tmp/x\"."));
+  EXPECT_FALSE(boxes.Only().ClosedByWatch) << "Enter closes it";
   EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
   EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByKeyboard));
 }
