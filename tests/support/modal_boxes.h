@@ -47,6 +47,8 @@ class TModalBoxes {
   const QList<TSeenBox>& Seen() const { return m_seen; }
   // The one box seen; an empty record when none or more than one came up.
   TSeenBox Only() const { return m_seen.size() == 1 ? m_seen.first() : TSeenBox(); }
+  // Exactly one box came up, and the action closed it.
+  bool AnsweredOne() const { return m_seen.size() == 1 && !m_seen.first().ClosedByWatch; }
 
  private:
   void Look() {
