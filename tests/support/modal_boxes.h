@@ -1,8 +1,10 @@
 #pragma once
 // The modal boxes a test meets, handled the way that cannot hang: while a
-// TModalBoxes lives, each modal box that comes up (QApplication::
-// activeModalWidget) is recorded, handed to the test's action (the clicks
-// and keys of the user), and closed if it is still up afterwards. A box or
+// TModalBoxes lives, each of the next modal boxes that come up (QApplication::
+// activeModalWidget; one unless told) is recorded, handed to the test's
+// action (the clicks and keys of the user), and closed if it is still up
+// afterwards. Boxes after those (a progress window the answer opens) are
+// left alone. A box or
 // a button that is missing then makes the test fail on what was recorded,
 // instead of leaving the box waiting until the time-out. The action only
 // acts and notes; the test asserts after the call that showed the box has
@@ -34,9 +36,9 @@ class TModalBoxes {
  public:
   using TAction = std::function<void(QWidget* box)>;
 
-  // `action` runs once on each modal box as it comes up; without one every
-  // box is only recorded and closed.
-  explicit TModalBoxes(TAction action = {}) : m_action(std::move(action)) {
+  // `action` runs once on each of the next `boxes` modal boxes as it comes
+  // up; without one every such box is only recorded and closed.
+  explicit TModalBoxes(TAction action = {}, int boxes = 1) : m_action(std::move(action)), m_left(boxes) {
     m_timer->setInterval(5);
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] { Look(); });
     m_timer->start();
@@ -53,7 +55,8 @@ class TModalBoxes {
  private:
   void Look() {
     QWidget* box = QApplication::activeModalWidget();
-    if (!box || !box->isVisible()) return;
+    if (!box || !box->isVisible() || m_left <= 0) return;
+    if (--m_left == 0) m_timer->stop();
     m_seen << Describe(box);
     const qsizetype index = m_seen.size() - 1;
     QPointer<QWidget> watched(box);
@@ -82,6 +85,7 @@ class TModalBoxes {
   }
 
   TAction m_action;
+  int m_left;
   QList<TSeenBox> m_seen;
   std::unique_ptr<QTimer> m_timer = std::make_unique<QTimer>();
 };

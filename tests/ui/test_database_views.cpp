@@ -15,13 +15,13 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
 
 #include "grid/table_columns.h"
 #include "storage/unt_database.h"
+#include "support/modal_boxes.h"
 #include "support/realistic_database.h"
 #include "support/recent_entries.h"
 #include "support/scripted_prompter.h"
@@ -106,12 +106,15 @@ struct GrowerWindow {
       ClickCell(w.nxtgrdComponents, ComponentsCol::Use, row);
       ClickCell(w.nxtgrdComponents, ComponentsCol::Name, row);
     }
-    QTimer::singleShot(0, &calcSettings, [this] {
-      calcSettings.JvSpinMinprecision->setValue(0);
-      calcSettings.btnOk->click();
-    });
     ASSERT_TRUE(w.ToolButton2->isEnabled());
-    w.ToolButton2->click();
+    {
+      TModalBoxes settings([this](QWidget*) {
+        calcSettings.JvSpinMinprecision->setValue(0);
+        calcSettings.btnOk->click();
+      });
+      w.ToolButton2->click();
+      ASSERT_TRUE(settings.AnsweredOne()) << "the search's settings accepted";
+    }
     // The best result checks its components with their doses.
     ASSERT_GT(ViewRows(w.NextGridTempStuffs), 0);
     const QModelIndex best = w.NextGridTempStuffs->model()->index(0, TempStuffsCol::Components);
@@ -222,7 +225,7 @@ TEST(DatabaseViews, ElementListBesideTheComponentsFollowsTheEdit) {
 
   // "Изменить": the user types 45 for K2O and presses OK.
   QString typed;
-  QTimer::singleShot(0, &x.componentDlg, [&x, &typed] {
+  TModalBoxes dialog([&x, &typed](QWidget*) {
     TInspectorModel& items = x.componentDlg.ElementItems;
     const int k2o = items.IndexOfCaption(Q("K2O"));
     TInspectorView* view = x.componentDlg.nxtnspctrComponentElements;
@@ -237,6 +240,7 @@ TEST(DatabaseViews, ElementListBesideTheComponentsFollowsTheEdit) {
   });
   ASSERT_TRUE(x.w.btnEditComponent->isEnabled());
   x.w.btnEditComponent->click();
+  ASSERT_TRUE(dialog.AnsweredOne());
   ASSERT_EQ(typed, Q("45"));
   EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(Q("\n")).toStdString();
   EXPECT_EQ(percents(), (QStringList{Q("NO3 13,7%"), Q("K2O 45%")}));

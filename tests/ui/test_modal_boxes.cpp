@@ -40,13 +40,14 @@ TEST(ModalBoxes, ABoxTheActionCannotAnswerIsRecordedAndClosed) {
 }
 
 // A dialog that refuses to close (its check fails on every answer) is
-// hidden, which ends its wait as well; boxes that follow are met in turn.
+// hidden, which ends its wait as well; the boxes that follow are met in
+// turn, as many as the watch was told of.
 TEST(ModalBoxes, ADialogThatRefusesToCloseIsHiddenAndTheNextIsMetToo) {
   class TStubborn : public QDialog {
    public:
     void done(int) override {}
   };
-  TModalBoxes boxes;
+  TModalBoxes boxes({}, 2);
   TStubborn first;
   EXPECT_EQ(first.exec(), QDialog::Rejected);
   EXPECT_FALSE(first.isVisible());
