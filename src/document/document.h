@@ -224,8 +224,8 @@ class TDocument : public QObject {
   // Another database took the place of the open one (a load replaced the
   // tables): every view of their contents shows what it shows without a
   // selection: no components of a solution and no elements of them, no
-  // elements of a component or of a system, no search results, both trees and their
-  // labels without a solution or a choice. Then tablesReplaced.
+  // elements of a component or of a system, no search results, both trees
+  // and their labels without a solution or a choice. Then tablesReplaced.
   void ShowTablesWithoutSelection();
   // Saves the current database (DatabaseFile) before another replaces it, as
   // closing saves it; when the save fails the user may retry. Without a

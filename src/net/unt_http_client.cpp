@@ -76,7 +76,8 @@ THttpResult Failure(THttpOutcome outcome, const QString& text, QByteArray body =
 // A request that ended with an exception of its own (out of memory, no
 // thread to run on).
 THttpResult ExceptionFailure(const std::exception& e) {
-  return Failure(THttpOutcome::Transport, HttpTransportFailureText(-1, false, false, false, QString::fromLocal8Bit(e.what())));
+  return Failure(THttpOutcome::Transport,
+                 HttpTransportFailureText(-1, false, false, false, QString::fromLocal8Bit(e.what())));
 }
 
 // The proxy options; an error text when the settings cannot be used.

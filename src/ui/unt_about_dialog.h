@@ -56,7 +56,7 @@ class TfrmAboutDlg : public QDialog {
 
  private:
   THttpClient m_updateClient;  // one check at a time
-  TDesktopOpener* m_opener;
+  TDesktopOpener* m_opener = nullptr;  // the forum topic
   TMessagePrompter m_messages{this};
   IPrompter* m_prompter = &m_messages;
 };

@@ -144,8 +144,9 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
   m_opener = new TDesktopOpener(this);
   connect(m_opener, &TDesktopOpener::failed, this, [this](const QString& folder) {
     Guard([this, folder] {
-      m_prompter->Error(
-          QStringLiteral("Не удалось открыть каталог с базой данных \"%1\": файловый менеджер недоступен.").arg(folder));
+      m_prompter->Error(QStringLiteral("Не удалось открыть каталог с базой данных \"%1\": файловый менеджер "
+                                       "недоступен.")
+                            .arg(folder));
     });
   });
 

@@ -137,7 +137,12 @@ TEST(Document, FailedDatabaseSaveAnswers) {
     QStringList databaseCalls;
     QString databaseFile;  // afterwards
   } cases[] = {
-      {"back to the program", {C::BackToProgram}, {}, false, {Q("database:/nv-gone-folder/урожай.zip")}, Q("/nv-gone-folder/урожай.zip")},
+      {"back to the program",
+       {C::BackToProgram},
+       {},
+       false,
+       {Q("database:/nv-gone-folder/урожай.zip")},
+       Q("/nv-gone-folder/урожай.zip")},
       {"close without saving", {C::CloseWithoutSaving}, {}, true, {Q("database:/nv-gone-folder/урожай.zip")},
        Q("/nv-gone-folder/урожай.zip")},
       {"another file",
