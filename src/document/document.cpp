@@ -30,13 +30,14 @@ TDocument::~TDocument() = default;
 
 void TDocument::Open() {
   ElementsOverdose = std::make_shared<TZVSoilComponent>();
-  LoadSettings(true);
+  LoadSettings(OpenDatabaseAtStart);
 }
 
 void TDocument::ShowTablesWithoutSelection() {
   nxtgrdViewComponents.ClearRows();
   nxtgrdViewElements.ClearRows();
   nxtgrdComponentElements.ClearRows();
+  nxtgrdSystemElements.ClearRows();
   // The results name components of the tables that are gone.
   SearchResults.Clear();
   RefreshStuffCompare(true, true);
@@ -138,8 +139,9 @@ bool TDocument::SaveOnClose(IPrompter& prompter) {
       case TSaveFailedChoice::Retry:
         break;
       case TSaveFailedChoice::SaveElsewhere:
-        if (const QString file = AskSaveDatabaseFileName ? AskSaveDatabaseFileName(ExistingFolderOf(target))
-                                                         : QString();
+        if (const QString file = AskSaveDatabaseFileName
+                                     ? AskSaveDatabaseFileName(ExistingFolderOf(target), QFileInfo(target).fileName())
+                                     : QString();
             !file.isEmpty()) {
           target = file;
         } else {
@@ -167,8 +169,9 @@ bool TDocument::SaveDatabaseAskingIfChanged(IPrompter& prompter, QString& target
           break;
         case TFileChangedChoice::SaveElsewhere:
           // No file chosen: the same question again.
-          if (const QString file = AskSaveDatabaseFileName ? AskSaveDatabaseFileName(ExistingFolderOf(target))
-                                                           : QString();
+          if (const QString file = AskSaveDatabaseFileName
+                                       ? AskSaveDatabaseFileName(ExistingFolderOf(target), QFileInfo(target).fileName())
+                                       : QString();
               !file.isEmpty())
             target = file;
           break;

@@ -20,6 +20,7 @@
 #include "grid/grid_model.h"
 #include "grid/inspector_model.h"
 #include "grid/unt_find.h"
+#include "model/prompter.h"
 #include "net/unt_http_client.h"
 #include "storage/file_write.h"
 #include "storage/unt_limits.h"
@@ -36,6 +37,20 @@ class TElementIndex;
 class IWebImportProgress;
 struct TWebImportCounts;
 enum class TBrandFileStatus;
+
+// A database file that is not there (deleted, moved, or on a disk that is
+// not mounted now): nothing was read and nothing changed. Its text names
+// the file; the guard shows it as information.
+class EDatabaseFileMissing : public ECommandNotice {
+ public:
+  explicit EDatabaseFileMissing(const QString& fileName);
+  const QString& FileName() const { return m_fileName; }
+  // The sentence that names the file and says it is not there.
+  static QString MissingText(const QString& fileName);
+
+ private:
+  QString m_fileName;
+};
 
 // Which edit, delete and save-as-solution buttons are enabled.
 struct TButtonsState {
@@ -126,8 +141,10 @@ class TDocument : public QObject {
   QByteArray SaveBrandFilter();
 
   // First showing of the main window: the overdose list and the settings
-  // with the most recent database.
+  // with the most recent database (without one when OpenDatabaseAtStart is
+  // false: the tests that build their tables in memory).
   void Open();
+  bool OpenDatabaseAtStart = true;
   // The tab shown first: 0 when there are solutions, else 1.
   int StartTab() const;
   TButtonsState ButtonsState() const;
@@ -137,7 +154,8 @@ class TDocument : public QObject {
   // user's say (SaveDatabaseAskingIfChanged). A failed settings save is
   // reported and the database is still saved; a failed database save shows
   // one message with its cause and asks: retry, save to another file
-  // (AskSaveDatabaseFileName, starting in the nearest folder that exists;
+  // (AskSaveDatabaseFileName, starting in the nearest folder that exists
+  // and proposing the name of the file that failed;
   // the file saved to becomes the current database and heads the recent
   // files), close without saving, or back to the program. Returns false
   // for back to the program: the window stays open. Nothing is written when
@@ -149,9 +167,10 @@ class TDocument : public QObject {
   bool SaveOnClose(IPrompter& prompter);
 
   // Asks the user for a file to save the database in: a save dialog that
-  // starts in `folder`; empty when declined. The window sets it; unset,
-  // every such question counts as declined.
-  std::function<QString(const QString& folder)> AskSaveDatabaseFileName;
+  // starts in `folder` and proposes `proposedName` (empty: the dialog's
+  // own); empty when declined. The window sets it; unset, every such
+  // question counts as declined.
+  std::function<QString(const QString& folder, const QString& proposedName)> AskSaveDatabaseFileName;
   // False when the tables are empty and no file of the current database
   // exists (a first start, or one whose database could not be read, before
   // any work): there is nothing of the user's to write.
@@ -192,7 +211,10 @@ class TDocument : public QObject {
   // the four combo selections, the panels and CalcLiters, then writes the
   // file back; with `openDatabase` it first opens the archive of "mru0",
   // or without one "database.zip" beside the settings file, which the
-  // template makes first when it does not exist (the first start).
+  // template makes first when it does not exist (the first start). An
+  // archive of "mru0" that is not there is reported (ECommandNotice, thrown
+  // at the end) and the default database opens in its place; its entry
+  // stays in RecentFiles, and nothing is written at its path.
   virtual void LoadSettings(bool openDatabase);
   // Writes every setting from the document into the settings file. A file
   // too large to read is moved aside first, and the message that says where
@@ -202,17 +224,17 @@ class TDocument : public QObject {
   void SaveSettingsTelling(IPrompter& prompter);
   // The database archive (unt_database_document.cpp). A load reads every
   // member into fresh tables and replaces the shown ones only when all were
-  // read; a path without a file becomes the database the next save creates.
-  // The state on disk of the file loaded or saved is kept: a save into that
-  // file throws EFileChangedOnDisk, writing nothing, when something else
-  // wrote it since.
+  // read; a path without a file throws EDatabaseFileMissing and changes
+  // nothing (DatabaseFile, the tables and RecentFiles stay). The state on
+  // disk of the file loaded or saved is kept: a save into that file throws
+  // EFileChangedOnDisk, writing nothing, when something else wrote it since.
   virtual void LoadDatabaseArchive(const QString& fileName);
   virtual void SaveDatabaseArchive(const QString& fileName);
   // Another database took the place of the open one (a load replaced the
   // tables): every view of their contents shows what it shows without a
   // selection: no components of a solution and no elements of them, no
-  // elements of a component, no search results, both trees and their
-  // labels without a solution or a choice. Then tablesReplaced.
+  // elements of a component or of a system, no search results, both trees
+  // and their labels without a solution or a choice. Then tablesReplaced.
   void ShowTablesWithoutSelection();
   // Saves the current database (DatabaseFile) before another replaces it, as
   // closing saves it; when the save fails the user may retry. Without a
@@ -225,7 +247,9 @@ class TDocument : public QObject {
   // to `fileName` and opens it. An empty name does nothing (cancelled dialog).
   void NewDatabaseCommand(IPrompter& prompter, const QString& fileName);
   // "Выбрать файл ..." and the recent-files entries: saves the current
-  // database and opens `fileName`. An empty name does nothing.
+  // database and opens `fileName`. An empty name does nothing; a file that
+  // is not there throws EDatabaseFileMissing before anything is saved or
+  // changed.
   void OpenDatabaseCommand(IPrompter& prompter, const QString& fileName);
   // Gives the comparison trees the highlight colours of SettingsItems.
   virtual void ApplyHighlightColors();

@@ -181,13 +181,20 @@ void TDocument::SaveDatabaseArchive(const QString& fileName) {
   m_databaseOnDisk = {fileName, WriteArchiveMembers(fileName, members, unchanged)};
 }
 
+EDatabaseFileMissing::EDatabaseFileMissing(const QString& fileName)
+    : ECommandNotice(MissingText(fileName) + QStringLiteral("\nОн не открыт, открытая база данных не изменилась.")),
+      m_fileName(fileName) {}
+
+QString EDatabaseFileMissing::MissingText(const QString& fileName) {
+  return QStringLiteral("Файл базы данных \"%1\" не найден: он удалён, перемещён или находится на диске, "
+                        "который сейчас недоступен.")
+      .arg(fileName);
+}
+
 void TDocument::LoadDatabaseArchive(const QString& fileName) {
-  // A path without a file becomes the database the next save creates.
-  if (!QFileInfo::exists(fileName)) {
-    DatabaseFile = fileName;
-    m_databaseOnDisk = {fileName, {}};
-    return;
-  }
+  // A path without a file never becomes the current database: the next
+  // save would write the tables shown into a file the user did not choose.
+  if (!QFileInfo::exists(fileName)) throw EDatabaseFileMissing(fileName);
   const TFileState onDisk = FileStateOf(fileName);  // before anything is read
   TLoadedDatabase loaded;
   ReadDatabaseTables(fileName, loaded.Tables, CachedElementLookup(loaded.Tables.Elements));
@@ -222,7 +229,7 @@ QString TDocument::AskDatabaseFile(IPrompter& prompter, const QString& replacedB
   const QString last = RecentFiles.value(0);
   const QString folder = last.isEmpty() ? QString() : QFileInfo(last).absolutePath();
   for (;;) {
-    const QString file = AskSaveDatabaseFileName(folder);
+    const QString file = AskSaveDatabaseFileName(folder, QString());
     if (file.isEmpty() || replacedBy.isEmpty() || !SameFile(file, replacedBy)) return file;
     prompter.Error(kNextFileText.arg(file));
   }
@@ -282,6 +289,9 @@ void TDocument::NewDatabaseCommand(IPrompter& prompter, const QString& fileName)
 }
 
 void TDocument::OpenDatabaseCommand(IPrompter& prompter, const QString& fileName) {
-  if (fileName.isEmpty() || !SaveDatabaseBeforeSwitch(prompter, fileName)) return;
+  if (fileName.isEmpty()) return;
+  // Told before the current database is saved for a switch that cannot be.
+  if (!QFileInfo::exists(fileName)) throw EDatabaseFileMissing(fileName);
+  if (!SaveDatabaseBeforeSwitch(prompter, fileName)) return;
   LoadDatabaseArchive(fileName);
 }

@@ -126,18 +126,43 @@ void TDocument::LoadSettings(bool openDatabase) {
   if (openDatabase) {
     // No database named: the default one beside the settings file. That
     // one is made from the template when it does not exist (the first
-    // start, or after the user moved it away); any other missing file
-    // becomes the database the next save creates.
+    // start, or after the user moved it away). Any other database that is
+    // not there is reported and the default one opens in its place: its
+    // path is never written to unless the user chooses it again.
     const QString defaultDatabase = defaultDatabaseFile();
     QString database = ini.ReadString(kDatabase, QStringLiteral("mru0"), QString());
     if (database.isEmpty()) database = defaultDatabase;
+    auto isDefault = [&defaultDatabase](const QString& file) {
+      return !defaultDatabase.isEmpty() &&
+             QDir::cleanPath(QFileInfo(file).absoluteFilePath()) == QDir::cleanPath(defaultDatabase);
+    };
+    auto open = [this, &isDefault](const QString& file) {
+      if (file.isEmpty()) return;
+      if (!QFileInfo::exists(file) && isDefault(file)) CreateEmptyDatabaseArchive(file);
+      LoadDatabaseArchive(file);
+    };
+    QString missing;
     try {
-      if (!database.isEmpty() && !QFileInfo::exists(database) && !defaultDatabase.isEmpty() &&
-          QDir::cleanPath(QFileInfo(database).absoluteFilePath()) == QDir::cleanPath(defaultDatabase))
-        CreateEmptyDatabaseArchive(database);
-      if (!database.isEmpty()) LoadDatabaseArchive(database);
+      open(database);
+    } catch (const EDatabaseFileMissing& e) {
+      if (isDefault(e.FileName())) openError = std::current_exception();
+      else missing = e.FileName();
     } catch (...) {
       openError = std::current_exception();
+    }
+    if (!missing.isEmpty()) {
+      QString text = EDatabaseFileMissing::MissingText(missing);
+      try {
+        if (!defaultDatabase.isEmpty()) {
+          open(defaultDatabase);
+          text += QStringLiteral("\nВместо него открыта база данных по умолчанию \"%1\".").arg(defaultDatabase);
+        }
+        openError = std::make_exception_ptr(ECommandNotice(text));
+      } catch (...) {
+        // The default database could not be opened either: both are told.
+        openError = std::make_exception_ptr(
+            ECommandError(text + QStringLiteral("\n\n") + ExceptionText(std::current_exception())));
+      }
     }
   }
 

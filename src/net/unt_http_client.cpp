@@ -76,7 +76,8 @@ THttpResult Failure(THttpOutcome outcome, const QString& text, QByteArray body =
 // A request that ended with an exception of its own (out of memory, no
 // thread to run on).
 THttpResult ExceptionFailure(const std::exception& e) {
-  return Failure(THttpOutcome::Transport, HttpTransportFailureText(-1, false, false, QString::fromLocal8Bit(e.what())));
+  return Failure(THttpOutcome::Transport,
+                 HttpTransportFailureText(-1, false, false, false, QString::fromLocal8Bit(e.what())));
 }
 
 // The proxy options; an error text when the settings cannot be used.
@@ -119,7 +120,8 @@ QString HttpTooLargeText(qint64 maxBodyBytes) {
   return QStringLiteral("Ответ сервера больше допустимых ") + cap;
 }
 
-QString HttpTransportFailureText(int curlCode, bool viaProxy, bool connected, const QString& curlText) {
+QString HttpTransportFailureText(int curlCode, bool viaProxy, bool connected, bool httpAnswered,
+                                 const QString& curlText) {
   QString text;
   switch (curlCode) {
     // Through an HTTP proxy the proxy looks the host up and answers with a
@@ -143,9 +145,9 @@ QString HttpTransportFailureText(int curlCode, bool viaProxy, bool connected, co
       break;
     case CURLE_TOO_MANY_REDIRECTS: text = kHttpTooManyRedirectsText; break;
     case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-      text = kHttpUnsupportedAddressText;
+      text = connected && !httpAnswered ? kHttpNotHttpAnswerText : kHttpUnsupportedAddressText;
       break;
+    case CURLE_URL_MALFORMAT: text = kHttpUnsupportedAddressText; break;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
@@ -231,7 +233,8 @@ THttpResult PerformHttpGet(const THttpRequest& request, const std::atomic<bool>*
   const QString curlText =
       errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
   const QString text =
-      HttpTransportFailureText(int(code), request.Proxy.Kind != TProxyKind::None, connected, curlText);
+      HttpTransportFailureText(int(code), request.Proxy.Kind != TProxyKind::None, connected,
+                               !sink.StatusLine.isEmpty(), curlText);
   return Failure(code == CURLE_OPERATION_TIMEDOUT ? THttpOutcome::TimedOut : THttpOutcome::Transport, text,
                  sink.Body);
 }

@@ -82,6 +82,7 @@ inline const QString kHttpUnsupportedAddressText =
     QStringLiteral("Адрес не поддерживается: допустимы только http и https");
 inline const QString kHttpConnectionLostText = QStringLiteral("Соединение с сервером прервано");
 inline const QString kHttpBadAnswerText = QStringLiteral("Ответ сервера не удалось прочитать");
+inline const QString kHttpNotHttpAnswerText = QStringLiteral("Ответ сервера не является ответом HTTP");
 inline const QString kHttpNetworkErrorText = QStringLiteral("Ошибка сети");
 inline const QString kHttpCancelledText = QStringLiteral("Запрос отменён");
 inline const QString kHttpBusyText = QStringLiteral("Предыдущий запрос ещё не завершён");
@@ -97,8 +98,11 @@ QString HttpTooLargeText(qint64 maxBodyBytes);
 // one. `viaProxy`: the request went to a proxy, so a refused or unresolved
 // connection is the proxy's. `connected`: the connection (and its proxy and
 // TLS handshakes) had been made, so a time-out is the answer's, not the
-// connect's.
-QString HttpTransportFailureText(int curlCode, bool viaProxy, bool connected, const QString& curlText);
+// connect's. `httpAnswered`: a status line of HTTP arrived; a connected
+// request refused for its protocol without one got an answer that is no
+// HTTP (libcurl takes it for HTTP/0.9), not a redirect to another scheme.
+QString HttpTransportFailureText(int curlCode, bool viaProxy, bool connected, bool httpAnswered,
+                                 const QString& curlText);
 
 // "Failed : <status code> <reason phrase or failure text>".
 QString FormatHttpFailure(const THttpResult& result);

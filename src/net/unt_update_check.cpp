@@ -27,6 +27,7 @@ TUpdateVerdict ReadUpdateVerdict(const QString& text) {
 }
 
 QString UpdateStatusText(const THttpResult& result) {
+  if (result.Outcome == THttpOutcome::Cancelled) return kUpdateCheckInterruptedText;
   if (!result.Ok()) return FormatHttpFailure(result);
   switch (ReadUpdateVerdict(ReadStreamAsString(result.Body))) {
     case TUpdateVerdict::Newer: return kUpdateNewVersionText;

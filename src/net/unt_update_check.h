@@ -18,6 +18,8 @@ inline constexpr int kUpdateComparedBuild = 14;
 inline const QString kUpdateCheckingText = QStringLiteral("Идёт проверка обновлений ...");
 inline const QString kUpdateNewVersionText = QStringLiteral("Доступна новая версия программы");
 inline const QString kUpdateLatestVersionText = QStringLiteral("Вы используете последнюю версию программы");
+// A check that its owner ended (THttpClient::Cancel) before the answer came.
+inline const QString kUpdateCheckInterruptedText = QStringLiteral("Проверка обновлений прервана");
 
 // The update file at UpdateFileUrl(): no proxy, HTTP/1.0, the user agent and
 // accept header of the check, up to 5 redirects, 30 s to connect and 30 s in
@@ -39,9 +41,11 @@ enum class TUpdateVerdict {
 // 0 when they are none; above kUpdateComparedBuild means Newer.
 TUpdateVerdict ReadUpdateVerdict(const QString& text);
 
-// The status line once the request has ended: the failure text for a failed
-// request ("Failed : 404 Not Found"); else the verdict's text, or
-// kUpdateCheckingText when the file holds no marker.
+// The status line once the request has ended: kUpdateCheckInterruptedText
+// for a cancelled request, the failure text for a failed one ("Failed : 404
+// Not Found"); else the verdict's text, or kUpdateCheckingText when the file
+// holds no marker. A request that had its answer when it was cancelled keeps
+// its verdict.
 QString UpdateStatusText(const THttpResult& result);
 
 // The whole check on `client`: kUpdateCheckingText to `status`, the request

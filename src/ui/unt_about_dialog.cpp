@@ -121,6 +121,13 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget* parent) : QDialog(parent) {
   connect(Button3, &QPushButton::clicked, this, &TfrmAboutDlg::Button3Click);
   connect(&m_updateClient, &THttpClient::BusyChanged, Button2, [this](bool busy) { Button2->setEnabled(!busy); });
   UpdateRequest = UpdateCheckRequest;
+  // The browser is started without waiting; a failure is told when it comes.
+  m_opener = new TDesktopOpener(this);
+  connect(m_opener, &TDesktopOpener::failed, this, [this](const QString& address) {
+    m_prompter->Error(QStringLiteral("Не удалось открыть тему на форуме: браузер недоступен.\n\n"
+                                     "Скопируйте адрес и откройте его в браузере:\n%1")
+                          .arg(address));
+  });
 
   resize(541, 472);
   // In the centre of the desktop rather than of the main window.
@@ -140,10 +147,7 @@ void TfrmAboutDlg::FormShow() { AboutLabel1->setText(kAboutVersionText); }
 void TfrmAboutDlg::hideEvent(QHideEvent* event) {
   // A closed box waits for nothing: the check ends and the box can open
   // again at once.
-  if (!event->spontaneous() && m_updateClient.IsBusy()) {
-    m_checkInterrupted = true;
-    m_updateClient.Cancel();
-  }
+  if (!event->spontaneous()) m_updateClient.Cancel();
   QDialog::hideEvent(event);
 }
 
@@ -151,19 +155,11 @@ void TfrmAboutDlg::Button1Click() { accept(); }
 
 void TfrmAboutDlg::Button2Click() {
   if (m_updateClient.IsBusy()) return;
-  m_checkInterrupted = false;
   // The box may be gone when the wait ends (the program closing).
   QPointer<TfrmAboutDlg> self(this);
   CheckForUpdates(m_updateClient, UpdateRequest(), [self](const QString& text) {
-    if (self) self->Panel1->SetFullText(self->m_checkInterrupted ? kUpdateCheckInterruptedText : text);
+    if (self) self->Panel1->SetFullText(text);
   });
 }
 
-void TfrmAboutDlg::Button3Click() {
-  const QString address = ForumTopicUrl();
-  if (!OpenUrl(address)) {
-    m_prompter->Error(QStringLiteral("Не удалось открыть тему на форуме: браузер недоступен.\n\n"
-                                     "Скопируйте адрес и откройте его в браузере:\n%1")
-                          .arg(address));
-  }
-}
+void TfrmAboutDlg::Button3Click() { m_opener->OpenAddress(ForumTopicUrl()); }

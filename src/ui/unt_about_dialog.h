@@ -12,11 +12,10 @@
 
 class QLabel;
 class QPushButton;
+class TDesktopOpener;
 
 // Shown in AboutLabel1 on every showing of the box.
 inline const QString kAboutVersionText = QStringLiteral("Nutrivex - 0.4 beta (Build 18)");
-// The status line of a check that the closing of the box ended.
-inline const QString kUpdateCheckInterruptedText = QStringLiteral("Проверка обновлений прервана");
 
 class TfrmAboutDlg : public QDialog {
   Q_OBJECT
@@ -44,10 +43,11 @@ class TfrmAboutDlg : public QDialog {
   void FormShow();
   void Button1Click();
   // The update check; the button stays disabled while it waits. Hiding
-  // the box ends the check.
+  // the box ends a check still waiting; one that had its answer keeps its
+  // verdict.
   void Button2Click();
-  // The forum topic in the web browser; when no browser takes it, a
-  // message with the address to copy.
+  // The forum topic in the web browser, without waiting for it; when no
+  // browser takes it, a message with the address to copy.
   void Button3Click();
 
  protected:
@@ -56,7 +56,7 @@ class TfrmAboutDlg : public QDialog {
 
  private:
   THttpClient m_updateClient;  // one check at a time
-  bool m_checkInterrupted = false;  // the box was closed while the check waited
+  TDesktopOpener* m_opener = nullptr;  // the forum topic
   TMessagePrompter m_messages{this};
   IPrompter* m_prompter = &m_messages;
 };

@@ -150,6 +150,16 @@ TNutrivex::TNutrivex(TDocument& document, QWidget* parent)
     b->setEnabled(false);
   btnCreateStuff->setEnabled(true);
 
+  // The database folder is opened without waiting; a failure is told when it comes.
+  m_opener = new TDesktopOpener(this);
+  connect(m_opener, &TDesktopOpener::failed, this, [this](const QString& folder) {
+    Guard([this, folder] {
+      m_prompter->Error(QStringLiteral("Не удалось открыть каталог с базой данных \"%1\": файловый менеджер "
+                                       "недоступен.")
+                            .arg(folder));
+    });
+  });
+
   AskPictureFileName = [this](const QString& proposed) {
     QFileDialog dlg(this, QString(), PicturesFolder(), QStringLiteral("JPEG (*.jpeg)"));
     dlg.setObjectName(QStringLiteral("SavePictureDialog1"));
@@ -802,11 +812,7 @@ void TNutrivex::dxBarButton3Click() {
 void TNutrivex::dxBarButton4Click() {
   Guard([this] {
     if (m_doc.DatabaseFile.isEmpty()) return;
-    const QFileInfo file(m_doc.DatabaseFile);
-    if (!ShowFileInFileManager(file.absoluteFilePath()))
-      m_prompter->Error(QStringLiteral("Не удалось открыть каталог с базой данных \"%1\": файловый менеджер "
-                                       "недоступен.")
-                            .arg(QDir::toNativeSeparators(file.absolutePath())));
+    m_opener->ShowFile(QFileInfo(m_doc.DatabaseFile).absoluteFilePath());
   });
 }
 

@@ -28,6 +28,7 @@ class TNextGrid;
 class TNumberSpinBox;
 class TSearchResultsGrid;
 class TNutritionChartView;
+class TDesktopOpener;
 
 class TNutrivex : public QMainWindow {
   Q_OBJECT
@@ -47,10 +48,11 @@ class TNutrivex : public QMainWindow {
   // unt_main_form_database.cpp.
   std::function<QString(const QString& folder)> AskNewDatabaseFileName;
   std::function<QString(const QString& folder)> AskOpenDatabaseFileName;
-  // Asks where to save a database that has no file (the document asks when
-  // it must save); empty when declined. Unset: the save dialog of
-  // unt_main_form_database.cpp.
-  std::function<QString(const QString& folder)> AskSaveDatabaseFileName;
+  // Asks where to save a database that has no file, or whose file could not
+  // be written (the document asks when it must save), proposing
+  // `proposedName` (empty: the dialog's own); empty when declined. Unset:
+  // the save dialog of unt_main_form_database.cpp.
+  std::function<QString(const QString& folder, const QString& proposedName)> AskSaveDatabaseFileName;
   // Asks for the file of "Импортировать из файла ...", starting in `folder`;
   // empty when cancelled. Unset: the dialog OpenDialog1.
   std::function<QString(const QString& folder)> AskImportFileName;
@@ -262,6 +264,7 @@ class TNutrivex : public QMainWindow {
   QSplitter* m_componentsSplit = nullptr;   // results and elements | components | comparison
   QList<QSplitter*> m_userSplitters;        // the splitters the user has dragged
   IPrompter* m_prompter;
+  TDesktopOpener* m_opener = nullptr;  // "Открыть каталог с базой данных"
   bool m_shown = false;
   // The results grid of the search and its running state (unt_main_form_search.cpp).
   TSearchResultsGrid* MakeSearchResultsGrid();

@@ -88,6 +88,8 @@ void TNutrivex::btn1Click() {
     nxtgrdComponents->setFocus();
     m_doc.nxtgrdComponents.SetSelectedRow(row);
     m_doc.nxtgrdComponents.ScrollToRow(row);
+    // The row found is selected as a click selects it.
+    nxtgrdComponentsSelectCell(ComponentsCol::Name, row);
   });
 }
 

@@ -42,9 +42,10 @@ std::unique_ptr<QFileDialog> MakeNewDatabaseDialog(QWidget* parent, const QStrin
                           QStringLiteral("NewDataBase.zip"));
 }
 
-std::unique_ptr<QFileDialog> MakeSaveDatabaseDialog(QWidget* parent, const QString& folder) {
+std::unique_ptr<QFileDialog> MakeSaveDatabaseDialog(QWidget* parent, const QString& folder,
+                                                    const QString& proposedName) {
   return MakeSaveAsDialog(parent, QStringLiteral("SaveDatabaseDialog"), QStringLiteral("Сохранить базу данных"),
-                          folder, QStringLiteral("database.zip"));
+                          folder, proposedName.isEmpty() ? QStringLiteral("database.zip") : proposedName);
 }
 
 std::unique_ptr<QFileDialog> MakeOpenDatabaseDialog(QWidget* parent, const QString& folder) {
@@ -74,9 +75,9 @@ QString DatabaseFolder(const QString& databaseFile) {
 }
 
 void TNutrivex::ConnectDatabaseDialogs() {
-  m_doc.AskSaveDatabaseFileName = [this](const QString& folder) {
-    return AskSaveDatabaseFileName ? AskSaveDatabaseFileName(folder)
-                                   : RunFileDialog(*MakeSaveDatabaseDialog(this, folder));
+  m_doc.AskSaveDatabaseFileName = [this](const QString& folder, const QString& proposedName) {
+    return AskSaveDatabaseFileName ? AskSaveDatabaseFileName(folder, proposedName)
+                                   : RunFileDialog(*MakeSaveDatabaseDialog(this, folder, proposedName));
   };
 }
 

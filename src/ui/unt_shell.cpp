@@ -2,10 +2,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QEventLoop>
+#include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -13,7 +16,7 @@ constexpr int kShowItemsTimeoutMs = 2000;
 
 // QDesktopServices::openUrl starts "xdg-open" detached and reports success
 // as soon as it has started, so that a failing opener went unnoticed.
-bool DefaultOpenUrl(const QUrl& url) { return RunDesktopOpener(url); }
+void DefaultOpenUrl(const QUrl& url, TOpenerDone done) { StartDesktopOpener(url, std::move(done)); }
 
 TShowItemsCall& ShowItemsCall() {
   static TShowItemsCall call = FileManagerShowItemsDBus;
@@ -27,38 +30,56 @@ TOpenUrlCall& OpenUrlCall() {
 
 }  // namespace
 
-bool RunDesktopOpener(const QUrl& url, int waitMs) {
-  // Unowned: an opener that outlives the wait (a browser started in the
+QString DesktopOpenerArgument(const QUrl& url) {
+  QString argument;
+  if (url.isLocalFile()) {
+    const QString path = url.toLocalFile();
+    if (QDir::isAbsolutePath(path)) argument = path;
+  } else if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+             !url.host().isEmpty()) {
+    argument = url.toString(QUrl::FullyEncoded);
+  }
+  // Nothing that the opener could read as an option.
+  return argument.startsWith(QLatin1Char('-')) ? QString() : argument;
+}
+
+void StartDesktopOpener(const QUrl& url, TOpenerDone done, int waitMs) {
+  const QString argument = DesktopOpenerArgument(url);
+  if (argument.isEmpty()) {
+    if (done) done(false);
+    return;
+  }
+  // Unowned: an opener that outlives its caller (a browser started in the
   // foreground) finishes on its own and the object goes with it.
   auto* opener = new QProcess;
   opener->setProgram(QStringLiteral("xdg-open"));
-  opener->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+  opener->setArguments({argument});
   opener->setStandardInputFile(QProcess::nullDevice());
   opener->setStandardOutputFile(QProcess::nullDevice());
   opener->setStandardErrorFile(QProcess::nullDevice());
-  QEventLoop loop;
-  QTimer wait;
-  wait.setSingleShot(true);
-  QObject::connect(&wait, &QTimer::timeout, &loop, &QEventLoop::quit);
-  QObject::connect(opener, &QProcess::finished, &loop, &QEventLoop::quit);
-  QObject::connect(opener, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) loop.quit();
+  // The first outcome is told, once.
+  auto report = std::make_shared<TOpenerDone>(std::move(done));
+  auto tell = [report](bool ok) {
+    if (!*report) return;
+    const TOpenerDone once = std::move(*report);
+    *report = nullptr;
+    once(ok);
+  };
+  auto* wait = new QTimer(opener);
+  wait->setSingleShot(true);
+  // Still at work after the wait: it has taken the request.
+  QObject::connect(wait, &QTimer::timeout, opener, [tell] { tell(true); });
+  QObject::connect(opener, &QProcess::finished, opener, [opener, tell](int code, QProcess::ExitStatus status) {
+    tell(status == QProcess::NormalExit && code == 0);
+    opener->deleteLater();
   });
+  QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, tell](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;  // a crash ends with finished()
+    tell(false);
+    opener->deleteLater();
+  });
+  wait->start(qMax(0, waitMs));
   opener->start(QIODevice::NotOpen);
-  if (opener->state() != QProcess::NotRunning) {
-    wait.start(waitMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  }
-  if (opener->state() != QProcess::NotRunning) {
-    // Still at work after the wait: it has taken the request.
-    opener->disconnect(&loop);
-    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
-    return true;
-  }
-  const bool ok = opener->error() != QProcess::FailedToStart && opener->exitStatus() == QProcess::NormalExit &&
-                  opener->exitCode() == 0;
-  delete opener;
-  return ok;
 }
 
 bool FileManagerShowItemsDBus(const QStringList& uris, const QString& startupId) {
@@ -84,12 +105,26 @@ TOpenUrlCall SetOpenUrlCall(TOpenUrlCall call) {
   return previous;
 }
 
-bool ShowFileInFileManager(const QString& filePath) {
-  if (filePath.isEmpty()) return true;
+void TDesktopOpener::ShowFile(const QString& filePath) {
+  if (filePath.isEmpty()) return;
   const QFileInfo info(filePath);
+  const QString folder = QDir::toNativeSeparators(info.absolutePath());
   const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
-  if (ShowItemsCall()({uri}, QString())) return true;
-  return OpenUrlCall()(QUrl::fromLocalFile(info.absolutePath()));
+  if (ShowItemsCall()({uri}, QString())) {
+    emit opened(folder);
+    return;
+  }
+  Open(QUrl::fromLocalFile(info.absolutePath()), folder);
 }
 
-bool OpenUrl(const QString& address) { return OpenUrlCall()(QUrl(address, QUrl::StrictMode)); }
+void TDesktopOpener::OpenAddress(const QString& address) { Open(QUrl(address, QUrl::StrictMode), address); }
+
+void TDesktopOpener::Open(const QUrl& url, const QString& what) {
+  // The outcome may come after this object has gone.
+  QPointer<TDesktopOpener> self(this);
+  OpenUrlCall()(url, [self, what](bool ok) {
+    if (!self) return;
+    if (ok) emit self->opened(what);
+    else emit self->failed(what);
+  });
+}

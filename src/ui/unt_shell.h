@@ -1,7 +1,8 @@
 #pragma once
 // Showing a file in the desktop's file manager, and an address in the
-// user's web browser.
+// user's web browser, without waiting for either.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -11,35 +12,65 @@
 // Asks the file manager to show the items (file:// URLs) with the given
 // start-up id; true when the request was accepted.
 using TShowItemsCall = std::function<bool(const QStringList& uris, const QString& startupId)>;
-// Opens a URL with the desktop's handler; true on success.
-using TOpenUrlCall = std::function<bool(const QUrl& url)>;
+// Told once how the desktop's opener did: true when it took the request.
+using TOpenerDone = std::function<void(bool ok)>;
+// Hands a URL to the desktop's handler and returns without waiting; `done`
+// follows when the outcome is known.
+using TOpenUrlCall = std::function<void(const QUrl& url, TOpenerDone done)>;
 
-// How long the desktop's opener may take to fail before it counts as done.
+// How long the desktop's opener may take to fail; one still at work after
+// it has taken the request (a browser started in the foreground).
 inline constexpr int kOpenerWaitMs = 3000;
 
-// Shows `filePath` selected in its folder through the freedesktop file
-// manager interface (org.freedesktop.FileManager1.ShowItems on the session
-// bus); where that is not available or fails, opens the folder itself.
-// Returns false when neither worked (the caller tells the user); an empty
-// path does nothing and returns true. No command line is built.
-bool ShowFileInFileManager(const QString& filePath);
+// The one argument the opener gets for `url`: the path of a local file
+// given by an absolute path, or an http or https address with a host, fully
+// encoded. Empty for anything else (a relative path, another scheme, a text
+// that could pass for an option): such a URL is never handed on.
+QString DesktopOpenerArgument(const QUrl& url);
 
-// Opens a web address with the desktop's handler (the default browser).
-// False when that failed (the caller tells the user).
-bool OpenUrl(const QString& address);
+// The default way to open a URL: starts the desktop's opener "xdg-open"
+// with DesktopOpenerArgument(url) as its one argument (no shell) and
+// returns at once. `done(false)` when the argument is refused (then nothing
+// runs, and `done` is called before the return), when the opener is missing
+// or cannot start, crashes, or ends with a status other than 0 within
+// `waitMs`; `done(true)` when it ends with 0, or is still at work after
+// `waitMs` (it is then left to finish on its own). What it writes is not
+// shown.
+void StartDesktopOpener(const QUrl& url, TOpenerDone done, int waitMs = kOpenerWaitMs);
 
-// The default way to open a URL: runs the desktop's opener "xdg-open" with
-// the URL as its one argument (no shell) and waits, in a local event loop,
-// up to `waitMs` for it to end. False when it is missing or cannot start,
-// crashes, or ends with a status other than 0 within the wait; an opener
-// still running after the wait counts as success and is left to finish.
-// What it writes is not shown.
-bool RunDesktopOpener(const QUrl& url, int waitMs = kOpenerWaitMs);
-
-// The D-Bus request ShowFileInFileManager makes, with a short timeout.
+// The D-Bus request the file manager gets, with a short timeout.
 bool FileManagerShowItemsDBus(const QStringList& uris, const QString& startupId);
 
 // Replace the two outside calls (for tests); an empty function restores the
 // default. Each returns the call it replaced.
 TShowItemsCall SetShowItemsCall(TShowItemsCall call);
 TOpenUrlCall SetOpenUrlCall(TOpenUrlCall call);
+
+// Opens things for a window, reporting the outcome through its signals;
+// nothing it does waits for the opener.
+class TDesktopOpener : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TDesktopOpener(QObject* parent = nullptr) : QObject(parent) {}
+
+  // Shows `filePath` selected in its folder through the freedesktop file
+  // manager interface (org.freedesktop.FileManager1.ShowItems on the session
+  // bus); where that is not available or fails, opens the folder itself
+  // with the opener. An empty path does nothing. No command line is built.
+  void ShowFile(const QString& filePath);
+  // Opens a web address (http or https) with the desktop's handler, the
+  // default browser.
+  void OpenAddress(const QString& address);
+
+ signals:
+  // `what` was shown or handed over: the folder (native separators) or the
+  // address.
+  void opened(const QString& what);
+  // `what` could not be shown or opened; the caller tells the user, who may
+  // copy it from the message.
+  void failed(const QString& what);
+
+ private:
+  void Open(const QUrl& url, const QString& what);
+};

@@ -304,9 +304,11 @@ void TfrmStuffDlg::SetButtonsState2() {
 
 void TfrmStuffDlg::btn1Click() {
   Guard([this] {
-    if (Logic.FindNext(EditSearchComponents1->text()) < 0) return;
+    const int row = Logic.FindNext(EditSearchComponents1->text());
+    if (row < 0) return;
     nxtgrdComponents2->setFocus();
-    SetButtonsState2();
+    // The row found is selected as a click selects it.
+    nxtgrdComponents2SelectCell(ComponentsCol::Name, row);
   });
 }
 

@@ -336,7 +336,7 @@ TEST_F(DatabaseArchive, TemplateWriteFailingHalfwayKeepsTheOldFile) {
 struct LoadCase {
   const char* what;
   std::function<QString(DatabaseArchive&)> make;  // the file to open
-  enum { Missing, Notice, Error, Loaded } outcome;
+  enum { Notice, Error, Loaded } outcome;
   const char* messagePart;  // in the notice or error text
 };
 
@@ -364,7 +364,7 @@ QByteArray ManyComponents() {
 TEST_F(DatabaseArchive, WhatEachLoadFailureLeaves) {
   using F = DatabaseArchive;
   const LoadCase cases[] = {
-      {"missing file", [](F& t) { return t.Path("missing.zip"); }, LoadCase::Missing, ""},
+      {"missing file", [](F& t) { return t.Path("missing.zip"); }, LoadCase::Notice, "не найден"},
       {"non-ZIP file",
        [](F& t) {
          WriteBytes(t.Path("text.zip"), "this is not an archive");
@@ -449,19 +449,11 @@ TEST_F(DatabaseArchive, WhatEachLoadFailureLeaves) {
       message = e.text();
     }
     EXPECT_TRUE(message.contains(Q(c.messagePart))) << message.toStdString();
+    if (c.outcome != LoadCase::Loaded) {
+      EXPECT_TRUE(message.contains(file)) << message.toStdString();
+    }
 
     switch (c.outcome) {
-      case LoadCase::Missing: {
-        // The path becomes the database the next save creates; nothing else changes.
-        EXPECT_EQ(d.DatabaseFile, file);
-        EXPECT_EQ(Dump(d), before);
-        EXPECT_EQ(d.RecentFiles, QStringList{QDir::cleanPath(current)});
-        EXPECT_FALSE(QFileInfo::exists(file));
-        TScriptedPrompter prompter;
-        d.SaveOnClose(prompter);
-        EXPECT_TRUE(QFileInfo::exists(file));
-        break;
-      }
       case LoadCase::Notice:
       case LoadCase::Error:
         EXPECT_EQ(d.DatabaseFile, current);
@@ -580,7 +572,7 @@ TEST_F(DatabaseArchive, AReadOnlyDatabaseIsNotSavedOverOnClosing) {
   const QByteArray old = ReadBytes(file);
   // The mode, for every user: root may write any file, and the program does not.
   ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-  d.AskSaveDatabaseFileName = [&](const QString&) { return other; };
+  d.AskSaveDatabaseFileName = [&](const QString&, const QString&) { return other; };
   TScriptedPrompter prompter;
   prompter.saveFailedAnswers = {TSaveFailedChoice::Retry, TSaveFailedChoice::SaveElsewhere};
 
@@ -633,7 +625,7 @@ TEST_F(DatabaseArchive, AnotherWindowsSaveIsNeverOverwrittenSilently) {
     EXPECT_TRUE(theirPrompter.fileChangedQuestions.isEmpty());
 
     std::deque<QString> files = c.files;
-    mine.AskSaveDatabaseFileName = [&](const QString&) {
+    mine.AskSaveDatabaseFileName = [&](const QString&, const QString&) {
       const QString f = files.empty() ? QString() : files.front();
       if (!files.empty()) files.pop_front();
       return f.isEmpty() ? f : Path(f.toUtf8().constData());
@@ -715,7 +707,7 @@ struct Unfiled {
     d.RecentFiles = QStringList{dir + Q("/damaged.zip")};
     FillDatabase(d);
     d.StoreOverdoseLimits();  // as every save does first, so that Dump shows what a save writes
-    d.AskSaveDatabaseFileName = [this](const QString& folder) {
+    d.AskSaveDatabaseFileName = [this](const QString& folder, const QString&) {
       folders << folder;
       if (answers.empty()) return QString();
       const QString a = answers.front();
@@ -745,7 +737,7 @@ TEST_F(DatabaseArchive, CloseWithoutADatabaseFileAsksWhereToSave) {
     TDocument empty;
     empty.SettingsFileName = Path("settings.ini");
     int asked = 0;
-    empty.AskSaveDatabaseFileName = [&](const QString&) {
+    empty.AskSaveDatabaseFileName = [&](const QString&, const QString&) {
       ++asked;
       return QString();
     };
@@ -876,14 +868,16 @@ TEST_F(DatabaseArchive, SwitchingWithoutADatabaseFileAsksFirst) {
   }
 }
 
-TEST_F(DatabaseArchive, AFirstStartWritesNoEmptyDatabase) {
+// The current database's file went while the program ran, and the tables
+// are empty: there is nothing of the user's to write.
+TEST_F(DatabaseArchive, EmptyTablesOfADatabaseWhoseFileWentAreNotWritten) {
   const QString other = SavedDatabase("other.zip", "Б");
-  const QString first = Path("database.zip");  // the default database, not there yet
+  const QString first = Path("database.zip");  // not there
   TScriptedPrompter prompter;
   {
     TDocument d;
     d.SettingsFileName = Path("settings.ini");
-    d.LoadDatabaseArchive(first);
+    d.DatabaseFile = first;
     d.OpenDatabaseCommand(prompter, other);
     EXPECT_EQ(d.DatabaseFile, other);
     EXPECT_FALSE(QFileInfo::exists(first));
@@ -891,14 +885,14 @@ TEST_F(DatabaseArchive, AFirstStartWritesNoEmptyDatabase) {
   {
     TDocument d;
     d.SettingsFileName = Path("settings.ini");
-    d.LoadDatabaseArchive(first);
+    d.DatabaseFile = first;
     d.SaveOnClose(prompter);
     EXPECT_FALSE(QFileInfo::exists(first));
   }
   {
-    // Work done on a first start is saved where the database belongs.
+    // Work done meanwhile is saved where the database belongs.
     TDocument d;
-    d.LoadDatabaseArchive(first);
+    d.DatabaseFile = first;
     AddElementRow(d.nxtgrdElements, Q("N"), Q("N"));
     d.OpenDatabaseCommand(prompter, other);
     EXPECT_TRUE(QFileInfo::exists(first));
@@ -921,7 +915,7 @@ TEST_F(DatabaseArchive, RecentFilesKeepTheFiveNewest) {
   EXPECT_EQ(d.RecentFiles, (QStringList{paths[5], paths[4], paths[3], paths[2], paths[1]}));
   d.LoadDatabaseArchive(paths[2]);
   EXPECT_EQ(d.RecentFiles, (QStringList{paths[2], paths[5], paths[4], paths[3], paths[1]}));
-  d.LoadDatabaseArchive(Path("missing.zip"));  // not opened: not listed
+  EXPECT_THROW(d.LoadDatabaseArchive(Path("missing.zip")), EDatabaseFileMissing);  // not opened: not listed
   EXPECT_EQ(d.RecentFiles.first(), paths[2]);
 }
 
@@ -942,6 +936,43 @@ TEST_F(DatabaseArchive, OpenSavesTheCurrentDatabaseFirst) {
 
   d.OpenDatabaseCommand(prompter, QString());  // cancelled dialog
   EXPECT_EQ(d.DatabaseFile, b);
+}
+
+// A file that is not there (a recent entry whose file went, a name typed
+// into the open dialog) is told before anything happens: the open database
+// stays shown and current with its unsaved work, nothing is written, and
+// the work goes on being saved where it belongs.
+TEST_F(DatabaseArchive, OpeningAFileThatIsNotThereChangesNothing) {
+  const QString a = SavedDatabase("a.zip", "А");
+  const QString gone = Path("ушла/b.zip");
+  TDocument d;
+  d.SettingsFileName = Path("settings.ini");
+  d.LoadDatabaseArchive(a);
+  d.AddRecentFile(gone);
+  d.AddRecentFile(a);
+  d.nxtgrdComponents.DeleteRow(0);  // unsaved work
+  const std::string edited = Dump(d);
+  const QByteArray saved = ReadBytes(a);
+  TScriptedPrompter prompter;
+
+  QString told;
+  try {
+    d.OpenDatabaseCommand(prompter, gone);
+  } catch (const EDatabaseFileMissing& e) {
+    told = e.text();
+  }
+  EXPECT_TRUE(told.contains(Q("\"") + gone + Q("\" не найден"))) << told.toStdString();
+  EXPECT_EQ(d.DatabaseFile, a);
+  EXPECT_EQ(Dump(d), edited);
+  EXPECT_EQ(d.RecentFiles, (QStringList{a, gone}));
+  EXPECT_EQ(ReadBytes(a), saved) << "not saved for a switch that cannot be";
+  EXPECT_TRUE(prompter.confirmations.isEmpty());
+
+  d.SaveOnClose(prompter);
+  EXPECT_FALSE(QFileInfo::exists(gone));
+  TDocument check;
+  check.LoadDatabaseArchive(a);
+  EXPECT_EQ(Dump(check), edited);
 }
 
 TEST_F(DatabaseArchive, OpenStopsWhenTheCurrentDatabaseCannotBeSaved) {

@@ -137,31 +137,37 @@ TEST(Document, FailedDatabaseSaveAnswers) {
     QStringList databaseCalls;
     QString databaseFile;  // afterwards
   } cases[] = {
-      {"back to the program", {C::BackToProgram}, {}, false, {Q("database:/nv-gone-folder/database.zip")}, Q("/nv-gone-folder/database.zip")},
-      {"close without saving", {C::CloseWithoutSaving}, {}, true, {Q("database:/nv-gone-folder/database.zip")},
-       Q("/nv-gone-folder/database.zip")},
+      {"back to the program",
+       {C::BackToProgram},
+       {},
+       false,
+       {Q("database:/nv-gone-folder/урожай.zip")},
+       Q("/nv-gone-folder/урожай.zip")},
+      {"close without saving", {C::CloseWithoutSaving}, {}, true, {Q("database:/nv-gone-folder/урожай.zip")},
+       Q("/nv-gone-folder/урожай.zip")},
       {"another file",
        {C::SaveElsewhere},
        {Q("/tmp/other.zip")},
        true,
-       {Q("database:/nv-gone-folder/database.zip"), Q("database:/tmp/other.zip")},
+       {Q("database:/nv-gone-folder/урожай.zip"), Q("database:/tmp/other.zip")},
        Q("/tmp/other.zip")},
       {"dialog cancelled, then back",
        {C::SaveElsewhere, C::BackToProgram},
        {QString()},
        false,
-       {Q("database:/nv-gone-folder/database.zip")},
-       Q("/nv-gone-folder/database.zip")},
+       {Q("database:/nv-gone-folder/урожай.zip")},
+       Q("/nv-gone-folder/урожай.zip")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FailingDocument d;
-    d.DatabaseFile = Q("/nv-gone-folder/database.zip");
+    d.DatabaseFile = Q("/nv-gone-folder/урожай.zip");
     d.databaseFailures = 1;
     QStringList offered = c.offered;
-    QStringList askedIn;
-    d.AskSaveDatabaseFileName = [&](const QString& folder) {
+    QStringList askedIn, proposed;
+    d.AskSaveDatabaseFileName = [&](const QString& folder, const QString& name) {
       askedIn << folder;
+      proposed << name;
       return offered.isEmpty() ? QString() : offered.takeFirst();
     };
     TScriptedPrompter p;
@@ -171,9 +177,11 @@ TEST(Document, FailedDatabaseSaveAnswers) {
     EXPECT_EQ(databaseCalls, c.databaseCalls);
     EXPECT_EQ(d.DatabaseFile, c.databaseFile);
     EXPECT_EQ(p.saveFailures.size(), qsizetype(c.answers.size()));
-    // The folder of the database is gone: the dialog starts in the nearest one that exists.
+    // The folder of the database is gone: the dialog starts in the nearest one
+    // that exists and proposes the name of the file that failed.
     for (const QString& folder : askedIn) EXPECT_EQ(folder, Q("/"));
-    if (c.databaseFile != Q("/nv-gone-folder/database.zip")) {
+    for (const QString& name : proposed) EXPECT_EQ(name, Q("урожай.zip"));
+    if (c.databaseFile != Q("/nv-gone-folder/урожай.zip")) {
       EXPECT_EQ(d.RecentFiles.value(0), c.databaseFile);
       EXPECT_EQ(d.calls.last(), Q("settings")) << "the next start opens the file saved to";
     }

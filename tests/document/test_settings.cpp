@@ -214,15 +214,34 @@ TEST(FirstStart, MakesTheDefaultDatabaseFromTheTemplateInThePerUserFolder) {
     EXPECT_EQ(ReadBytes(database), TemplateBytes());
     EXPECT_GT(doc.nxtgrdElements.RowCount(), 13);
   }
-  // Another database that is missing is not made: the next save creates it.
-  const QString elsewhere = home.filePath(Q("elsewhere.zip"));
-  WriteBytes(home.filePath(Q("data/Nv/settings.ini")), QStringLiteral("[database]\r\nmru0=%1\r\n").arg(elsewhere).toUtf8());
-  {
+  // Another database that is not there (moved, on a disk not mounted) is
+  // told of, and the default database opens in its place, made anew when it
+  // is gone too; the other stays in the recent files and is never written.
+  const QString elsewhere = home.filePath(Q("диск/elsewhere.zip"));
+  for (const bool defaultThere : {true, false}) {
+    SCOPED_TRACE(defaultThere ? "the default database is there" : "the default database is gone too");
+    if (!defaultThere) {
+      ASSERT_TRUE(QFile::remove(database));
+    }
+    WriteBytes(home.filePath(Q("data/Nv/settings.ini")),
+               QStringLiteral("[database]\r\nmru0=%1\r\nmru1=%2\r\n").arg(elsewhere, database).toUtf8());
     TDocument doc;
-    doc.Open();
-    EXPECT_EQ(doc.DatabaseFile, elsewhere);
+    QString told;
+    try {
+      doc.Open();
+    } catch (const ECommandNotice& e) {
+      told = e.text();
+    }
+    EXPECT_TRUE(told.contains(Q("\"") + elsewhere + Q("\" не найден"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(Q("открыта база данных по умолчанию \"") + database + Q("\""))) << told.toStdString();
+    EXPECT_EQ(doc.DatabaseFile, database);
+    EXPECT_GT(doc.nxtgrdElements.RowCount(), 13) << "the default database's elements";
+    EXPECT_EQ(doc.RecentFiles, (QStringList{database, elsewhere}));
+    AddElementRow(doc.nxtgrdElements, Q("Se"), Q("Se"), Q("Селен"));
+    TScriptedPrompter prompter;
+    EXPECT_TRUE(doc.SaveOnClose(prompter));
     EXPECT_FALSE(QFile::exists(elsewhere));
-    EXPECT_EQ(doc.nxtgrdElements.RowCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(elsewhere).path()));
   }
   EXPECT_EQ(QFile::exists(beside), besideExisted);
   if (besideExisted) {

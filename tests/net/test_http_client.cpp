@@ -326,6 +326,13 @@ INSTANTIATE_TEST_SUITE_P(
                         r.ConnectTimeoutMs = 300;
                       },
                       THttpOutcome::TimedOut, kHttpConnectTimeoutText, "timed out"},
+        // A service that is no web server answers in its own tongue.
+        TransportCase{"AnswerIsNotHttp",
+                      [](THttpRequest& r, std::unique_ptr<TLocalTcpService>& service) {
+                        service = std::make_unique<TQuietService>("SSH-2.0-OpenSSH_9.2p1\r\n\x01\x02garbage");
+                        r.Url = QStringLiteral("http://127.0.0.1:%1/page").arg(service->Port());
+                      },
+                      THttpOutcome::Transport, kHttpNotHttpAnswerText, "HTTP/0.9"},
         // HTTPS to a server that speaks plain HTTP.
         TransportCase{"TlsHandshakeFails",
                       [](THttpRequest& r, std::unique_ptr<TLocalTcpService>& service) {
@@ -341,6 +348,7 @@ TEST(HttpClient, FailureTextOfEachKindOfLibcurlError) {
     bool viaProxy;
     bool connected;
     QString text;
+    bool httpAnswered = false;
   };
   const Case cases[] = {
       {CURLE_COULDNT_RESOLVE_HOST, false, false, kHttpHostNotFoundText},
@@ -355,6 +363,9 @@ TEST(HttpClient, FailureTextOfEachKindOfLibcurlError) {
       {CURLE_PEER_FAILED_VERIFICATION, false, false, kHttpTlsFailureText},
       {CURLE_TOO_MANY_REDIRECTS, false, true, kHttpTooManyRedirectsText},
       {CURLE_UNSUPPORTED_PROTOCOL, false, false, kHttpUnsupportedAddressText},
+      {CURLE_UNSUPPORTED_PROTOCOL, false, true, kHttpUnsupportedAddressText, true},  // a redirect to ftp
+      {CURLE_UNSUPPORTED_PROTOCOL, false, true, kHttpNotHttpAnswerText},
+      {CURLE_UNSUPPORTED_PROTOCOL, true, true, kHttpNotHttpAnswerText},
       {CURLE_RECV_ERROR, false, true, kHttpConnectionLostText},
       {CURLE_GOT_NOTHING, false, true, kHttpConnectionLostText},
       {CURLE_WEIRD_SERVER_REPLY, false, true, kHttpBadAnswerText},
@@ -362,9 +373,11 @@ TEST(HttpClient, FailureTextOfEachKindOfLibcurlError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(HttpTransportFailureText(c.code, c.viaProxy, c.connected, QStringLiteral("libcurl says")),
-              c.text + QStringLiteral(" (libcurl says)"));
-    EXPECT_EQ(HttpTransportFailureText(c.code, c.viaProxy, c.connected, QStringLiteral(" ")), c.text);
+    EXPECT_EQ(
+        HttpTransportFailureText(c.code, c.viaProxy, c.connected, c.httpAnswered, QStringLiteral("libcurl says")),
+        c.text + QStringLiteral(" (libcurl says)"));
+    EXPECT_EQ(HttpTransportFailureText(c.code, c.viaProxy, c.connected, c.httpAnswered, QStringLiteral(" ")),
+              c.text);
   }
   EXPECT_EQ(HttpTooLargeText(qint64(32) << 20), QStringLiteral("Ответ сервера больше допустимых 32 МБ"));
   EXPECT_EQ(HttpTooLargeText(qint64(1) << 20), QStringLiteral("Ответ сервера больше допустимых 1 МБ"));

@@ -60,6 +60,10 @@ TEST(UpdateRule, StatusLineAfterTheRequest) {
   timedOut.Outcome = THttpOutcome::TimedOut;
   timedOut.Reason = QStringLiteral("Operation timed out");
 
+  THttpResult cancelled;
+  cancelled.Outcome = THttpOutcome::Cancelled;
+  cancelled.Reason = kHttpCancelledText;
+
   struct Case {
     const char* what;
     THttpResult result;
@@ -73,6 +77,7 @@ TEST(UpdateRule, StatusLineAfterTheRequest) {
       {"empty body", ok(""), kUpdateCheckingText},
       {"404", notFound, Q("Failed : 404 Not Found")},
       {"time-out", timedOut, Q("Failed : 0 Operation timed out")},
+      {"ended by its owner", cancelled, kUpdateCheckInterruptedText},
   };
   for (const Case& c : cases) EXPECT_EQ(UpdateStatusText(c.result), c.status) << c.what;
 }

@@ -25,3 +25,9 @@ inline void Choose(QComboBox* combo, int index) {
   if (combo->currentIndex() > index) QTest::keyClick(combo, Qt::Key_Home);
   for (int i = 0; i < combo->count() && combo->currentIndex() < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
 }
+
+// The user types `text` key by key, any letters (QTest::keyClicks knows
+// only the ASCII keys).
+inline void TypeText(QWidget* widget, const QString& text) {
+  for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}

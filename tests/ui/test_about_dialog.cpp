@@ -9,10 +9,13 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <optional>
 
 #include "net/unt_net_config.h"
@@ -214,6 +217,51 @@ TEST(AboutBox, ClosingTheBoxEndsItsCheckAndItOpensAgainAtOnce) {
   EXPECT_EQ(x.Check(), kUpdateNewVersionText);
 }
 
+// Answers the update file at once and notes when the client has closed the
+// connection: the check's transfer is then over, whatever the box has yet
+// to hear of it.
+class TAnsweringService : public TLocalTcpService {
+ public:
+  explicit TAnsweringService(const QByteArray& body) {
+    Start([this, body](QTcpSocket* socket) {
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { FClientClosed = true; });
+      ReadRequestHead(socket, [socket, body](const QByteArray&, const QByteArray&) {
+        socket->write("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+      });
+    });
+  }
+  ~TAnsweringService() override { Stop(); }
+  bool ClientClosed() const { return FClientClosed; }
+
+ private:
+  std::atomic<bool> FClientClosed{false};
+};
+
+// The box closed when its check had the answer but had not shown it yet:
+// the check keeps its verdict.
+TEST(AboutBox, ClosingTheBoxAfterTheAnswerKeepsTheVerdict) {
+  TAnsweringService service("nutrivex:15");
+  TNetConfigGuard restore;
+  NetConfig().UpdateHost = Q("127.0.0.1:") + QString::number(service.Port());
+  TfrmAboutDlg box;
+  box.show();
+  bool answered = false;
+  // In the check's wait: holds it until the transfer is over, then the user
+  // closes the box before the wait has ended.
+  QTimer::singleShot(0, &box, [&] {
+    for (int i = 0; i < 2000 && !service.ClientClosed(); ++i) QThread::msleep(5);
+    answered = service.ClientClosed();
+    QThread::msleep(200);  // the transfer hands its result over
+    QTest::mouseClick(box.Button1, Qt::LeftButton);
+  });
+  ASSERT_TRUE(box.Button2->isEnabled());
+  QTest::mouseClick(box.Button2, Qt::LeftButton);
+  ASSERT_TRUE(answered);
+  EXPECT_FALSE(box.isVisible());
+  EXPECT_EQ(box.Panel1->text(), kUpdateNewVersionText);
+  EXPECT_TRUE(box.Button2->isEnabled());
+}
+
 TEST(AboutBox, ShowingAgainSetsTheVersionAndKeepsTheLastStatus) {
   AboutBox x;
   x.server.Serve("/svn/wiki/i.txt", TLocalHttpServer::Page("nutrivex:15"));
@@ -228,9 +276,9 @@ TEST(AboutBox, ShowingAgainSetsTheVersionAndKeepsTheLastStatus) {
 
 TEST(AboutBox, ForumButtonOpensTheTopicInTheBrowser) {
   QList<QUrl> opened;
-  const TOpenUrlCall previous = SetOpenUrlCall([&opened](const QUrl& url) {
+  const TOpenUrlCall previous = SetOpenUrlCall([&opened](const QUrl& url, TOpenerDone done) {
     opened << url;
-    return true;
+    done(true);
   });
   {
     TfrmAboutDlg box;

@@ -4,18 +4,24 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
 // Mouse events go through the window, as the platform delivers them: a
 // release while a popup is open reaches the popup.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QTest>
 
 #include "support/mouse_click.h"
+#include "support/user_actions.h"
 #include "support/scripted_prompter.h"
 #include "support/start_without_database.h"
 #include "grid/table_columns.h"
@@ -231,6 +237,52 @@ TEST(ComponentsTab, SearchMarksAndFindsVisibleRows) {
   EXPECT_EQ(x.doc.nxtgrdComponents.SelectedRow(), 2);
   x.w.btn1Click();
   EXPECT_EQ(x.doc.nxtgrdComponents.SelectedRow(), 0);
+}
+
+// However a row gets selected, what follows is what a click on it brings:
+// edit and delete enabled and its elements listed beside the table.
+TEST(ComponentsTab, RowSelectedAnyWayShowsWhatAClickShows) {
+  const struct {
+    const char* how;
+    std::function<void(Window&)> select;  // selects "Кальций", row 1
+  } cases[] = {
+      {"a click on its name", [](Window& x) { ClickCell(x.w.nxtgrdComponents, ComponentsCol::Name, 1); }},
+      {"the arrow key from the row above",
+       [](Window& x) {
+         ClickCell(x.w.nxtgrdComponents, ComponentsCol::Name, 0);
+         QTest::keyClick(x.w.nxtgrdComponents, Qt::Key_Down);
+       }},
+      {"the search button",
+       [](Window& x) {
+         ASSERT_TRUE(x.w.ToolButton5->isEnabled());
+         QTest::mouseClick(x.w.ToolButton5, Qt::LeftButton);  // shows the search bar
+         ASSERT_TRUE(x.w.EditSearchComponents1->isVisible());
+         TypeText(x.w.EditSearchComponents1, Q("кальц"));
+         ASSERT_TRUE(x.w.btn1->isEnabled());
+         QTest::mouseClick(x.w.btn1, Qt::LeftButton);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Window x;
+    x.w.show();
+    x.w.PageControl->setCurrentIndex(1);
+    QApplication::processEvents();
+    // Each row's element apart, so that the list tells the rows apart.
+    for (int row = 0; row < x.doc.nxtgrdComponents.RowCount(); ++row)
+      x.doc.nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, row)->SElements[0]->EValue =
+          QString::number(10 * (row + 1));
+    ASSERT_FALSE(x.w.btnEditComponent->isEnabled());
+    ASSERT_EQ(x.doc.nxtgrdComponentElements.RowCount(), 0);
+
+    c.select(x);
+    EXPECT_EQ(x.doc.nxtgrdComponents.SelectedRow(), 1);
+    EXPECT_TRUE(x.w.btnEditComponent->isEnabled());
+    EXPECT_TRUE(x.w.btnDeleteComponent->isEnabled());
+    ASSERT_EQ(x.doc.nxtgrdComponentElements.RowCount(), 1);
+    EXPECT_EQ(x.doc.nxtgrdComponentElements.CellText(ElementListCol::Percent, 0), Q("20%"));
+    EXPECT_TRUE(x.prompter.errors.isEmpty());
+  }
 }
 
 TEST(ComponentsTab, GridHandlers) {

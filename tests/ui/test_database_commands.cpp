@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -20,6 +21,7 @@
 #include <functional>
 
 #include "storage/unt_database.h"
+#include "support/modal_boxes.h"
 #include "support/program_look.h"
 #include "support/recent_entries.h"
 #include "support/scripted_prompter.h"
@@ -160,6 +162,87 @@ TEST(DatabaseCommands, LongRecentPathsAreShortenedInTheMenu) {
   EXPECT_EQ(x.doc.DatabaseFile, deep);
 }
 
+// The user opens a database whose file went (deleted, or its disk not
+// mounted): a message names it; the open database stays shown and current
+// with its work, the entry stays listed (the disk may come back), and
+// closing saves the work where it belongs, nothing where the other was.
+TEST(DatabaseCommands, OpeningADatabaseThatIsGoneChangesNothing) {
+  const struct {
+    const char* how;
+    std::function<void(Window&, const QString& gone)> open;
+  } cases[] = {
+      {"its recent entry",
+       [](Window& x, const QString& gone) {
+         QAction* entry = x.RecentEntry(1);
+         ASSERT_NE(entry, nullptr);
+         ASSERT_EQ(entry->text(), gone);
+         ASSERT_TRUE(entry->isEnabled());
+         entry->trigger();
+       }},
+      {"its name in the open dialog",
+       [](Window& x, const QString& gone) {
+         x.w.AskOpenDatabaseFileName = [gone](const QString&) { return gone; };
+         ASSERT_TRUE(x.w.dxBarButton9->isEnabled());
+         x.w.dxBarButton9->trigger();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Window x;
+    const QString a = x.Path("a.zip"), gone = x.Path("диск/b.zip");
+    CreateEmptyDatabaseArchive(a);
+    ASSERT_TRUE(QDir().mkpath(x.Path("диск")));
+    CreateEmptyDatabaseArchive(gone);
+    WriteBytes(x.doc.SettingsFileName, QStringLiteral("[database]\r\nmru0=%1\r\nmru1=%2\r\n").arg(a, gone).toUtf8());
+    x.w.show();
+    ASSERT_EQ(x.doc.DatabaseFile, a);
+    AddElementRow(x.doc.nxtgrdElements, Q("Se"), Q("Se"), Q("Селен"));  // the session's work
+    const int elements = x.doc.nxtgrdElements.RowCount();
+    ASSERT_TRUE(QDir(x.Path("диск")).removeRecursively());
+
+    c.open(x, gone);
+    EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(Q("\n")).toStdString();
+    ASSERT_EQ(x.prompter.informations.size(), 1);
+    EXPECT_TRUE(x.prompter.informations[0].contains(Q("\"") + gone + Q("\" не найден")))
+        << x.prompter.informations[0].toStdString();
+    EXPECT_TRUE(x.prompter.confirmations.isEmpty());
+    EXPECT_EQ(x.doc.DatabaseFile, a);
+    EXPECT_EQ(x.doc.nxtgrdElements.RowCount(), elements);
+    EXPECT_EQ(x.RecentEntries(), (QStringList{a, gone}));
+
+    x.w.close();
+    EXPECT_FALSE(x.w.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(x.Path("диск")));
+    TDocument saved;
+    saved.LoadDatabaseArchive(a);
+    EXPECT_EQ(saved.nxtgrdElements.RowCount(), elements) << "the work is in its own file";
+  }
+}
+
+// The last database is gone at the start: a message names it and the
+// default database, which opens in its place (made from the template as at
+// a first start); nothing is written where the other was.
+TEST(DatabaseCommands, StartUpWithADatabaseThatIsGoneOpensTheDefaultOne) {
+  Window x;
+  const QString gone = x.Path("диск/база.zip");
+  const QString byDefault = x.Path("database.zip");  // beside the settings file
+  WriteBytes(x.doc.SettingsFileName, QStringLiteral("[database]\r\nmru0=%1\r\n").arg(gone).toUtf8());
+  x.w.show();
+  EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(Q("\n")).toStdString();
+  ASSERT_EQ(x.prompter.informations.size(), 1);
+  const QString told = x.prompter.informations[0];
+  EXPECT_TRUE(told.contains(Q("\"") + gone + Q("\" не найден"))) << told.toStdString();
+  EXPECT_TRUE(told.contains(Q("\"") + byDefault + Q("\""))) << told.toStdString();
+  EXPECT_EQ(x.doc.DatabaseFile, byDefault);
+  EXPECT_GT(x.doc.nxtgrdElements.RowCount(), 13) << "the template's elements";
+  EXPECT_EQ(x.RecentEntries(), (QStringList{byDefault, gone}));
+
+  x.w.close();
+  EXPECT_FALSE(x.w.isVisible());
+  EXPECT_FALSE(QFileInfo::exists(x.Path("диск")));
+  EXPECT_TRUE(QFileInfo::exists(byDefault));
+}
+
 TEST(DatabaseCommands, StartUpWithAnUnreadableDatabase) {
   Window x;
   const QString text = x.Path("notes.zip");
@@ -194,7 +277,7 @@ TEST(DatabaseCommands, WorkAfterAnUnreadableStartIsSavedWhereTheUserSays) {
   x.w.AskNewDatabaseFileName = [&](const QString&) { return fresh; };
   QStringList asked;
   QString answer;
-  x.w.AskSaveDatabaseFileName = [&](const QString& folder) {
+  x.w.AskSaveDatabaseFileName = [&](const QString& folder, const QString&) {
     asked << folder;
     return answer;
   };
@@ -303,26 +386,20 @@ TEST(DatabaseCommands, FailedSaveOnClosingWhenTheFolderIsGone) {
     TNutrivex w{doc};
     w.SetPrompter(&prompter);
     const QString folder = dir.filePath(Q("базы"));
-    const QString file = folder + Q("/database.zip");
+    const QString file = folder + Q("/урожай 2024.zip");
     const QString other = dir.filePath(Q("другая.zip"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    {
-      // The first showing opens this file (not there yet), not the default database.
-      TDocument before;
-      before.SettingsFileName = doc.SettingsFileName;
-      before.RecentFiles = QStringList{file};
-      before.SaveSettings();
-    }
     w.show();
-    ASSERT_EQ(doc.DatabaseFile, file);
     w.AskNewDatabaseFileName = [&](const QString&) { return file; };
     w.dxBarButton8->trigger();
     ASSERT_EQ(doc.DatabaseFile, file);
     const int elements = doc.nxtgrdElements.RowCount();
     ASSERT_GT(elements, 0);
     QStringList askedIn;
-    w.AskSaveDatabaseFileName = [&](const QString& start) {
+    QStringList proposed;
+    w.AskSaveDatabaseFileName = [&](const QString& start, const QString& name) {
       askedIn << start;
+      proposed << name;
       return other;
     };
     ASSERT_TRUE(QDir(folder).removeRecursively());
@@ -347,6 +424,7 @@ TEST(DatabaseCommands, FailedSaveOnClosingWhenTheFolderIsGone) {
     EXPECT_EQ(QFile::exists(other), c.savedWhere == 2);
     if (c.savedWhere == 2) {
       EXPECT_EQ(askedIn, QStringList{dir.path()}) << "the nearest folder that is left";
+      EXPECT_EQ(proposed, QStringList{Q("урожай 2024.zip")}) << "the name of the file that failed";
       EXPECT_EQ(doc.DatabaseFile, other);
       TDocument reread;
       reread.LoadDatabaseArchive(other);
@@ -370,6 +448,34 @@ TEST(DatabaseCommands, FailedSaveOnClosingWhenTheFolderIsGone) {
   }
 }
 
+// "Сохранить в другой файл ..." after a failed save on closing: the save
+// dialog opens in the nearest folder that is left and proposes the name of
+// the file that failed.
+TEST(DatabaseCommands, SaveToAnotherFileProposesTheNameOfTheFileThatFailed) {
+  Window x;
+  const QString folder = x.Path("базы");
+  const QString file = folder + Q("/урожай 2024.zip");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  x.w.show();
+  x.w.AskNewDatabaseFileName = [&](const QString&) { return file; };
+  x.w.dxBarButton8->trigger();
+  ASSERT_EQ(x.doc.DatabaseFile, file);
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  x.prompter.saveFailedAnswers = {TSaveFailedChoice::SaveElsewhere, TSaveFailedChoice::CloseWithoutSaving};
+
+  TModalBoxes boxes;  // the save dialog, cancelled
+  x.w.close();
+  EXPECT_FALSE(x.w.isVisible());
+  EXPECT_EQ(x.prompter.saveFailures.size(), 2);
+  ASSERT_EQ(boxes.Seen().size(), 1);
+  const TSeenBox dialog = boxes.Only();
+  EXPECT_EQ(dialog.ObjectName, Q("SaveDatabaseDialog"));
+  EXPECT_EQ(dialog.Title, Q("Сохранить базу данных"));
+  EXPECT_EQ(QFileInfo(dialog.ProposedFile).fileName(), Q("урожай 2024.zip"));
+  EXPECT_EQ(QFileInfo(dialog.ProposedFile).absolutePath(), x.dir.path());
+  EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
 // The message box of a failed save on closing, in the program's style: its
 // four buttons with their captions whole, each returning its answer; Escape
 // goes back to the program.
@@ -389,33 +495,35 @@ TEST(DatabaseCommands, SaveFailedQuestionOffersFourChoices) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
     TMessagePrompter prompter;
-    QStringList captions;
-    QString shownText;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      EXPECT_EQ(box->objectName(), Q("SaveFailedQuestion"));
-      shownText = box->text();
-      for (QAbstractButton* b : box->buttons()) {
-        captions << b->text();
-        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << ": caption cut";
-      }
+    QStringList cut;      // buttons whose caption does not fit
+    QString pressed;      // the caption of the button pressed
+    TModalBoxes boxes([&](QWidget* box) {
+      for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->width() < b->sizeHint().width()) cut << b->text();
       if (!c.button) {
         QTest::keyClick(box, Qt::Key_Escape);
         return;
       }
       auto* button = box->findChild<QPushButton*>(Q(c.button));
-      ASSERT_NE(button, nullptr);
-      EXPECT_EQ(button->text(), Q(c.caption));
-      ASSERT_TRUE(button->isEnabled());
+      if (!button || !button->isEnabled()) return;  // left up: closed unanswered
+      pressed = button->text();
       QTest::mouseClick(button, Qt::LeftButton);
     });
     EXPECT_EQ(prompter.AskSaveFailed(Q("Не удалось сохранить базу данных.")), c.choice);
-    EXPECT_EQ(shownText, Q("Не удалось сохранить базу данных."));
-    EXPECT_EQ(captions.size(), 4);
+    ASSERT_EQ(boxes.Seen().size(), 1);
+    const TSeenBox box = boxes.Only();
+    EXPECT_EQ(box.ClassName, Q("QMessageBox"));
+    EXPECT_EQ(box.ObjectName, Q("SaveFailedQuestion"));
+    EXPECT_EQ(box.Text, Q("Не удалось сохранить базу данных."));
+    EXPECT_FALSE(box.ClosedByWatch) << "the button was there to press";
+    if (c.button) {
+      EXPECT_EQ(pressed, Q(c.caption));
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(Q(", ")).toStdString() << ": caption cut";
+    EXPECT_EQ(box.Buttons.size(), 4);
     for (const char* caption : {"Повторить", "Сохранить в другой файл ...", "Закрыть без сохранения",
                                 "Вернуться в программу"})
-      EXPECT_TRUE(captions.contains(Q(caption))) << caption;
+      EXPECT_TRUE(box.Buttons.contains(Q(caption))) << caption;
   }
 }
 
@@ -465,7 +573,7 @@ TEST(DatabaseCommands, ClosingOverAnotherWindowsSaveAsksFirst) {
     doc.nxtgrdElements.DeleteRow(0);
     doc.nxtgrdElements.DeleteRow(0);
     const int mine = doc.nxtgrdElements.RowCount();
-    w.AskSaveDatabaseFileName = [&](const QString&) { return other; };
+    w.AskSaveDatabaseFileName = [&](const QString&, const QString&) { return other; };
 
     QStringList captions;
     QString question;

@@ -15,13 +15,13 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
 
 #include "grid/table_columns.h"
 #include "storage/unt_database.h"
+#include "support/modal_boxes.h"
 #include "support/realistic_database.h"
 #include "support/recent_entries.h"
 #include "support/scripted_prompter.h"
@@ -92,6 +92,11 @@ struct GrowerWindow {
     ClickCell(w.nxtgrdViewComponents, ViewComponentsCol::Name, 0);
     Choose(w.cbb1, 0);
 
+    // The systems tab: a system's elements in the tree beside the list.
+    w.PageControl->setCurrentIndex(2);
+    QApplication::processEvents();
+    ClickCell(w.nxtgrdSystems, SystemsCol::Name, 0);
+
     w.PageControl->setCurrentIndex(1);
     QApplication::processEvents();
     Choose(w.cbb2, 0);
@@ -101,12 +106,15 @@ struct GrowerWindow {
       ClickCell(w.nxtgrdComponents, ComponentsCol::Use, row);
       ClickCell(w.nxtgrdComponents, ComponentsCol::Name, row);
     }
-    QTimer::singleShot(0, &calcSettings, [this] {
-      calcSettings.JvSpinMinprecision->setValue(0);
-      calcSettings.btnOk->click();
-    });
     ASSERT_TRUE(w.ToolButton2->isEnabled());
-    w.ToolButton2->click();
+    {
+      TModalBoxes settings([this](QWidget*) {
+        calcSettings.JvSpinMinprecision->setValue(0);
+        calcSettings.btnOk->click();
+      });
+      w.ToolButton2->click();
+      ASSERT_TRUE(settings.AnsweredOne()) << "the search's settings accepted";
+    }
     // The best result checks its components with their doses.
     ASSERT_GT(ViewRows(w.NextGridTempStuffs), 0);
     const QModelIndex best = w.NextGridTempStuffs->model()->index(0, TempStuffsCol::Components);
@@ -117,11 +125,13 @@ struct GrowerWindow {
     ASSERT_GT(ViewRows(w.nxtgrdViewElements), 0);
     ASSERT_GT(ViewRows(w.nxtgrdComponentElements), 0);
     ASSERT_GT(ViewRows(w.NextGridTempStuffs), 0);
+    ASSERT_GT(ViewRows(w.nxtgrdSystemElements), 0);
     ASSERT_NE(w.cxLabelStuffPrc1->text(), Q("0%"));
     ASSERT_NE(w.cxLabelStuffPrc2->text(), Q("0%"));
     ASSERT_NE(w.cxLabel5->text(), Q(kNoNitrogen));
     ASSERT_TRUE(w.btnEditStuff->isEnabled());
     ASSERT_TRUE(w.btnEditComponent->isEnabled());
+    ASSERT_TRUE(w.btnEditSystem->isEnabled());
   }
 };
 
@@ -184,7 +194,12 @@ TEST(DatabaseViews, ReplacingTheTablesShowsEveryViewAsWithoutSelection) {
     EXPECT_EQ(ViewRows(x.w.nxtgrdCompareElements1), 0);
     EXPECT_EQ(x.w.cxLabelStuffPrc2->text(), Q("0%"));
     EXPECT_EQ(x.w.cxLabel3->text(), Q(kNoNitrogen));
+    // Systems tab: no system's elements.
+    EXPECT_EQ(x.doc.nxtgrdSystems.SelectedRow(), -1);
+    EXPECT_EQ(ViewRows(x.w.nxtgrdSystemElements), 0);
     // Nothing is selected to edit or delete.
+    EXPECT_FALSE(x.w.btnEditSystem->isEnabled());
+    EXPECT_FALSE(x.w.btnDeleteSystem->isEnabled());
     EXPECT_FALSE(x.w.btnEditStuff->isEnabled());
     EXPECT_FALSE(x.w.btnDeleteStuff->isEnabled());
     EXPECT_FALSE(x.w.btnEditComponent->isEnabled());
@@ -210,7 +225,7 @@ TEST(DatabaseViews, ElementListBesideTheComponentsFollowsTheEdit) {
 
   // "Изменить": the user types 45 for K2O and presses OK.
   QString typed;
-  QTimer::singleShot(0, &x.componentDlg, [&x, &typed] {
+  TModalBoxes dialog([&x, &typed](QWidget*) {
     TInspectorModel& items = x.componentDlg.ElementItems;
     const int k2o = items.IndexOfCaption(Q("K2O"));
     TInspectorView* view = x.componentDlg.nxtnspctrComponentElements;
@@ -225,6 +240,7 @@ TEST(DatabaseViews, ElementListBesideTheComponentsFollowsTheEdit) {
   });
   ASSERT_TRUE(x.w.btnEditComponent->isEnabled());
   x.w.btnEditComponent->click();
+  ASSERT_TRUE(dialog.AnsweredOne());
   ASSERT_EQ(typed, Q("45"));
   EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(Q("\n")).toStdString();
   EXPECT_EQ(percents(), (QStringList{Q("NO3 13,7%"), Q("K2O 45%")}));

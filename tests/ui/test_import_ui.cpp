@@ -24,6 +24,7 @@
 #include "support/realistic_database.h"
 #include "support/local_http_server.h"
 #include "support/net_config_guard.h"
+#include "support/modal_boxes.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 #include "ui/grid_view.h"
@@ -312,11 +313,9 @@ TEST(ImportCommands, MergeModeQuestionHasItsFourButtons) {
   for (const Step& step : {Step{"1", 1}, Step{"2", 2}, Step{"3", 3}, Step{"Escape", 0}}) {
     SCOPED_TRACE(step.press);
     QStringList captions;
-    QString text;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    TModalBoxes boxes([&](QWidget* widget) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
       if (!box) return;
-      text = box->text();
       // As the user sees them, left to right.
       QList<QAbstractButton*> buttons = box->buttons();
       std::sort(buttons.begin(), buttons.end(),
@@ -331,7 +330,9 @@ TEST(ImportCommands, MergeModeQuestionHasItsFourButtons) {
         if (b->text() == Q(step.press)) QTest::mouseClick(b, Qt::LeftButton);
     });
     EXPECT_EQ(prompter.ChooseMergeMode(kMergeModeQuestion), step.mode);
-    EXPECT_EQ(text, QString(kMergeModeQuestion).replace(Q("\r\n"), Q("\n")));
+    ASSERT_EQ(boxes.Seen().size(), 1);
+    EXPECT_EQ(boxes.Only().Text, QString(kMergeModeQuestion).replace(Q("\r\n"), Q("\n")));
+    EXPECT_FALSE(boxes.Only().ClosedByWatch) << "the answer was there to give";
     EXPECT_EQ(captions, (QStringList{Q("1"), Q("2"), Q("3"), Q("Cancel")}));
   }
 }

@@ -16,12 +16,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 
 #include <ostream>
 #include <string>
 
+#include "support/modal_boxes.h"
 #include "support/scripted_prompter.h"
 #include "grid/table_columns.h"
 #include "support/test_support.h"
@@ -277,21 +277,19 @@ TEST(MainWindow, PictureDialogStartsInThePicturesFolder) {
   QDir::setCurrent(work.path());  // the working folder is not where pictures go
 
   Window x;
-  QString shownFolder, shownFile;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->objectName(), Q("SavePictureDialog1"));
-    shownFolder = dialog->directory().absolutePath();
-    shownFile = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-    dialog->reject();
-  });
   auto* action = x.w.findChild<QAction*>(Q("dxBarButton5"));
   ASSERT_NE(action, nullptr);
   ASSERT_TRUE(action->isEnabled());
+  QString shownFolder;
+  TModalBoxes boxes([&shownFolder](QWidget* box) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(box)) shownFolder = dialog->directory().absolutePath();
+  });  // then cancelled
   action->trigger();
+  ASSERT_EQ(boxes.Seen().size(), 1);
+  EXPECT_EQ(boxes.Only().ClassName, Q("QFileDialog"));
+  EXPECT_EQ(boxes.Only().ObjectName, Q("SavePictureDialog1"));
   EXPECT_EQ(shownFolder, QDir(home.filePath(Q("Картинки"))).absolutePath());
-  EXPECT_EQ(shownFile, Q("ScreenShot.jpg"));
+  EXPECT_EQ(QFileInfo(boxes.Only().ProposedFile).fileName(), Q("ScreenShot.jpg"));
   EXPECT_TRUE(x.prompter.errors.isEmpty());
 }
 
@@ -316,7 +314,7 @@ TEST(MainWindow, DatabaseFolderThatCannotBeShownIsNamedInOneMessage) {
         SetOpenUrlCall(open);
       }
     } restore{SetShowItemsCall([&c](const QStringList&, const QString&) { return c.showItems; }),
-              SetOpenUrlCall([&c](const QUrl&) { return c.openFolder; })};
+              SetOpenUrlCall([&c](const QUrl&, TOpenerDone done) { done(c.openFolder); })};
     auto* action = x.w.findChild<QAction*>(Q("dxBarButton4"));
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), Q("Открыть &каталог c базой данных"));

@@ -13,14 +13,15 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QValueAxis>
 #include <QWheelEvent>
 
 #include <cmath>
+#include <memory>
 
 #include "grid/table_columns.h"
+#include "support/modal_boxes.h"
 #include "support/scripted_prompter.h"
 #include "support/start_without_database.h"
 #include "support/test_support.h"
@@ -63,12 +64,13 @@ struct ScheduleWindow {
   QChart* Pane() const { return w.AdvGDIPChartView1->chart(); }
 };
 
-// The user in the dialog: moves down the solution list to item `stuffItem`
-// (from none chosen), types the day's digits and presses "Создать".
-void FillDayDialog(TFormNutritionDay& dialog, int stuffItem, const QString& dayText) {
-  QTimer::singleShot(0, &dialog, [&dialog, stuffItem, dayText] {
-    ASSERT_TRUE(dialog.isVisible());
-    ASSERT_EQ(dialog.cbStuff->currentIndex(), -1);
+// The user in the dialog, once it is up: moves down the solution list to
+// item `stuffItem` (from none chosen), types the day's digits and presses
+// "Создать". Keep the watch while the dialog is shown; a dialog that is not
+// as expected is left unanswered, and the watch closes it.
+std::unique_ptr<TModalBoxes> FillDayDialog(TFormNutritionDay& dialog, int stuffItem, const QString& dayText) {
+  return std::make_unique<TModalBoxes>([&dialog, stuffItem, dayText](QWidget* box) {
+    if (box != &dialog || dialog.cbStuff->currentIndex() != -1) return;
     dialog.cbStuff->setFocus();
     for (int i = 0; i <= stuffItem; ++i) QTest::keyClick(dialog.cbStuff, Qt::Key_Down);
     // The day's two digits selected, then the digits of the whole date.
@@ -77,8 +79,7 @@ void FillDayDialog(TFormNutritionDay& dialog, int stuffItem, const QString& dayT
     QTest::keyClick(dialog.DateTimePicker1, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClick(dialog.DateTimePicker1, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyClicks(dialog.DateTimePicker1, dayText);
-    ASSERT_TRUE(dialog.Button1->isEnabled());
-    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    if (dialog.Button1->isEnabled()) QTest::mouseClick(dialog.Button1, Qt::LeftButton);
   });
 }
 
@@ -99,9 +100,12 @@ TEST(ScheduleTab, DayAddedThroughTheDialogAppearsInTheGridAndTheChart) {
   x.AddStuff("Бета", "{B}", "K");
   x.AddStuff("Гамма", "{C}", "Mg");
 
-  FillDayDialog(x.day, 2, Q("05032024"));
   ASSERT_TRUE(x.w.ToolButton7->isEnabled());
-  QTest::mouseClick(x.w.ToolButton7, Qt::LeftButton);
+  {
+    const auto user = FillDayDialog(x.day, 2, Q("05032024"));
+    QTest::mouseClick(x.w.ToolButton7, Qt::LeftButton);
+    EXPECT_TRUE(user->AnsweredOne()) << "filled and created";
+  }
 
   const TGridModel& g = x.doc.NextGridNutritionChart;
   ASSERT_EQ(g.RowCount(), 1);
@@ -122,8 +126,9 @@ TEST(ScheduleTab, DayAddedThroughTheDialogAppearsInTheGridAndTheChart) {
   EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(qint64(line->at(0).x())).date(), QDate(2024, 3, 5));
 
   // Cancelled by the window's close box: nothing more.
-  QTimer::singleShot(0, &x.day, [&x] { x.day.reject(); });
+  TModalBoxes cancelled([](QWidget* box) { box->close(); });
   QTest::mouseClick(x.w.ToolButton7, Qt::LeftButton);
+  EXPECT_TRUE(cancelled.AnsweredOne());
   EXPECT_EQ(g.RowCount(), 1);
 }
 

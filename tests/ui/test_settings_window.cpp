@@ -14,6 +14,7 @@
 #include "storage/unt_inifile.h"
 #include "support/realistic_database.h"
 #include "support/recent_entries.h"
+#include "support/modal_boxes.h"
 #include "support/scripted_prompter.h"
 #include "grid/table_columns.h"
 #include "support/test_support.h"
@@ -182,19 +183,23 @@ TEST(SettingsWindow, CancelPutsBackOnlyWhatTheWindowChanged) {
   // then thinks better of it.
   const TSettingsItemsIndex& i = doc.SettingsIndex;
   QString portShown;
-  QTimer::singleShot(0, &form, [&] {
-    form.Items().setChoiceFromUser(i.NxComboBoxItemDiffView, 0);
-    form.NextInspector1->EditItem(i.NxSpinProxyPort);
-    QWidget* editor = form.NextInspector1->indexWidget(form.NextInspector1->IndexOfItem(i.NxSpinProxyPort));
-    if (editor) {
-      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(editor, Q("2000"));
-    }
-    portShown = editor ? Q("editor") : Q("no editor");
-    ASSERT_TRUE(form.Button1->isEnabled());
-    form.Button1->click();
-  });
-  w.dxBarButton2Click();
+  {
+    TModalBoxes boxes([&](QWidget*) {
+      form.Items().setChoiceFromUser(i.NxComboBoxItemDiffView, 0);
+      form.NextInspector1->EditItem(i.NxSpinProxyPort);
+      QWidget* editor = form.NextInspector1->indexWidget(form.NextInspector1->IndexOfItem(i.NxSpinProxyPort));
+      if (editor) {
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, Q("2000"));
+      }
+      portShown = editor ? Q("editor") : Q("no editor");
+      if (form.Button1->isEnabled()) form.Button1->click();
+    });
+    w.dxBarButton2Click();
+    ASSERT_EQ(boxes.Seen().size(), 1);
+    EXPECT_EQ(boxes.Only().ObjectName, Q("FormSettings"));
+    EXPECT_FALSE(boxes.Only().ClosedByWatch) << "closed with its own button";
+  }
   ASSERT_EQ(portShown, Q("editor"));
 
   EXPECT_EQ(doc.SettingsItems.ChoiceIndex(i.NxComboBoxItemDiffView), 1);
@@ -222,11 +227,13 @@ TEST(SettingsWindow, CancelPutsBackOnlyWhatTheWindowChanged) {
   EXPECT_TRUE(prompter.informations.isEmpty());
 
   // Escape closes it the same way.
-  QTimer::singleShot(0, &form, [&] {
+  TModalBoxes boxes([&](QWidget*) {
     form.Items().setValueFromUser(i.NxCheckBoxUseProxy, true);
     QTest::keyClick(&form, Qt::Key_Escape);
   });
   w.dxBarButton2Click();
+  ASSERT_EQ(boxes.Seen().size(), 1);
+  EXPECT_FALSE(boxes.Only().ClosedByWatch) << "Escape closes it";
   EXPECT_FALSE(doc.SettingsItems.Checked(i.NxCheckBoxUseProxy));
   w.hide();
   Forms().FormSettings = nullptr;

@@ -1,4 +1,5 @@
-// Showing the database file in the file manager: which call gets what.
+// Showing the database file in the file manager and an address in the
+// browser: which call gets what, and that nothing waits for the opener.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,16 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 #include "document/document.h"
 #include "net/unt_net_config.h"
+#include "support/modal_boxes.h"
 #include "support/scripted_prompter.h"
 #include "ui/unt_about_dialog.h"
 #include "ui/unt_main_form.h"
@@ -33,9 +38,9 @@ class ShellTest : public ::testing::Test {
       shownStartupId = startupId;
       return showItemsAnswer;
     });
-    previousOpen = SetOpenUrlCall([this](const QUrl& url) {
+    previousOpen = SetOpenUrlCall([this](const QUrl& url, TOpenerDone done) {
       openedUrls.append(url);
-      return openUrlAnswer;
+      done(openUrlAnswer);
     });
   }
   void TearDown() override {
@@ -51,12 +56,15 @@ class ShellTest : public ::testing::Test {
   QList<QUrl> openedUrls;
   TShowItemsCall previousShow;
   TOpenUrlCall previousOpen;
+  TDesktopOpener opener;
+  QSignalSpy opened{&opener, &TDesktopOpener::opened};
+  QSignalSpy failed{&opener, &TDesktopOpener::failed};
 };
 
 TEST_F(ShellTest, FileManagerReceivesTheEncodedFileUrlAndNothingElseRuns) {
   // Spaces, Cyrillic and shell characters travel as a URL, never as a command.
   const QString path = QStringLiteral("/tmp/мои базы/база; rm -rf ~ 'x'.zip");
-  ShowFileInFileManager(path);
+  opener.ShowFile(path);
   ASSERT_EQ(showCalls, 1);
   ASSERT_EQ(shownUris.size(), 1);
   EXPECT_TRUE(shownUris[0].startsWith(QStringLiteral("file:///tmp/")));
@@ -64,30 +72,39 @@ TEST_F(ShellTest, FileManagerReceivesTheEncodedFileUrlAndNothingElseRuns) {
   EXPECT_EQ(QUrl(shownUris[0]).toLocalFile(), path);
   EXPECT_TRUE(shownStartupId.isEmpty());
   EXPECT_TRUE(openedUrls.isEmpty());
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0][0].toString(), QStringLiteral("/tmp/мои базы"));
+  EXPECT_TRUE(failed.isEmpty());
 }
 
 TEST_F(ShellTest, RelativePathIsMadeAbsolute) {
-  ShowFileInFileManager(QStringLiteral("database.zip"));
+  opener.ShowFile(QStringLiteral("database.zip"));
   ASSERT_EQ(shownUris.size(), 1);
   EXPECT_EQ(QUrl(shownUris[0]).toLocalFile(), QDir::current().absoluteFilePath(QStringLiteral("database.zip")));
 }
 
 TEST_F(ShellTest, FolderIsOpenedWhenTheFileManagerCallFails) {
   showItemsAnswer = false;
-  EXPECT_TRUE(ShowFileInFileManager(QStringLiteral("/tmp/мои базы/database.zip")));
+  opener.ShowFile(QStringLiteral("/tmp/мои базы/database.zip"));
   EXPECT_EQ(showCalls, 1);
   ASSERT_EQ(openedUrls.size(), 1);
   EXPECT_TRUE(openedUrls[0].isLocalFile());
   EXPECT_EQ(openedUrls[0].toLocalFile(), QStringLiteral("/tmp/мои базы"));
+  EXPECT_EQ(opened.size(), 1);
 
   openUrlAnswer = false;
-  EXPECT_FALSE(ShowFileInFileManager(QStringLiteral("/tmp/мои базы/database.zip"))) << "nothing could show it";
+  opener.ShowFile(QStringLiteral("/tmp/мои базы/database.zip"));
+  ASSERT_EQ(failed.size(), 1) << "nothing could show it";
+  EXPECT_EQ(failed[0][0].toString(), QStringLiteral("/tmp/мои базы"));
+  EXPECT_EQ(opened.size(), 1);
 }
 
 TEST_F(ShellTest, EmptyPathDoesNothing) {
-  ShowFileInFileManager(QString());
+  opener.ShowFile(QString());
   EXPECT_EQ(showCalls, 0);
   EXPECT_TRUE(openedUrls.isEmpty());
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(failed.isEmpty());
 }
 
 TEST_F(ShellTest, EmptyReplacementRestoresTheDefaultCall) {
@@ -122,14 +139,81 @@ class FakeOpener {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
   QString Dir() const { return m_dir.path(); }
+  // Lets a fake that waits for the file "go" (kWaitForGo) go on.
+  void Go() const { QFile(m_dir.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly); }
 
  private:
   QTemporaryDir m_dir;
   QByteArray m_path;
 };
 
+// A script line that writes the arguments, then waits (at most about 20 s)
+// until the test lets it go on.
+const QByteArray kWaitForGo =
+    "printf '%s\\n' \"$@\" > \"${0%/*}/args\"; i=0; "
+    "while [ ! -e \"${0%/*}/go\" ] && [ $i -lt 1000 ]; do /bin/sleep 0.02; i=$((i+1)); done; ";
+
+// The opener's outcome for `url`, once it is known (false also when it never
+// comes).
+bool OpenerOutcome(const QUrl& url, int waitMs = kOpenerWaitMs) {
+  std::optional<bool> outcome;
+  StartDesktopOpener(url, [&outcome](bool ok) { outcome = ok; }, waitMs);
+  EXPECT_TRUE(QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 20'000)) << "no outcome";
+  return outcome.value_or(false);
+}
+
+// Only a local file by its absolute path and a web address reach the
+// opener; anything else is refused before anything runs.
+TEST(DesktopOpener, ArgumentIsAnAbsolutePathOrAWebAddress) {
+  const struct {
+    const char* what;
+    QUrl url;
+    QString argument;  // empty: refused
+  } cases[] = {
+      {"absolute path", QUrl::fromLocalFile(QStringLiteral("/tmp/мои базы; rm -rf ~")),
+       QStringLiteral("/tmp/мои базы; rm -rf ~")},
+      {"absolute path of a folder named like an option", QUrl::fromLocalFile(QStringLiteral("/-h")),
+       QStringLiteral("/-h")},
+      {"https address", QUrl(QStringLiteral("https://forum.example.org/viewtopic.php?f=1&t=2#p3")),
+       QStringLiteral("https://forum.example.org/viewtopic.php?f=1&t=2#p3")},
+      {"http address", QUrl(QStringLiteral("http://127.0.0.1:8080/a b")),
+       QStringLiteral("http://127.0.0.1:8080/a%20b")},
+      {"relative path", QUrl::fromLocalFile(QStringLiteral("bases/database.zip")), QString()},
+      {"relative path like an option", QUrl::fromLocalFile(QStringLiteral("--help")), QString()},
+      {"option", QUrl(QStringLiteral("--version")), QString()},
+      {"option with a value", QUrl(QStringLiteral("-e")), QString()},
+      {"empty", QUrl(), QString()},
+      {"web address without a host", QUrl(QStringLiteral("http:///etc/passwd")), QString()},
+      {"ftp", QUrl(QStringLiteral("ftp://example.org/list.txt")), QString()},
+      {"mail", QUrl(QStringLiteral("mailto:user@example.org")), QString()},
+      {"script", QUrl(QStringLiteral("javascript:alert(1)")), QString()},
+      {"another handler", QUrl(QStringLiteral("smb://server/share")), QString()},
+  };
+  FakeOpener fake("printf '%s\\n' \"$@\" >> \"${0%/*}/args\"; exit 0");
+  QString expected;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DesktopOpenerArgument(c.url), c.argument);
+    if (c.argument.isEmpty()) {
+      // Refused at once, before anything runs.
+      bool told = false, result = true;
+      StartDesktopOpener(c.url, [&](bool ok) {
+        told = true;
+        result = ok;
+      });
+      EXPECT_TRUE(told);
+      EXPECT_FALSE(result);
+    } else {
+      EXPECT_TRUE(OpenerOutcome(c.url));
+      expected += c.argument + QLatin1Char('\n');
+    }
+  }
+  EXPECT_EQ(fake.Arguments(), expected) << "the refused ones never reached the opener";
+}
+
 // The opener's outcome is seen: missing, or an exit status other than 0
 // within the wait, is a failure; one still at work after the wait is not.
+// The caller never waits for it.
 TEST(DesktopOpener, FailureOfTheOpenerIsSeen) {
   const struct {
     const char* what;
@@ -147,15 +231,21 @@ TEST(DesktopOpener, FailureOfTheOpenerIsSeen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FakeOpener fake(c.script);
-    EXPECT_EQ(RunDesktopOpener(QUrl::fromLocalFile(folder), 300), c.opened);
+    EXPECT_EQ(OpenerOutcome(QUrl::fromLocalFile(folder), 300), c.opened);
     if (!c.script.isEmpty() && c.script.contains("args")) {
       // One argument, the path as it stands: no shell in between.
       EXPECT_EQ(fake.Arguments(), folder + QLatin1Char('\n'));
     }
   }
-  FakeOpener web("printf '%s\\n' \"$@\" > \"${0%/*}/args\"; exit 0");
-  EXPECT_TRUE(RunDesktopOpener(QUrl(QStringLiteral("https://forum.example.org/forum/viewtopic.php?f=1&t=2#p3"))));
-  EXPECT_EQ(web.Arguments(), QStringLiteral("https://forum.example.org/forum/viewtopic.php?f=1&t=2#p3\n"));
+
+  // The call returns while the opener runs; its failure comes afterwards.
+  FakeOpener slow(kWaitForGo + "exit 3");
+  std::optional<bool> outcome;
+  StartDesktopOpener(QUrl::fromLocalFile(folder), [&outcome](bool ok) { outcome = ok; }, 30'000);
+  EXPECT_FALSE(outcome.has_value());
+  slow.Go();
+  ASSERT_TRUE(QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 20'000));
+  EXPECT_FALSE(*outcome);
 }
 
 // The database folder and the forum address go to the desktop's opener;
@@ -182,8 +272,14 @@ TEST(DesktopOpener, WhatCouldNotBeOpenedIsNamedInAMessage) {
       TScriptedPrompter prompter;
       TNutrivex w{doc};
       w.SetPrompter(&prompter);
+      auto* opener = w.findChild<TDesktopOpener*>();
+      ASSERT_NE(opener, nullptr);
+      QSignalSpy outcomes(opener, &TDesktopOpener::opened);
+      QSignalSpy failures(opener, &TDesktopOpener::failed);
       doc.DatabaseFile = folder + QStringLiteral("/database.zip");
+      ASSERT_TRUE(w.dxBarButton4->isEnabled());
       w.dxBarButton4->trigger();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return outcomes.size() + failures.size() == 1; }, 20'000));
       ASSERT_EQ(prompter.errors.size(), c.messages);
       if (c.messages) {
         EXPECT_TRUE(prompter.errors[0].contains(QLatin1Char('"') + folder + QLatin1Char('"')))
@@ -196,8 +292,13 @@ TEST(DesktopOpener, WhatCouldNotBeOpenedIsNamedInAMessage) {
       TScriptedPrompter prompter;
       box.SetPrompter(&prompter);
       box.show();
+      auto* opener = box.findChild<TDesktopOpener*>();
+      ASSERT_NE(opener, nullptr);
+      QSignalSpy outcomes(opener, &TDesktopOpener::opened);
+      QSignalSpy failures(opener, &TDesktopOpener::failed);
       ASSERT_TRUE(box.Button3->isEnabled());
       QTest::mouseClick(box.Button3, Qt::LeftButton);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return outcomes.size() + failures.size() == 1; }, 20'000));
       ASSERT_EQ(prompter.errors.size(), c.messages);
       if (c.messages) {
         EXPECT_TRUE(prompter.errors[0].contains(QStringLiteral("\n") + ForumTopicUrl()))
@@ -211,17 +312,53 @@ TEST(DesktopOpener, WhatCouldNotBeOpenedIsNamedInAMessage) {
   }
 }
 
+// The window goes on while the opener runs: the command returns at once,
+// and the opener's failure is told when it comes.
+TEST(DesktopOpener, WindowsGoOnWhileTheOpenerRuns) {
+  FakeOpener fake(kWaitForGo + "exit 3");
+  const TShowItemsCall show = SetShowItemsCall([](const QStringList&, const QString&) { return false; });
+  {
+    TDocument doc;
+    TScriptedPrompter prompter;
+    TNutrivex w{doc};
+    w.SetPrompter(&prompter);
+    doc.DatabaseFile = QStringLiteral("/tmp/мои базы/database.zip");
+    ASSERT_TRUE(w.dxBarButton4->isEnabled());
+    w.dxBarButton4->trigger();
+    EXPECT_TRUE(prompter.errors.isEmpty()) << "told before the opener ended";
+    fake.Go();
+    EXPECT_TRUE(QTest::qWaitFor([&prompter] { return !prompter.errors.isEmpty(); }, 20'000));
+  }
+  SetShowItemsCall(show);
+  QFile::remove(QDir(fake.Dir()).filePath(QStringLiteral("go")));
+  {
+    TfrmAboutDlg box;
+    TScriptedPrompter prompter;
+    box.SetPrompter(&prompter);
+    box.show();
+    ASSERT_TRUE(box.Button3->isEnabled());
+    QTest::mouseClick(box.Button3, Qt::LeftButton);
+    EXPECT_TRUE(prompter.errors.isEmpty()) << "told before the opener ended";
+    fake.Go();
+    EXPECT_TRUE(QTest::qWaitFor([&prompter] { return !prompter.errors.isEmpty(); }, 20'000));
+  }
+}
+
 // Messages can be selected, so that a path or an address can be copied.
 TEST(DesktopOpener, MessageTextCanBeSelected) {
   TMessagePrompter prompter;
   Qt::TextInteractionFlags flags;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    flags = box->textInteractionFlags();
-    box->accept();
+  TModalBoxes boxes([&flags](QWidget* box) {
+    if (auto* message = qobject_cast<QMessageBox*>(box)) {
+      flags = message->textInteractionFlags();
+      QTest::keyClick(message, Qt::Key_Return);
+    }
   });
   prompter.Error(QStringLiteral("Не удалось открыть каталог \"/tmp/x\"."));
+  ASSERT_EQ(boxes.Seen().size(), 1);
+  EXPECT_EQ(boxes.Only().ClassName, QStringLiteral("QMessageBox"));
+  EXPECT_EQ(boxes.Only().Text, QStringLiteral("Не удалось открыть каталог \"/tmp/x\"."));
+  EXPECT_FALSE(boxes.Only().ClosedByWatch) << "Enter closes it";
   EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
   EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByKeyboard));
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "support/stuff_dialog_fixture.h"
@@ -207,9 +208,13 @@ TEST_F(StuffDialog, SearchMarksFindNextAndColours) {
   const int nitrate = Row(db.nitrate);
   dlg.EditSearchComponents1->setText(Q("нит"));
   EXPECT_TRUE(dlg.Components2.CellBool(ComponentsCol::SearchHit, nitrate));
-  dlg.btn1->click();
+  ASSERT_TRUE(dlg.btn1->isEnabled());
+  QTest::mouseClick(dlg.btn1, Qt::LeftButton);
   EXPECT_EQ(dlg.Components2.SelectedRow(), nitrate);
   EXPECT_TRUE(dlg.btnDeleteComponent->isEnabled());
+  // The row found lists its elements, as a click on it does.
+  ASSERT_EQ(dlg.ComponentElements2.RowCount(), 2);
+  EXPECT_EQ(dlg.ComponentElements2.CellText(ElementListCol::Element, 0), Q("NO3"));
   dlg.EditSearchComponents1->clear();
 
   // Colours outside the selected row: zebra, ticked rows, search hits.

@@ -8,10 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+#include <memory>
+
 #include "support/mouse_click.h"
+#include "support/modal_boxes.h"
 #include "support/scripted_prompter.h"
 #include "support/start_without_database.h"
 #include "grid/table_columns.h"
@@ -26,8 +29,11 @@
 
 namespace {
 
-// Runs `user` once the next modal dialog's event loop is running.
-void WhenShown(std::function<void()> user) { QTimer::singleShot(0, std::move(user)); }
+// Runs `user` on the next modal dialog once it is up; whatever it leaves up
+// is closed unanswered. Keep the watch while the dialog is shown.
+std::unique_ptr<TModalBoxes> WhenShown(std::function<void()> user) {
+  return std::make_unique<TModalBoxes>([user = std::move(user)](QWidget*) { user(); });
+}
 
 TEST(FastStuffDialog, EmptyNameKeepsTheDialogOpen) {
   TScriptedPrompter prompter;
@@ -39,7 +45,7 @@ TEST(FastStuffDialog, EmptyNameKeepsTheDialogOpen) {
   request.ElementsCount = Q("3");
   request.Name = Q("старое");  // the command passes empty texts; the dialog shows what it is given
   bool stayedOpen = false;
-  WhenShown([&] {
+  auto shown = WhenShown([&] {
     EXPECT_EQ(dlg.windowTitle(), Q("Новый раствор"));
     EXPECT_EQ(dlg.LabelComponentsCount->text(), Q("2"));
     EXPECT_EQ(dlg.LabelElementsCount->text(), Q("3"));
@@ -53,13 +59,15 @@ TEST(FastStuffDialog, EmptyNameKeepsTheDialogOpen) {
     dlg.btn1->click();
   });
   ASSERT_TRUE(dlg.Execute(request));
+  EXPECT_TRUE(shown->AnsweredOne()) << "a name that is only a blank is taken";
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(prompter.errors, QStringList({Q("Не указано название раствора!")}));
   EXPECT_EQ(request.Name, Q(" "));
   EXPECT_EQ(request.Type, Q("Рост"));
 
-  WhenShown([&] { dlg.btn2->click(); });
+  shown = WhenShown([&] { dlg.btn2->click(); });
   EXPECT_FALSE(dlg.Execute(request));
+  EXPECT_TRUE(shown->AnsweredOne()) << "closed by its cancel button";
 }
 
 struct Window {
@@ -101,11 +109,12 @@ TEST(StuffsTab, QuickSolutionTakesADoseStillBeingTyped) {
   ASSERT_NE(editor, nullptr);
   editor->setEditText(Q("2,5"));
 
-  WhenShown([&] {
+  const auto shown = WhenShown([&] {
     x.fastDlg.edtStuffName->setText(Q("Быстрый"));
     x.fastDlg.btn1->click();
   });
   x.w.btnCreateStuffClick();
+  EXPECT_TRUE(shown->AnsweredOne());
   EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(Q("; ")).toStdString();
   ASSERT_EQ(x.doc.nxtgrdStuffs.RowCount(), 1);
   EXPECT_EQ(x.fastDlg.LabelComponentsCount->text(), Q("1"));
@@ -129,11 +138,12 @@ TEST(StuffsTab, DeleteAsksAndDisablesTheButtons) {
   Window x;
   x.doc.nxtgrdComponents.SetCellBool(ComponentsCol::Use, 0, true);
   x.doc.nxtgrdComponents.SetCellFloat(ComponentsCol::Dose, 0, 1.5);
-  WhenShown([&] {
+  const auto shown = WhenShown([&] {
     x.fastDlg.edtStuffName->setText(Q("Вега"));
     x.fastDlg.btn1->click();
   });
   x.w.btnCreateStuffClick();
+  EXPECT_TRUE(shown->AnsweredOne());
   ASSERT_EQ(x.doc.nxtgrdStuffs.RowCount(), 1);
 
   // nothing selected: no question
