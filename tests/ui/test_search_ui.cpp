@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -168,15 +167,26 @@ TEST(SearchWindowCommand, AcceptedSettingsListTheBestFirstAboveTheRoundedMinimum
 TEST(SearchWindowCommand, CancelStopsARunningSearchPromptlyAndTheWindowKeepsWorking) {
   SearchWindow x;
   nvdata::FillSearchDocument(x.doc, 20);  // runs for minutes unless cancelled
+  // A search that ignored the cancel reaches this ceiling within seconds and
+  // ends as incomplete, instead of keeping the test waiting for minutes.
+  constexpr std::uint64_t kCeiling = std::uint64_t(8) << 20;
+  x.doc.SearchOptions.MemoryLimit = kCeiling * TSearchResult::kCandidateBytes;
   x.w.show();
   x.AnswerSettings(true, 0);
 
+  // The number of solutions the progress dialog shows ("Найдено растворов: N").
+  const auto shownFound = [](const TSearchProgressDialog* progress) {
+    return progress->labelText().section(QLatin1Char(' '), -1).toULongLong();
+  };
   // The window's timers keep running during the search: the cancel comes
-  // from the tenth tick of a timer seen while the progress dialog shows.
-  QElapsedTimer clock;
-  clock.start();
-  qint64 cancelledAt = -1;
+  // from a tick of a timer seen while the progress dialog shows, once the
+  // dialog counts a million solutions (the search is then inside passes
+  // that take many of its reports). Each later tick notes the count shown.
+  constexpr std::uint64_t kCancelAt = 1000000;
   int ticksWhileSearching = 0;
+  bool cancelled = false;
+  std::uint64_t foundAtCancel = 0;
+  QList<std::uint64_t> shownAfterCancel;
   QString statusDuringSearch, caption;
   Qt::WindowModality modality = Qt::NonModal;
   QTimer ticker;
@@ -184,22 +194,25 @@ TEST(SearchWindowCommand, CancelStopsARunningSearchPromptlyAndTheWindowKeepsWork
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     auto* progress = x.w.findChild<TSearchProgressDialog*>();
     if (!progress || !progress->isVisible()) return;
-    if (++ticksWhileSearching == 10) {
-      statusDuringSearch = x.w.StatusPanel0->text();
-      caption = progress->windowTitle();
-      modality = progress->windowModality();
-      cancelledAt = clock.elapsed();
-      progress->btnCancel->click();
+    ++ticksWhileSearching;
+    const std::uint64_t found = shownFound(progress);
+    if (cancelled) {
+      if (found != (shownAfterCancel.isEmpty() ? foundAtCancel : shownAfterCancel.last())) shownAfterCancel << found;
+      return;
     }
+    if (ticksWhileSearching < 10 || found < kCancelAt) return;
+    statusDuringSearch = x.w.StatusPanel0->text();
+    caption = progress->windowTitle();
+    modality = progress->windowModality();
+    foundAtCancel = found;
+    cancelled = true;
+    progress->btnCancel->click();
   });
   ticker.start();
   x.w.ToolButton2Click();
-  const qint64 finished = clock.elapsed();
   ticker.stop();
 
-  ASSERT_GE(cancelledAt, 0) << "the progress dialog was never seen, or the window's timers stood still";
-  // Far from both the expected stop (milliseconds) and the uncancelled search (minutes).
-  EXPECT_LT(finished - cancelledAt, 20000) << "ms from the cancel to the end of the command";
+  ASSERT_TRUE(cancelled) << "the progress dialog was never seen counting, or the window's timers stood still";
   EXPECT_EQ(statusDuringSearch, Q(kRunning));
   EXPECT_EQ(caption, Q("Выполняется расчет растворов"));
   EXPECT_EQ(modality, Qt::ApplicationModal);
@@ -207,6 +220,16 @@ TEST(SearchWindowCommand, CancelStopsARunningSearchPromptlyAndTheWindowKeepsWork
   const TSearchResultsTable& t = x.doc.SearchResults;
   ASSERT_TRUE(t.Result());
   EXPECT_EQ(t.Result()->End(), TSearchEnd::Cancelled);
+  // Promptly: the search reports its count between blocks of candidates,
+  // and once the cancel is set it finishes at most the block in hand and
+  // reports at most once more. So the dialog shows at most two new counts
+  // after the click: the search's count at that moment, which the dialog
+  // had not shown yet, and the one after that block. A search that went on
+  // would count on and on.
+  EXPECT_LE(shownAfterCancel.size(), 2) << "counts shown after the cancel at " << foundAtCancel << ": "
+                                        << testing::PrintToString(std::vector(shownAfterCancel.begin(),
+                                                                              shownAfterCancel.end()));
+  EXPECT_GE(std::uint64_t(t.Result()->Count()), foundAtCancel) << "what was found until the cancel is kept";
   EXPECT_GE(t.RowCount(), 20) << "the components alone at least";
   EXPECT_EQ(t.Rows(), x.BestFirst(0));
   EXPECT_TRUE(x.w.StatusPanel0->text().isEmpty()) << "a cancelled search is no incomplete one";
