@@ -16,6 +16,7 @@
 #include <set>
 
 #include "model/UnitFloatDecimals.h"
+#include "support/modal_boxes.h"
 #include "support/mouse_click.h"
 #include "support/scripted_prompter.h"
 #include "support/search_document.h"
@@ -66,15 +67,19 @@ struct SearchWindow {
   }
   ~SearchWindow() { Forms() = TForms(); }
 
-  // Answers the settings dialog when it next shows: the minimum, then OK or
-  // Cancel.
-  void AnswerSettings(bool ok, double minimum = 0) {
-    QTimer::singleShot(0, &settings, [this, ok, minimum] {
-      if (!settings.isVisible()) return;
-      ++settingsShown;
+  // Runs the search command ("Подбор"). The settings dialog, when it shows,
+  // gets the minimum, then OK or Cancel, which must close it; what follows
+  // (the progress dialog) is left to the command.
+  void RunSearch(bool ok, double minimum = 0) {
+    TModalBoxes boxes([this, ok, minimum](QWidget*) {
       settings.JvSpinMinprecision->setValue(minimum);
       (ok ? settings.btnOk : settings.btnCancel)->click();
     });
+    w.ToolButton2Click();
+    settingsShown += int(boxes.Seen().size());
+    if (!boxes.Seen().isEmpty()) {
+      EXPECT_TRUE(AnsweredOneBox(boxes, Q("frmCalcSettingsDlg")));
+    }
   }
 
   std::shared_ptr<const TSearchResult> Search(int n) {
@@ -117,8 +122,7 @@ TEST(SearchWindowCommand, ChecksStopBeforeTheSettingsAndOnlyTheSettingsResort) {
     const auto userOrder = x.doc.SearchResults.Rows();
     const auto earlier = x.doc.SearchResults.Result();
 
-    x.AnswerSettings(false);
-    x.w.ToolButton2Click();
+    x.RunSearch(false);
     QApplication::processEvents();
 
     if (c.error) {
@@ -141,8 +145,7 @@ TEST(SearchWindowCommand, ChecksStopBeforeTheSettingsAndOnlyTheSettingsResort) {
 TEST(SearchWindowCommand, AcceptedSettingsListTheBestFirstAboveTheRoundedMinimum) {
   SearchWindow x;
   nvdata::FillSearchDocument(x.doc, 5, 1);
-  x.AnswerSettings(true, 60.5);  // a whole number, halves to even: 60
-  x.w.ToolButton2Click();
+  x.RunSearch(true, 60.5);  // a whole number, halves to even: 60
 
   EXPECT_TRUE(x.prompter.errors.isEmpty());
   EXPECT_EQ(x.settingsShown, 1);
@@ -172,7 +175,6 @@ TEST(SearchWindowCommand, CancelStopsARunningSearchPromptlyAndTheWindowKeepsWork
   constexpr std::uint64_t kCeiling = std::uint64_t(8) << 20;
   x.doc.SearchOptions.MemoryLimit = kCeiling * TSearchResult::kCandidateBytes;
   x.w.show();
-  x.AnswerSettings(true, 0);
 
   // The number of solutions the progress dialog shows ("Найдено растворов: N").
   const auto shownFound = [](const TSearchProgressDialog* progress) {
@@ -209,7 +211,7 @@ TEST(SearchWindowCommand, CancelStopsARunningSearchPromptlyAndTheWindowKeepsWork
     progress->btnCancel->click();
   });
   ticker.start();
-  x.w.ToolButton2Click();
+  x.RunSearch(true, 0);
   ticker.stop();
 
   ASSERT_TRUE(cancelled) << "the progress dialog was never seen counting, or the window's timers stood still";
@@ -240,8 +242,7 @@ TEST(SearchWindowCommand, MemoryCeilingListsWhatFitAndSaysTheSearchIsIncomplete)
   SearchWindow x;
   nvdata::FillSearchDocument(x.doc, 5);
   x.doc.SearchOptions.MemoryLimit = 40 * TSearchResult::kCandidateBytes;
-  x.AnswerSettings(true, 0);
-  x.w.ToolButton2Click();
+  x.RunSearch(true, 0);
 
   const TSearchResultsTable& t = x.doc.SearchResults;
   ASSERT_TRUE(t.Result());
@@ -253,8 +254,7 @@ TEST(SearchWindowCommand, MemoryCeilingListsWhatFitAndSaysTheSearchIsIncomplete)
 
   // The next complete search clears the note.
   x.doc.SearchOptions.MemoryLimit = std::size_t(2) << 30;
-  x.AnswerSettings(true, 0);
-  x.w.ToolButton2Click();
+  x.RunSearch(true, 0);
   EXPECT_EQ(x.doc.SearchResults.Result()->End(), TSearchEnd::Complete);
   EXPECT_GT(x.doc.SearchResults.RowCount(), 40);
   EXPECT_TRUE(x.w.StatusPanel0->text().isEmpty());
@@ -283,13 +283,9 @@ TEST(SearchWindowCommand, ProgressDialogOnlyAsksForTheCancel) {
 
 TEST(CalcSettingsDialog, OverdoseButtonShowsTheOverdoseDialog) {
   SearchWindow x;
-  int shown = 0;
-  QTimer::singleShot(0, &x.overdose, [&] {
-    if (x.overdose.isVisible()) ++shown;
-    x.overdose.btnCancel->click();
-  });
+  TModalBoxes boxes([&x](QWidget*) { x.overdose.btnCancel->click(); });
   x.settings.Button1->click();
-  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(AnsweredOneBox(boxes, Q("FormOverdoseDialog")));
   EXPECT_FALSE(x.overdose.isVisible());
 }
 
@@ -376,8 +372,7 @@ TEST(SearchResultsGridView, ClickingAResultChecksExactlyItsComponents) {
   SearchWindow x;
   nvdata::FillSearchDocument(x.doc, 4, 1);
   x.w.show();
-  x.AnswerSettings(true, 0);
-  x.w.ToolButton2Click();
+  x.RunSearch(true, 0);
   const TSearchResultsTable& t = x.doc.SearchResults;
   ASSERT_GT(t.RowCount(), 3);
   TGridModel& g = x.doc.nxtgrdComponents;
