@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -12,14 +13,16 @@
 
 namespace {
 
-constexpr int kShowItemsTimeoutMs = 2000;
+void DefaultShowItems(const QStringList& uris, const QString& startupId, TOpenerDone done) {
+  FileManagerShowItemsDBus(QDBusConnection::sessionBus(), uris, startupId, std::move(done));
+}
 
 // QDesktopServices::openUrl starts "xdg-open" detached and reports success
 // as soon as it has started, so that a failing opener went unnoticed.
 void DefaultOpenUrl(const QUrl& url, TOpenerDone done) { StartDesktopOpener(url, std::move(done)); }
 
 TShowItemsCall& ShowItemsCall() {
-  static TShowItemsCall call = FileManagerShowItemsDBus;
+  static TShowItemsCall call = DefaultShowItems;
   return call;
 }
 
@@ -82,20 +85,29 @@ void StartDesktopOpener(const QUrl& url, TOpenerDone done, int waitMs) {
   opener->start(QIODevice::NotOpen);
 }
 
-bool FileManagerShowItemsDBus(const QStringList& uris, const QString& startupId) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return false;
+void FileManagerShowItemsDBus(const QDBusConnection& bus, const QStringList& uris, const QString& startupId,
+                              TOpenerDone done, int timeoutMs) {
+  if (!bus.isConnected()) {
+    if (done) done(false);
+    return;
+  }
   QDBusMessage message = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
   message << uris << startupId;
-  const QDBusMessage reply = bus.call(message, QDBus::Block, kShowItemsTimeoutMs);
-  return reply.type() == QDBusMessage::ReplyMessage;
+  // Unowned, as the opener's process: it goes once the answer, an error or
+  // the time-out has come, which it tells once.
+  auto* call = new QDBusPendingCallWatcher(bus.asyncCall(message, qMax(1, timeoutMs)));
+  QObject::connect(call, &QDBusPendingCallWatcher::finished, call,
+                   [done = std::move(done)](QDBusPendingCallWatcher* answered) {
+                     if (done) done(!answered->isError());
+                     answered->deleteLater();
+                   });
 }
 
 TShowItemsCall SetShowItemsCall(TShowItemsCall call) {
   TShowItemsCall previous = ShowItemsCall();
-  ShowItemsCall() = call ? std::move(call) : TShowItemsCall(FileManagerShowItemsDBus);
+  ShowItemsCall() = call ? std::move(call) : TShowItemsCall(DefaultShowItems);
   return previous;
 }
 
@@ -109,12 +121,15 @@ void TDesktopOpener::ShowFile(const QString& filePath) {
   if (filePath.isEmpty()) return;
   const QFileInfo info(filePath);
   const QString folder = QDir::toNativeSeparators(info.absolutePath());
+  const QUrl folderUrl = QUrl::fromLocalFile(info.absolutePath());
   const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
-  if (ShowItemsCall()({uri}, QString())) {
-    emit opened(folder);
-    return;
-  }
-  Open(QUrl::fromLocalFile(info.absolutePath()), folder);
+  // The answer may come after this object has gone.
+  QPointer<TDesktopOpener> self(this);
+  ShowItemsCall()({uri}, QString(), [self, folder, folderUrl](bool shown) {
+    if (!self) return;
+    if (shown) emit self->opened(folder);
+    else self->Open(folderUrl, folder);
+  });
 }
 
 void TDesktopOpener::OpenAddress(const QString& address) { Open(QUrl(address, QUrl::StrictMode), address); }

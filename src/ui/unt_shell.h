@@ -9,11 +9,14 @@
 
 #include <functional>
 
-// Asks the file manager to show the items (file:// URLs) with the given
-// start-up id; true when the request was accepted.
-using TShowItemsCall = std::function<bool(const QStringList& uris, const QString& startupId)>;
+class QDBusConnection;
+
 // Told once how the desktop's opener did: true when it took the request.
 using TOpenerDone = std::function<void(bool ok)>;
+// Asks the file manager to show the items (file:// URLs) with the given
+// start-up id and returns without waiting; `done` follows, true when the
+// file manager accepted the request.
+using TShowItemsCall = std::function<void(const QStringList& uris, const QString& startupId, TOpenerDone done)>;
 // Hands a URL to the desktop's handler and returns without waiting; `done`
 // follows when the outcome is known.
 using TOpenUrlCall = std::function<void(const QUrl& url, TOpenerDone done)>;
@@ -38,8 +41,16 @@ QString DesktopOpenerArgument(const QUrl& url);
 // shown.
 void StartDesktopOpener(const QUrl& url, TOpenerDone done, int waitMs = kOpenerWaitMs);
 
-// The D-Bus request the file manager gets, with a short timeout.
-bool FileManagerShowItemsDBus(const QStringList& uris, const QString& startupId);
+// How long the file manager may take to answer.
+inline constexpr int kShowItemsTimeoutMs = 2000;
+
+// The default way to show items: sends the file manager's D-Bus request
+// (org.freedesktop.FileManager1.ShowItems) on `bus` and returns at once.
+// `done(true)` when the answer is a reply; `done(false)` when it is an error
+// (no file manager on the bus, a refusal) or has not come within
+// `timeoutMs`, and before the return when `bus` is not connected.
+void FileManagerShowItemsDBus(const QDBusConnection& bus, const QStringList& uris, const QString& startupId,
+                              TOpenerDone done, int timeoutMs = kShowItemsTimeoutMs);
 
 // Replace the two outside calls (for tests); an empty function restores the
 // default. Each returns the call it replaced.
@@ -56,8 +67,9 @@ class TDesktopOpener : public QObject {
 
   // Shows `filePath` selected in its folder through the freedesktop file
   // manager interface (org.freedesktop.FileManager1.ShowItems on the session
-  // bus); where that is not available or fails, opens the folder itself
-  // with the opener. An empty path does nothing. No command line is built.
+  // bus); where that is not available, fails or does not answer, opens the
+  // folder itself with the opener. An empty path does nothing. No command
+  // line is built.
   void ShowFile(const QString& filePath);
   // Opens a web address (http or https) with the desktop's handler, the
   // default browser.

@@ -3,12 +3,11 @@
 // the snapshot, cancelling and the memory ceiling.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <future>
 #include <random>
 #include <string_view>
 #include <thread>
@@ -745,20 +744,28 @@ TEST(SearchStop, CancelBeforeStartFindsNothing) {
 TEST(SearchStop, CancelFromAnotherThreadIsHonouredPromptly) {
   const auto s = nvdata::RealisticSnapshot(20);
   std::atomic<bool> cancel{false};
-  std::atomic<qint64> cancelledAt{0};
-  QElapsedTimer clock;
-  clock.start();
-  std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    cancelledAt = clock.elapsed();
+  // Another thread sets the cancel at a moment of its own once the search is
+  // inside pass 5, which takes many reports.
+  std::promise<void> deep;
+  std::atomic<bool> told{false};
+  std::thread canceller([&cancel, going = deep.get_future()] {
+    going.wait();
     cancel = true;
   });
-  const SearchRun r = Search(s, 2, std::size_t(2) << 30, &cancel);
-  const qint64 finished = clock.elapsed();
+  int reportsAfterCancel = 0;
+  // A search that ignored the cancel stops at this ceiling within seconds.
+  const std::size_t ceiling = (std::size_t(8) << 20) * TSearchResult::kCandidateBytes;
+  const SearchRun r = Search(s, 2, ceiling, &cancel, [&](const TSearchProgress& p) {
+    if (cancel) ++reportsAfterCancel;
+    if (p.Phase == 2 && p.Pass >= 5 && !told.exchange(true)) deep.set_value();
+  });
+  if (!told.exchange(true)) deep.set_value();
   canceller.join();
   EXPECT_EQ(r.Result.End(), TSearchEnd::Cancelled);
-  // Far from both the expected stop (milliseconds) and the uncancelled search (minutes).
-  EXPECT_LT(finished - cancelledAt, 20000) << "ms from the cancel to the end of the search";
+  // Promptly: the search reports between blocks of candidates, and once the
+  // cancel is set it finishes at most the block in hand and reports at most
+  // once more. A search that went on would report on and on.
+  EXPECT_LE(reportsAfterCancel, 1);
   // What was found is a prefix of the full search: check it against a search
   // stopped by the memory ceiling at the same count.
   const SearchRun same = Search(s, 3, r.Result.Count() * TSearchResult::kCandidateBytes);

@@ -16,6 +16,7 @@
 #include "storage/unt_database.h"
 #include "storage/unt_xml_writers.h"
 #include "support/scripted_editors.h"
+#include "support/ordinary_user.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 #include "document/document.h"
@@ -511,14 +512,24 @@ TEST_F(DatabaseArchive, SaveIntoAnUnwritableFolderKeepsTheOldArchive) {
   const QByteArray old = ReadBytes(path);
   FillDatabase(d);
 
+  // The user's own archive in their own folder, which they may not write
+  // to; the folder above lets them in.
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                    QFile::ReadOther | QFile::ExeOther));
+  if (!GiveToOrdinaryUser(path) || !GiveToOrdinaryUser(folder)) GTEST_SKIP() << "the files cannot be given away";
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-  const bool enforced = access(QFile::encodeName(folder).constData(), W_OK) != 0;
-  if (!enforced) {
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    GTEST_SKIP() << "folder permissions are not enforced for this user";
-  }
-  EXPECT_THROW(d.SaveDatabaseArchive(path), ECommandError);
+  const QString outcome = AsOrdinaryUser([&d, &folder, &path] {
+    if (access(QFile::encodeName(folder).constData(), W_OK) == 0) return Q("not enforced");
+    try {
+      d.SaveDatabaseArchive(path);
+    } catch (const ECommandError&) {
+      return Q("refused");
+    }
+    return Q("saved");
+  });
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  if (outcome == kRightsKept || outcome == Q("not enforced")) GTEST_SKIP() << outcome.toStdString();
+  EXPECT_EQ(outcome.toStdString(), "refused");
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{Q("db.zip")});
 }

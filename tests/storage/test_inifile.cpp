@@ -7,45 +7,17 @@
 
 #include <QRegularExpression>
 
-#include <functional>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "storage/unt_inifile.h"
+#include "support/ordinary_user.h"
 #include "support/test_support.h"
 #include "model/prompter.h"
 
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
-
-// What `attempt` returns when run by a user without the administrator's
-// rights, who may not read every file: root runs it in a child process
-// that gives them up first. "<no answer>" when that child fails.
-QString AsOrdinaryUser(const std::function<QString()>& attempt) {
-  if (geteuid() != 0) return attempt();
-  int out[2];
-  if (pipe(out) != 0) return Q("<no answer>");
-  const pid_t child = fork();
-  if (child == 0) {
-    close(out[0]);
-    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-    const QByteArray text = attempt().toUtf8();
-    const bool written = write(out[1], text.constData(), size_t(text.size())) == text.size();
-    _exit(written ? 0 : 4);
-  }
-  close(out[1]);
-  QByteArray text;
-  char buffer[4096];
-  for (ssize_t n; child > 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  close(out[0]);
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return Q("<no answer>");
-  return QString::fromUtf8(text);
-}
 
 }  // namespace
 
@@ -339,16 +311,28 @@ TEST(IniFile, FailedWriteLeavesTheOldFileByteForByte) {
 }
 
 TEST(IniFile, FailedSaveInAReadOnlyFolderLeavesTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString file = dir.filePath(Q("settings.ini"));
   const QByteArray old("[misc]\r\ndiffpercent=0\r\n");
   WriteBytes(file, old);
+  // The user's own file in their own folder, which they may not write to.
+  if (!GiveToOrdinaryUser(file) || !GiveToOrdinaryUser(dir.path())) GTEST_SKIP() << "the files cannot be given away";
   ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-  TIniFile ini;
-  ini.WriteString(Q("misc"), Q("diffpercent"), Q("1"));
-  EXPECT_THROW(ini.SaveToFile(file), ECommandError);
+  const QString outcome = AsOrdinaryUser([&dir, &file] {
+    if (access(QFile::encodeName(dir.path()).constData(), W_OK) == 0) return Q("not enforced");
+    TIniFile ini;
+    ini.WriteString(Q("misc"), Q("diffpercent"), Q("1"));
+    try {
+      ini.SaveToFile(file);
+    } catch (const ECommandError&) {
+      return Q("refused");
+    }
+    return Q("saved");
+  });
   QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  if (outcome == kRightsKept || outcome == Q("not enforced")) GTEST_SKIP() << outcome.toStdString();
+  EXPECT_EQ(outcome.toStdString(), "refused");
   EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{Q("settings.ini")});
 }

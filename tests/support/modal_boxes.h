@@ -9,6 +9,8 @@
 // instead of leaving the box waiting until the time-out. The action only
 // acts and notes; the test asserts after the call that showed the box has
 // returned.
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -89,3 +91,17 @@ class TModalBoxes {
   QList<TSeenBox> m_seen;
   std::unique_ptr<QTimer> m_timer = std::make_unique<QTimer>();
 };
+
+// For EXPECT_TRUE: exactly one box came up, it was the one named
+// `objectName`, and the action closed it (its own button or key). On a
+// failure, says what came up.
+inline testing::AssertionResult AnsweredOneBox(const TModalBoxes& boxes, const QString& objectName) {
+  if (boxes.AnsweredOne() && boxes.Only().ObjectName == objectName) return testing::AssertionSuccess();
+  testing::AssertionResult failure = testing::AssertionFailure();
+  failure << "expected \"" << objectName.toStdString() << "\" closed by the user; seen:";
+  if (boxes.Seen().isEmpty()) failure << " no box";
+  for (const TSeenBox& seen : boxes.Seen())
+    failure << " " << seen.ClassName.toStdString() << " \"" << seen.ObjectName.toStdString() << "\""
+            << (seen.ClosedByWatch ? " (left up, closed unanswered)" : "");
+  return failure;
+}

@@ -95,19 +95,23 @@ TEST(AboutBox, SilentServerFailsAfterTheTimeOutAndOneCheckRunsAtATime) {
   AboutBox x;
   x.ShortenTimeOut(1500);
   x.server.Serve("/svn/wiki/i.txt", TLocalHttpServer::Stalled());
-  bool sawWait = false;
+  bool sawWait = false, enabledWhileWaiting = true;
+  QString waitingText, textAfterSecondTry;
   // While the request waits, the window answers: the button is disabled and
   // neither a click nor the handler starts a second request.
   QTimer::singleShot(0, &x.box, [&] {
     sawWait = true;
-    EXPECT_FALSE(x.box.Button2->isEnabled());
-    EXPECT_EQ(x.box.Panel1->text(), kUpdateCheckingText);
+    enabledWhileWaiting = x.box.Button2->isEnabled();
+    waitingText = x.box.Panel1->text();
     QTest::mouseClick(x.box.Button2, Qt::LeftButton);
     x.box.Button2Click();
-    EXPECT_EQ(x.box.Panel1->text(), kUpdateCheckingText);
+    textAfterSecondTry = x.box.Panel1->text();
   });
   const QString status = x.Check();
-  EXPECT_TRUE(sawWait);
+  ASSERT_TRUE(sawWait);
+  EXPECT_FALSE(enabledWhileWaiting);
+  EXPECT_EQ(waitingText, kUpdateCheckingText);
+  EXPECT_EQ(textAfterSecondTry, kUpdateCheckingText);
   EXPECT_TRUE(status.startsWith(Q("Failed : 0 "))) << status.toStdString();
   EXPECT_GT(status.size(), Q("Failed : 0 ").size());
   EXPECT_EQ(x.server.Requests().size(), 1);
@@ -178,7 +182,7 @@ TEST(AboutBox, ClosingTheBoxEndsItsCheckAndItOpensAgainAtOnce) {
   } restore;
   Forms().frmAboutDlg = &x.box;
 
-  bool reopenedWhileWaiting = false;
+  bool reopenedWhileWaiting = false, closedWhileWaiting = false;
   bool waited = false;
   // On the server's thread: the request has arrived; the rest runs in the
   // check's wait.
@@ -188,7 +192,7 @@ TEST(AboutBox, ClosingTheBoxEndsItsCheckAndItOpensAgainAtOnce) {
         [&] {
           waited = true;
           QTest::mouseClick(x.box.Button1, Qt::LeftButton);
-          EXPECT_FALSE(x.box.isVisible());
+          closedWhileWaiting = !x.box.isVisible();
           w.dxBarButton3->trigger();
           reopenedWhileWaiting = x.box.isVisible();
         },
@@ -205,6 +209,7 @@ TEST(AboutBox, ClosingTheBoxEndsItsCheckAndItOpensAgainAtOnce) {
   x.server.OnRequest(nullptr);
 
   EXPECT_TRUE(waited);
+  EXPECT_TRUE(closedWhileWaiting);
   EXPECT_TRUE(reopenedWhileWaiting);
   EXPECT_EQ(status, kUpdateCheckInterruptedText) << status.toStdString();
   EXPECT_TRUE(x.box.isVisible());

@@ -14,7 +14,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -23,6 +22,7 @@
 #include "calc/Unt_Calcstuff.h"
 #include "calc/unt_compare.h"
 #include "grid/table_columns.h"
+#include "support/modal_boxes.h"
 #include "support/realistic_database.h"
 #include "support/scripted_editors.h"
 #include "support/scripted_prompter.h"
@@ -146,16 +146,13 @@ struct Window {
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
   }
-  // Plays the user on a dialog that the next command opens: `act`, which
-  // closes it with OK; a dialog still open afterwards is a failure, and is
-  // cancelled so that the test goes on.
-  static void WhenShown(QDialog& dialog, std::function<void()> act) {
-    QTimer::singleShot(0, &dialog, [&dialog, act] {
-      act();
-      if (!dialog.isVisible()) return;
-      ADD_FAILURE() << "the dialog stayed open";
-      dialog.reject();
-    });
+  // Clicks `button` and plays the user on the dialog it opens (object name
+  // `dialog`): `act`, which closes it with OK. A dialog still open afterwards
+  // is closed unanswered, and is a failure.
+  void ClickAndAnswer(QToolButton* button, const char* dialog, const std::function<void()>& act) {
+    TModalBoxes boxes([&act](QWidget*) { act(); });
+    Click(button);
+    EXPECT_TRUE(AnsweredOneBox(boxes, Q(dialog)));
   }
   // The solution dialog over the selected solution: `look` runs while it is
   // shown, then the user cancels it.
@@ -333,46 +330,42 @@ const Change kChanges[] = {
     {"EditTheChosenSystem",
      [](Window& x) {
        SelectRow(x, 2, x.w.nxtgrdSystems, x.doc.nxtgrdSystems, SystemsCol::Name, kSystem);
-       Window::WhenShown(x.systemsDlg, [&x] {
+       x.ClickAndAnswer(x.w.btnEditSystem, "frmSystemsDlg", [&x] {
          x.systemsDlg.edt2->setText(Q("Хогланд, больше азота"));
          SetAmount(x.systemsDlg, "N", 300);
          SetAmount(x.systemsDlg, "Mg", 20);
          x.systemsDlg.btnOk->click();
        });
-       x.Click(x.w.btnEditSystem);
      },
      true, Q("Хогланд, больше азота"), {}},
     {"EditTheChosenWater",
      [](Window& x) {
        SelectRow(x, 3, x.w.NextGridWater, x.doc.NextGridWater, WaterCol::Name, kWater);
-       Window::WhenShown(x.systemsDlg, [&x] {
+       x.ClickAndAnswer(x.w.btnEditWater, "frmSystemsDlg", [&x] {
          x.systemsDlg.edt2->setText(Q("Скважина после фильтра"));
          SetAmount(x.systemsDlg, "Ca", 20);
          SetAmount(x.systemsDlg, "Na", 0);
          x.systemsDlg.btnOk->click();
        });
-       x.Click(x.w.btnEditWater);
      },
      true, {}, Q("Скважина после фильтра")},
     {"AddAWater",
      [](Window& x) {
        x.ShowTab(3);
-       Window::WhenShown(x.systemsDlg, [&x] {
+       x.ClickAndAnswer(x.w.btnAddWater, "frmSystemsDlg", [&x] {
          x.systemsDlg.edt2->setText(Q("Дождевая"));
          SetAmount(x.systemsDlg, "Ca", 2);
          x.systemsDlg.btnOk->click();
        });
-       x.Click(x.w.btnAddWater);
      },
      false, {}, Q(kWater)},
     {"EditTheFactorOfAnElementTheMixHolds",
      [](Window& x) {
        SelectRow(x, 4, x.w.nxtgrdElements, x.doc.nxtgrdElements, ElementsCol::Name, "CaO");
-       Window::WhenShown(x.elementDlg, [&x] {
+       x.ClickAndAnswer(x.w.btnEditElement, "frmElementDlg", [&x] {
          x.elementDlg.edt4->setValue(0.5);
          x.elementDlg.btnOk->click();
        });
-       x.Click(x.w.btnEditElement);
      },
      true, {}, {}},
     {"DeleteAnElementTheMixHolds",
@@ -384,13 +377,12 @@ const Change kChanges[] = {
     {"AddAnElementToAGroupTheMixHolds",
      [](Window& x) {
        x.ShowTab(4);
-       Window::WhenShown(x.elementDlg, [&x] {
+       x.ClickAndAnswer(x.w.btnAddElement, "frmElementDlg", [&x] {
          x.elementDlg.edt1->setText(Q("NO2"));
          x.elementDlg.edt2->setText(Q("Нитрит"));
          x.elementDlg.edt3->setText(Q("N"));
          x.elementDlg.btnOk->click();
        });
-       x.Click(x.w.btnAddElement);
      },
      true, {}, {}},
 };

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 #include <QScreen>
 
 #include <functional>
@@ -575,35 +574,32 @@ TEST(DatabaseCommands, ClosingOverAnotherWindowsSaveAsksFirst) {
     const int mine = doc.nxtgrdElements.RowCount();
     w.AskSaveDatabaseFileName = [&](const QString&, const QString&) { return other; };
 
-    QStringList captions;
-    QString question;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      EXPECT_EQ(box->objectName(), Q("FileChangedQuestion"));
-      question = box->text();
-      for (QAbstractButton* b : box->buttons()) {
-        captions << b->text();
-        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << ": caption cut";
-      }
-      if (!c.button) {
-        QTest::keyClick(box, Qt::Key_Escape);
-        return;
-      }
-      auto* button = box->findChild<QPushButton*>(Q(c.button));
-      if (!button) return;
-      EXPECT_EQ(button->text(), Q(c.caption));
-      EXPECT_TRUE(button->isEnabled());
-      QTest::mouseClick(button, Qt::LeftButton);
-    });
-    QTimer closer;  // whatever happens above, no box stays open
-    QObject::connect(&closer, &QTimer::timeout, [] {
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    closer.start(3000);
+    QStringList cut;  // captions shown cut
+    QString pressed;
+    // A second box, which should not come, is met too and fails the test.
+    TModalBoxes boxes(
+        [&](QWidget* shown) {
+          auto* box = qobject_cast<QMessageBox*>(shown);
+          if (!box) return;
+          for (QAbstractButton* b : box->buttons())
+            if (b->width() < b->sizeHint().width()) cut << b->text();
+          if (!c.button) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+          }
+          auto* button = box->findChild<QPushButton*>(Q(c.button));
+          if (!button || !button->isEnabled()) return;
+          pressed = button->text();
+          QTest::mouseClick(button, Qt::LeftButton);
+        },
+        2);
     w.close();
-    closer.stop();
 
+    EXPECT_TRUE(AnsweredOneBox(boxes, Q("FileChangedQuestion")));
+    EXPECT_EQ(pressed, c.button ? Q(c.caption) : QString());
+    EXPECT_EQ(cut, QStringList());
+    const QStringList captions = boxes.Only().Buttons;
+    const QString question = boxes.Only().Text;
     EXPECT_EQ(captions.size(), 3);
     for (const char* caption : {"Перезаписать", "Сохранить в другой файл ...", "Вернуться в программу"})
       EXPECT_TRUE(captions.contains(Q(caption))) << caption;
@@ -646,34 +642,30 @@ TEST(DatabaseCommands, MessagesWithLongPathsStayWithinTheScreen) {
       SCOPED_TRACE(b.what);
       SCOPED_TRACE(path.size());
       TMessagePrompter prompter;
-      bool seen = false;
-      QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QStringList misfits;  // what the box showed out of its place or cut
+      TModalBoxes boxes([&](QWidget* shown) {
+        auto* box = qobject_cast<QMessageBox*>(shown);
         if (!box) return;
-        seen = true;
         const QRect screen = box->screen()->availableGeometry();
-        EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().width() << "x"
-                                                           << box->frameGeometry().height();
-        EXPECT_TRUE(box->text().startsWith(Q("Не удалось сохранить базу данных \"/tmp/")));
-        EXPECT_TRUE(box->text().contains(Q("/db.zip\": слишком длинное имя файла.")));
-        EXPECT_TRUE(box->text().endsWith(Q("Повторить попытку?")));
-        ASSERT_FALSE(box->buttons().isEmpty());
+        if (!screen.contains(box->frameGeometry()))
+          misfits << Q("the box, %1x%2").arg(box->frameGeometry().width()).arg(box->frameGeometry().height());
+        if (box->buttons().isEmpty()) misfits << Q("no button");
         for (QAbstractButton* button : box->buttons()) {
-          EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
-          EXPECT_TRUE(box->rect().contains(QRect(button->mapTo(box, QPoint(0, 0)), button->size())))
-              << button->text().toStdString();
-          EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+          if (!button->isVisible()) misfits << button->text() + Q(": hidden");
+          if (!box->rect().contains(QRect(button->mapTo(box, QPoint(0, 0)), button->size())))
+            misfits << button->text() + Q(": outside the box");
+          if (button->width() < button->sizeHint().width()) misfits << button->text() + Q(": cut");
         }
         QTest::keyClick(box, Qt::Key_Escape);
       });
-      // Whatever happened above, no box stays open.
-      QTimer closer;
-      QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-      });
-      closer.start(3000);
       b.ask(prompter, text);
-      EXPECT_TRUE(seen);
+      ASSERT_EQ(boxes.Seen().size(), 1);
+      EXPECT_EQ(boxes.Only().ClassName, Q("QMessageBox"));
+      const QString shownText = boxes.Only().Text;
+      EXPECT_TRUE(shownText.startsWith(Q("Не удалось сохранить базу данных \"/tmp/")));
+      EXPECT_TRUE(shownText.contains(Q("/db.zip\": слишком длинное имя файла.")));
+      EXPECT_TRUE(shownText.endsWith(Q("Повторить попытку?")));
+      EXPECT_EQ(misfits, QStringList());
     }
   }
 }

@@ -7,16 +7,17 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <QToolButton>
 
 #include "storage/unt_database.h"
+#include "support/modal_boxes.h"
 #include "support/scripted_prompter.h"
 #include "grid/table_columns.h"
 #include <QComboBox>
 #include "ui/grid_view.h"
 #include "support/test_support.h"
+#include "support/user_actions.h"
 #include "ui/inspector_view.h"
 #include "ui/unt_element_dialog.h"
 #include "ui/unt_forms.h"
@@ -134,11 +135,13 @@ struct ArchiveWindow {
     }
     return nullptr;
   }
-  // Clicks "Изменить" on the element tab; `inDialog` runs in the open dialog.
+  // Clicks "Изменить" on the element tab; `inDialog` runs in the open
+  // dialog and closes it with its own button.
   void EditSelected(const std::function<void()>& inDialog) {
-    QTimer::singleShot(0, &elementDlg, inDialog);
+    TModalBoxes boxes([&inDialog](QWidget*) { inDialog(); });
     EXPECT_TRUE(w.btnEditElement->isEnabled());
     w.btnEditElement->click();
+    EXPECT_TRUE(AnsweredOneBox(boxes, Q("frmElementDlg")));
   }
 };
 
@@ -310,11 +313,12 @@ TEST(TablesTabs, OverdoseDialogEditsTheLiveStoreWhicheverButtonCloses) {
   x.doc.FillOverdoseInspector();
   TInspectorModel& limits = x.doc.nxtnspctrOverdoseElements;
   ASSERT_EQ(limits.Count(), 3);  // heading, N, K
-  QTimer::singleShot(0, &x.overdoseDlg, [&x, &limits] {
+  TModalBoxes boxes([&x, &limits](QWidget*) {
     limits.setValueFromUser(1, 15);
     x.overdoseDlg.btnCancel->click();
   });
   EXPECT_EQ(x.overdoseDlg.exec(), QDialog::Rejected);
+  EXPECT_TRUE(AnsweredOneBox(boxes, Q("FormOverdoseDialog")));
   EXPECT_EQ(limits.Number(1), 15);
 }
 
@@ -322,12 +326,15 @@ TEST(TablesTabs, ElementAndWaterCommandsThroughTheRealDialogs) {
   Window x;
   x.w.show();
   // "Новый элемент": the user types a symbol and a group and presses OK.
-  QTimer::singleShot(0, &x.elementDlg, [&x] {
-    x.elementDlg.edt1->setText(Q("Se"));
-    x.elementDlg.edt3->setText(Q("Se"));
-    x.elementDlg.btnOk->click();
-  });
-  x.w.btnAddElementClick();
+  {
+    TModalBoxes boxes([&x](QWidget*) {
+      QTest::keyClicks(x.elementDlg.edt1, Q("Se"));
+      QTest::keyClicks(x.elementDlg.edt3, Q("Se"));
+      x.elementDlg.btnOk->click();
+    });
+    x.w.btnAddElementClick();
+    EXPECT_TRUE(AnsweredOneBox(boxes, Q("frmElementDlg")));
+  }
   ASSERT_EQ(x.doc.nxtgrdElements.RowCount(), 3);
   EXPECT_EQ(x.doc.nxtgrdElements.CellText(ElementsCol::Name, 2), Q("Se"));
   EXPECT_EQ(x.elementDlg.windowTitle(), Q("Новый элемент"));
@@ -335,13 +342,16 @@ TEST(TablesTabs, ElementAndWaterCommandsThroughTheRealDialogs) {
   EXPECT_EQ(x.doc.nxtnspctrOverdoseElements.Count(), 4);  // heading, N, K, Se
 
   // "Добавить воду": a name and one amount.
-  QTimer::singleShot(0, &x.systemsDlg, [&x] {
-    x.systemsDlg.edt2->setText(Q("Осмос"));
-    TInspectorModel* items = x.systemsDlg.nxtnspctrComponentElements2->Inspector();
-    items->setValueFromUser(3, 2.5);  // Se
-    x.systemsDlg.btnOk->click();
-  });
-  x.w.btnAddWaterClick();
+  {
+    TModalBoxes boxes([&x](QWidget*) {
+      TypeText(x.systemsDlg.edt2, Q("Осмос"));
+      TInspectorModel* items = x.systemsDlg.nxtnspctrComponentElements2->Inspector();
+      items->setValueFromUser(3, 2.5);  // Se
+      x.systemsDlg.btnOk->click();
+    });
+    x.w.btnAddWaterClick();
+    EXPECT_TRUE(AnsweredOneBox(boxes, Q("frmSystemsDlg")));
+  }
   ASSERT_EQ(x.doc.NextGridWater.RowCount(), 1);
   EXPECT_EQ(x.doc.NextGridWater.CellText(WaterCol::Name, 0), Q("Осмос"));
   EXPECT_EQ(x.doc.NextGridWater.CellText(WaterCol::FirstGroup + 2, 0), Q("2,5"));
@@ -373,7 +383,7 @@ TEST(TablesTabs, WaterDialogShowsEveryEntryOfTheWater) {
   ASSERT_TRUE(x.w.btnEditWater->isEnabled());
 
   QStringList shown;  // caption|value of every row of the view, children indented
-  QTimer::singleShot(0, &x.systemsDlg, [&x, &shown] {
+  TModalBoxes boxes([&x, &shown](QWidget*) {
     const QAbstractItemModel* m = x.systemsDlg.nxtnspctrComponentElements2->model();
     std::function<void(const QModelIndex&, const QString&)> walk = [&](const QModelIndex& parent, const QString& indent) {
       for (int r = 0; r < m->rowCount(parent); ++r) {
@@ -385,6 +395,7 @@ TEST(TablesTabs, WaterDialogShowsEveryEntryOfTheWater) {
     x.systemsDlg.btnOk->click();
   });
   x.w.btnEditWater->click();
+  EXPECT_TRUE(AnsweredOneBox(boxes, Q("frmSystemsDlg")));
   EXPECT_EQ(shown, (QStringList{Q("Элементы|"), Q("  N - |0"), Q("    NO3|40"), Q("  K - |0")}));
   const auto water = x.doc.NextGridWater.CellObjectAs<TZVSoilComponent>(WaterCol::Name, row);
   ASSERT_EQ(water->SElements.size(), 1u);

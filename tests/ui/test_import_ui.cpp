@@ -154,16 +154,19 @@ TEST(ImportCommands, CancelOfTheProgressDialogEndsTheDownload) {
   NetConfig().CalculatorHost = server.Host();
   Window x;
   bool clicked = false;
-  QTimer::singleShot(100, &x.w, [&] {
-    for (QProgressDialog* p : x.w.findChildren<QProgressDialog*>(Q("JvProgressDialog1"))) {
-      auto* cancel = p->findChild<QPushButton*>(Q("btnCancel"));
-      if (!p->isVisible() || !cancel || !cancel->isEnabled()) continue;
-      QTest::mouseClick(cancel, Qt::LeftButton);
-      clicked = true;
-    }
+  // The progress dialog, once its "Отмена" can be pressed. It stays up
+  // until the download has ended, after the click: the watch then hides it,
+  // which cancels nothing.
+  TModalBoxes boxes([&clicked](QWidget* box) {
+    auto* cancel = box->findChild<QPushButton*>(Q("btnCancel"));
+    if (!cancel || !QTest::qWaitFor([cancel] { return cancel->isEnabled(); }, 5000)) return;
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    clicked = true;
   });
   x.prompter.mergeModeAnswers = {mmOverwrite};
   x.w.dxBarButton10->trigger();
+  ASSERT_EQ(boxes.Seen().size(), 1);
+  EXPECT_EQ(boxes.Only().ObjectName, Q("JvProgressDialog1"));
   EXPECT_TRUE(clicked);
   // The user stopped it: no error, no count of nothing.
   EXPECT_TRUE(x.prompter.errors.isEmpty()) << x.prompter.errors.join(Q("\n")).toStdString();

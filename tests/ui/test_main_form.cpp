@@ -313,7 +313,7 @@ TEST(MainWindow, DatabaseFolderThatCannotBeShownIsNamedInOneMessage) {
         SetShowItemsCall(show);
         SetOpenUrlCall(open);
       }
-    } restore{SetShowItemsCall([&c](const QStringList&, const QString&) { return c.showItems; }),
+    } restore{SetShowItemsCall([&c](const QStringList&, const QString&, TOpenerDone done) { done(c.showItems); }),
               SetOpenUrlCall([&c](const QUrl&, TOpenerDone done) { done(c.openFolder); })};
     auto* action = x.w.findChild<QAction*>(Q("dxBarButton4"));
     ASSERT_NE(action, nullptr);

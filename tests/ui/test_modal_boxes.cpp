@@ -36,6 +36,8 @@ TEST(ModalBoxes, ABoxTheActionCannotAnswerIsRecordedAndClosed) {
     EXPECT_EQ(boxes.Only().Text, Q("Продолжить?"));
     EXPECT_EQ(boxes.Only().Buttons, QStringList{Q("Да")});
     EXPECT_EQ(boxes.AnsweredOne(), c.answered);
+    EXPECT_EQ(bool(AnsweredOneBox(boxes, Q("Question"))), c.answered);
+    EXPECT_FALSE(AnsweredOneBox(boxes, Q("Another")));
   }
 }
 

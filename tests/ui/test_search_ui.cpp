@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -17,6 +16,7 @@
 #include <set>
 
 #include "model/UnitFloatDecimals.h"
+#include "support/modal_boxes.h"
 #include "support/mouse_click.h"
 #include "support/scripted_prompter.h"
 #include "support/search_document.h"
@@ -67,15 +67,19 @@ struct SearchWindow {
   }
   ~SearchWindow() { Forms() = TForms(); }
 
-  // Answers the settings dialog when it next shows: the minimum, then OK or
-  // Cancel.
-  void AnswerSettings(bool ok, double minimum = 0) {
-    QTimer::singleShot(0, &settings, [this, ok, minimum] {
-      if (!settings.isVisible()) return;
-      ++settingsShown;
+  // Runs the search command ("Подбор"). The settings dialog, when it shows,
+  // gets the minimum, then OK or Cancel, which must close it; what follows
+  // (the progress dialog) is left to the command.
+  void RunSearch(bool ok, double minimum = 0) {
+    TModalBoxes boxes([this, ok, minimum](QWidget*) {
       settings.JvSpinMinprecision->setValue(minimum);
       (ok ? settings.btnOk : settings.btnCancel)->click();
     });
+    w.ToolButton2Click();
+    settingsShown += int(boxes.Seen().size());
+    if (!boxes.Seen().isEmpty()) {
+      EXPECT_TRUE(AnsweredOneBox(boxes, Q("frmCalcSettingsDlg")));
+    }
   }
 
   std::shared_ptr<const TSearchResult> Search(int n) {
@@ -118,8 +122,7 @@ TEST(SearchWindowCommand, ChecksStopBeforeTheSettingsAndOnlyTheSettingsResort) {
     const auto userOrder = x.doc.SearchResults.Rows();
     const auto earlier = x.doc.SearchResults.Result();
 
-    x.AnswerSettings(false);
-    x.w.ToolButton2Click();
+    x.RunSearch(false);
     QApplication::processEvents();
 
     if (c.error) {
@@ -142,8 +145,7 @@ TEST(SearchWindowCommand, ChecksStopBeforeTheSettingsAndOnlyTheSettingsResort) {
 TEST(SearchWindowCommand, AcceptedSettingsListTheBestFirstAboveTheRoundedMinimum) {
   SearchWindow x;
   nvdata::FillSearchDocument(x.doc, 5, 1);
-  x.AnswerSettings(true, 60.5);  // a whole number, halves to even: 60
-  x.w.ToolButton2Click();
+  x.RunSearch(true, 60.5);  // a whole number, halves to even: 60
 
   EXPECT_TRUE(x.prompter.errors.isEmpty());
   EXPECT_EQ(x.settingsShown, 1);
@@ -168,15 +170,25 @@ TEST(SearchWindowCommand, AcceptedSettingsListTheBestFirstAboveTheRoundedMinimum
 TEST(SearchWindowCommand, CancelStopsARunningSearchPromptlyAndTheWindowKeepsWorking) {
   SearchWindow x;
   nvdata::FillSearchDocument(x.doc, 20);  // runs for minutes unless cancelled
+  // A search that ignored the cancel reaches this ceiling within seconds and
+  // ends as incomplete, instead of keeping the test waiting for minutes.
+  constexpr std::uint64_t kCeiling = std::uint64_t(8) << 20;
+  x.doc.SearchOptions.MemoryLimit = kCeiling * TSearchResult::kCandidateBytes;
   x.w.show();
-  x.AnswerSettings(true, 0);
 
+  // The number of solutions the progress dialog shows ("Найдено растворов: N").
+  const auto shownFound = [](const TSearchProgressDialog* progress) {
+    return progress->labelText().section(QLatin1Char(' '), -1).toULongLong();
+  };
   // The window's timers keep running during the search: the cancel comes
-  // from the tenth tick of a timer seen while the progress dialog shows.
-  QElapsedTimer clock;
-  clock.start();
-  qint64 cancelledAt = -1;
+  // from a tick of a timer seen while the progress dialog shows, once the
+  // dialog counts a million solutions (the search is then inside passes
+  // that take many of its reports). Each later tick notes the count shown.
+  constexpr std::uint64_t kCancelAt = 1000000;
   int ticksWhileSearching = 0;
+  bool cancelled = false;
+  std::uint64_t foundAtCancel = 0;
+  QList<std::uint64_t> shownAfterCancel;
   QString statusDuringSearch, caption;
   Qt::WindowModality modality = Qt::NonModal;
   QTimer ticker;
@@ -184,22 +196,25 @@ TEST(SearchWindowCommand, CancelStopsARunningSearchPromptlyAndTheWindowKeepsWork
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     auto* progress = x.w.findChild<TSearchProgressDialog*>();
     if (!progress || !progress->isVisible()) return;
-    if (++ticksWhileSearching == 10) {
-      statusDuringSearch = x.w.StatusPanel0->text();
-      caption = progress->windowTitle();
-      modality = progress->windowModality();
-      cancelledAt = clock.elapsed();
-      progress->btnCancel->click();
+    ++ticksWhileSearching;
+    const std::uint64_t found = shownFound(progress);
+    if (cancelled) {
+      if (found != (shownAfterCancel.isEmpty() ? foundAtCancel : shownAfterCancel.last())) shownAfterCancel << found;
+      return;
     }
+    if (ticksWhileSearching < 10 || found < kCancelAt) return;
+    statusDuringSearch = x.w.StatusPanel0->text();
+    caption = progress->windowTitle();
+    modality = progress->windowModality();
+    foundAtCancel = found;
+    cancelled = true;
+    progress->btnCancel->click();
   });
   ticker.start();
-  x.w.ToolButton2Click();
-  const qint64 finished = clock.elapsed();
+  x.RunSearch(true, 0);
   ticker.stop();
 
-  ASSERT_GE(cancelledAt, 0) << "the progress dialog was never seen, or the window's timers stood still";
-  // Far from both the expected stop (milliseconds) and the uncancelled search (minutes).
-  EXPECT_LT(finished - cancelledAt, 20000) << "ms from the cancel to the end of the command";
+  ASSERT_TRUE(cancelled) << "the progress dialog was never seen counting, or the window's timers stood still";
   EXPECT_EQ(statusDuringSearch, Q(kRunning));
   EXPECT_EQ(caption, Q("Выполняется расчет растворов"));
   EXPECT_EQ(modality, Qt::ApplicationModal);
@@ -207,6 +222,16 @@ TEST(SearchWindowCommand, CancelStopsARunningSearchPromptlyAndTheWindowKeepsWork
   const TSearchResultsTable& t = x.doc.SearchResults;
   ASSERT_TRUE(t.Result());
   EXPECT_EQ(t.Result()->End(), TSearchEnd::Cancelled);
+  // Promptly: the search reports its count between blocks of candidates,
+  // and once the cancel is set it finishes at most the block in hand and
+  // reports at most once more. So the dialog shows at most two new counts
+  // after the click: the search's count at that moment, which the dialog
+  // had not shown yet, and the one after that block. A search that went on
+  // would count on and on.
+  EXPECT_LE(shownAfterCancel.size(), 2) << "counts shown after the cancel at " << foundAtCancel << ": "
+                                        << testing::PrintToString(std::vector(shownAfterCancel.begin(),
+                                                                              shownAfterCancel.end()));
+  EXPECT_GE(std::uint64_t(t.Result()->Count()), foundAtCancel) << "what was found until the cancel is kept";
   EXPECT_GE(t.RowCount(), 20) << "the components alone at least";
   EXPECT_EQ(t.Rows(), x.BestFirst(0));
   EXPECT_TRUE(x.w.StatusPanel0->text().isEmpty()) << "a cancelled search is no incomplete one";
@@ -217,8 +242,7 @@ TEST(SearchWindowCommand, MemoryCeilingListsWhatFitAndSaysTheSearchIsIncomplete)
   SearchWindow x;
   nvdata::FillSearchDocument(x.doc, 5);
   x.doc.SearchOptions.MemoryLimit = 40 * TSearchResult::kCandidateBytes;
-  x.AnswerSettings(true, 0);
-  x.w.ToolButton2Click();
+  x.RunSearch(true, 0);
 
   const TSearchResultsTable& t = x.doc.SearchResults;
   ASSERT_TRUE(t.Result());
@@ -230,8 +254,7 @@ TEST(SearchWindowCommand, MemoryCeilingListsWhatFitAndSaysTheSearchIsIncomplete)
 
   // The next complete search clears the note.
   x.doc.SearchOptions.MemoryLimit = std::size_t(2) << 30;
-  x.AnswerSettings(true, 0);
-  x.w.ToolButton2Click();
+  x.RunSearch(true, 0);
   EXPECT_EQ(x.doc.SearchResults.Result()->End(), TSearchEnd::Complete);
   EXPECT_GT(x.doc.SearchResults.RowCount(), 40);
   EXPECT_TRUE(x.w.StatusPanel0->text().isEmpty());
@@ -260,13 +283,9 @@ TEST(SearchWindowCommand, ProgressDialogOnlyAsksForTheCancel) {
 
 TEST(CalcSettingsDialog, OverdoseButtonShowsTheOverdoseDialog) {
   SearchWindow x;
-  int shown = 0;
-  QTimer::singleShot(0, &x.overdose, [&] {
-    if (x.overdose.isVisible()) ++shown;
-    x.overdose.btnCancel->click();
-  });
+  TModalBoxes boxes([&x](QWidget*) { x.overdose.btnCancel->click(); });
   x.settings.Button1->click();
-  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(AnsweredOneBox(boxes, Q("FormOverdoseDialog")));
   EXPECT_FALSE(x.overdose.isVisible());
 }
 
@@ -353,8 +372,7 @@ TEST(SearchResultsGridView, ClickingAResultChecksExactlyItsComponents) {
   SearchWindow x;
   nvdata::FillSearchDocument(x.doc, 4, 1);
   x.w.show();
-  x.AnswerSettings(true, 0);
-  x.w.ToolButton2Click();
+  x.RunSearch(true, 0);
   const TSearchResultsTable& t = x.doc.SearchResults;
   ASSERT_GT(t.RowCount(), 3);
   TGridModel& g = x.doc.nxtgrdComponents;

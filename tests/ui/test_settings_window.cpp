@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "storage/unt_database.h"
 #include "storage/unt_inifile.h"
@@ -67,12 +66,6 @@ struct SettingsWindow {
   }
   ~SettingsWindow() { Forms().FormSettings = nullptr; }
 
-  // Runs the settings command, closing the window with OK or Cancel.
-  void RunSettings(bool ok) {
-    QTimer::singleShot(0, &form, [this, ok] { (ok ? form.Button2 : form.Button1)->click(); });
-    w.dxBarButton2Click();
-  }
-
   QStringList RecentEntries() const { return RecentFileEntries(w); }
 
   TIniFile Stored() const {
@@ -109,11 +102,12 @@ TEST(SettingsWindow, OkSavesTheWindowAndItsItems) {
   x.doc.cbb1.selectFromUser(2);
   x.w.pnlStuffWater->SetExpanded(false);
   x.w.JvSpinCalcLiters->setValue(9);
-  QTimer::singleShot(0, &x.form, [&x, &i] {
+  TModalBoxes boxes([&x, &i](QWidget*) {
     x.form.Items().setValueFromUser(i.NxSpinProxyPort, 2000);
     x.form.Button2->click();
   });
   x.w.dxBarButton2Click();
+  EXPECT_TRUE(AnsweredOneBox(boxes, Q("FormSettings")));
   EXPECT_EQ(&x.form.Items(), &x.doc.SettingsItems) << "the window shows the document's items";
   const TIniFile ini = x.Stored();
   EXPECT_EQ(ini.ReadInteger(Q("application"), Q("stuffsystem"), -9), 2);

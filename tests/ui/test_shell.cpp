@@ -7,6 +7,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusServer>
+#include <QDBusVirtualObject>
+#include <QUuid>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -17,11 +23,13 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 #include "document/document.h"
 #include "net/unt_net_config.h"
 #include "support/modal_boxes.h"
 #include "support/scripted_prompter.h"
+#include "support/test_support.h"
 #include "ui/unt_about_dialog.h"
 #include "ui/unt_main_form.h"
 #include "ui/unt_prompter_ui.h"
@@ -32,11 +40,15 @@ namespace {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousShow = SetShowItemsCall([this](const QStringList& uris, const QString& startupId) {
+    previousShow = SetShowItemsCall([this](const QStringList& uris, const QString& startupId, TOpenerDone done) {
       ++showCalls;
       shownUris = uris;
       shownStartupId = startupId;
-      return showItemsAnswer;
+      if (answerShowItemsLater) {
+        pendingShow = std::move(done);
+      } else {
+        done(showItemsAnswer);
+      }
     });
     previousOpen = SetOpenUrlCall([this](const QUrl& url, TOpenerDone done) {
       openedUrls.append(url);
@@ -49,6 +61,8 @@ class ShellTest : public ::testing::Test {
   }
 
   bool showItemsAnswer = true;
+  bool answerShowItemsLater = false;  // the file manager's answer waits in pendingShow
+  TOpenerDone pendingShow;
   bool openUrlAnswer = true;
   int showCalls = 0;
   QStringList shownUris;
@@ -99,6 +113,18 @@ TEST_F(ShellTest, FolderIsOpenedWhenTheFileManagerCallFails) {
   EXPECT_EQ(opened.size(), 1);
 }
 
+// The file manager's refusal that comes after the opener has gone (its
+// window closed) opens nothing.
+TEST_F(ShellTest, AnAnswerAfterTheOpenerHasGoneDoesNothing) {
+  answerShowItemsLater = true;
+  auto gone = std::make_unique<TDesktopOpener>();
+  gone->ShowFile(QStringLiteral("/tmp/мои базы/database.zip"));
+  gone.reset();
+  ASSERT_TRUE(pendingShow);
+  std::exchange(pendingShow, nullptr)(false);
+  EXPECT_TRUE(openedUrls.isEmpty());
+}
+
 TEST_F(ShellTest, EmptyPathDoesNothing) {
   opener.ShowFile(QString());
   EXPECT_EQ(showCalls, 0);
@@ -113,7 +139,155 @@ TEST_F(ShellTest, EmptyReplacementRestoresTheDefaultCall) {
   const TShowItemsCall restored = SetShowItemsCall(mine);
   EXPECT_TRUE(static_cast<bool>(restored));
   // The restored default is the D-Bus call, not the test's function.
-  EXPECT_NE(restored.target<bool (*)(const QStringList&, const QString&)>(), nullptr);
+  EXPECT_NE((restored.target<void (*)(const QStringList&, const QString&, TOpenerDone)>()), nullptr);
+}
+
+// No file manager on the session bus.
+void NoFileManager(const QStringList&, const QString&, TOpenerDone done) { done(false); }
+
+// A file manager of the test's own, reached over a peer-to-peer D-Bus
+// connection (no bus daemon). It is served on the test's thread, so it
+// sees a request only while that thread processes events. It notes the
+// arguments of each ShowItems request and answers as told, or holds the
+// request until the test replies.
+class FakeFileManager : public QDBusVirtualObject {
+ public:
+  enum class TAnswer { Reply, Refuse, Hold };
+
+  FakeFileManager() {
+    QObject::connect(&m_server, &QDBusServer::newConnection, &m_server, [this](const QDBusConnection& peer) {
+      m_peer.emplace(peer);
+      m_peer->registerVirtualObject(QString::fromLatin1(kPath), this);
+    });
+    m_client.emplace(QDBusConnection::connectToPeer(m_server.address(), QString::fromLatin1(kClientName)));
+    EXPECT_TRUE(m_client->isConnected()) << m_client->lastError().message().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_peer.has_value(); }, 20'000)) << "the server never saw the client";
+  }
+  ~FakeFileManager() override {
+    m_client.reset();
+    QDBusConnection::disconnectFromPeer(QString::fromLatin1(kClientName));
+    if (!m_peer) return;
+    m_peer->unregisterObject(QString::fromLatin1(kPath));
+    const QString name = m_peer->name();
+    m_peer.reset();
+    QDBusConnection::disconnectFromPeer(name);
+  }
+  FakeFileManager(const FakeFileManager&) = delete;
+  FakeFileManager& operator=(const FakeFileManager&) = delete;
+
+  // The program's end of the connection.
+  QDBusConnection Client() const { return m_client.value_or(QDBusConnection(QString())); }
+  void ReplyToHeld() {
+    for (const QDBusMessage& request : std::exchange(m_held, {})) m_peer->send(request.createReply());
+  }
+
+  TAnswer Answer = TAnswer::Reply;
+  QList<QVariantList> Requests;
+
+  QString introspect(const QString&) const override { return QString(); }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() != QLatin1String("org.freedesktop.FileManager1") ||
+        message.member() != QLatin1String("ShowItems"))
+      return false;
+    Requests << message.arguments();
+    switch (Answer) {
+      case TAnswer::Reply:
+        connection.send(message.createReply());
+        break;
+      case TAnswer::Refuse:
+        connection.send(message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("refused")));
+        break;
+      case TAnswer::Hold:
+        m_held << message;
+        break;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr const char* kPath = "/org/freedesktop/FileManager1";
+  static constexpr const char* kClientName = "nv-test-file-manager";
+  // An abstract socket: nothing is written anywhere.
+  QDBusServer m_server{QStringLiteral("unix:abstract=nv-test-") + QUuid::createUuid().toString(QUuid::Id128)};
+  std::optional<QDBusConnection> m_client, m_peer;
+  QList<QDBusMessage> m_held;
+};
+
+// Both outside calls put back when the test's own go out of scope.
+struct RestoreOutsideCalls {
+  TShowItemsCall show;
+  TOpenUrlCall open;
+  ~RestoreOutsideCalls() {
+    SetShowItemsCall(show);
+    SetOpenUrlCall(open);
+  }
+};
+
+// "Открыть каталог c базой данных" sends the file manager's D-Bus request
+// and goes on at once: the window's thread serves the file manager while
+// the answer is awaited. The answer decides; a refusal, or no answer
+// within the time-out, opens the folder instead, as before.
+TEST(FileManagerRequest, TheWindowGoesOnUntilTheAnswerDecides) {
+  using A = FakeFileManager::TAnswer;
+  const struct {
+    const char* what;
+    A answer;
+    bool replyLater;  // the test replies to the held request
+    int timeoutMs;
+    bool folderOpened;
+  } cases[] = {
+      {"answers once asked", A::Hold, true, 20'000, false},
+      {"refuses", A::Refuse, false, 20'000, true},
+      {"never answers", A::Hold, false, 300, true},
+  };
+  const QString folder = QStringLiteral("/tmp/мои базы");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFileManager fileManager;
+    fileManager.Answer = c.answer;
+    QStringList folders;  // handed to the opener
+    const RestoreOutsideCalls restore{
+        SetShowItemsCall([&fileManager, &c](const QStringList& uris, const QString& startupId, TOpenerDone done) {
+          FileManagerShowItemsDBus(fileManager.Client(), uris, startupId, std::move(done), c.timeoutMs);
+        }),
+        SetOpenUrlCall([&folders](const QUrl& url, TOpenerDone done) {
+          folders << url.toString();
+          done(true);
+        })};
+    TDocument doc;
+    TScriptedPrompter prompter;
+    TNutrivex w{doc};
+    w.SetPrompter(&prompter);
+    auto* opener = w.findChild<TDesktopOpener*>();
+    ASSERT_NE(opener, nullptr);
+    QSignalSpy shown(opener, &TDesktopOpener::opened);
+    doc.DatabaseFile = folder + QStringLiteral("/database.zip");
+    ASSERT_TRUE(w.dxBarButton4->isEnabled());
+    w.dxBarButton4->trigger();
+    EXPECT_TRUE(shown.isEmpty()) << "the command waited for the answer";
+    EXPECT_TRUE(folders.isEmpty());
+
+    ASSERT_TRUE(QTest::qWaitFor([&fileManager] { return !fileManager.Requests.isEmpty(); }, 20'000));
+    ASSERT_EQ(fileManager.Requests.size(), 1);
+    EXPECT_EQ(fileManager.Requests[0],
+              (QVariantList{QStringList{QUrl::fromLocalFile(doc.DatabaseFile).toString(QUrl::FullyEncoded)},
+                            QString()}));
+    if (c.replyLater) {
+      EXPECT_TRUE(shown.isEmpty());
+      fileManager.ReplyToHeld();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&shown] { return !shown.isEmpty(); }, 20'000));
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0][0].toString(), folder);
+    EXPECT_EQ(folders, c.folderOpened ? QStringList{QUrl::fromLocalFile(folder).toString()} : QStringList());
+    EXPECT_TRUE(prompter.errors.isEmpty());
+  }
+
+  // Without a connection the request fails before the call returns.
+  std::optional<bool> outcome;
+  FileManagerShowItemsDBus(QDBusConnection(QStringLiteral("nv-not-connected")), {QStringLiteral("file:///tmp/x")},
+                           QString(), [&outcome](bool ok) { outcome = ok; });
+  EXPECT_EQ(outcome, std::optional<bool>(false));
 }
 
 // PATH holds only a folder of the test's own, with a fake "xdg-open" that
@@ -266,7 +440,7 @@ TEST(DesktopOpener, WhatCouldNotBeOpenedIsNamedInAMessage) {
     SCOPED_TRACE(c.what);
     FakeOpener fake(c.script);
     // No file manager on the session bus either.
-    const TShowItemsCall show = SetShowItemsCall([](const QStringList&, const QString&) { return false; });
+    const TShowItemsCall show = SetShowItemsCall(NoFileManager);
     {
       TDocument doc;
       TScriptedPrompter prompter;
@@ -316,7 +490,7 @@ TEST(DesktopOpener, WhatCouldNotBeOpenedIsNamedInAMessage) {
 // and the opener's failure is told when it comes.
 TEST(DesktopOpener, WindowsGoOnWhileTheOpenerRuns) {
   FakeOpener fake(kWaitForGo + "exit 3");
-  const TShowItemsCall show = SetShowItemsCall([](const QStringList&, const QString&) { return false; });
+  const TShowItemsCall show = SetShowItemsCall(NoFileManager);
   {
     TDocument doc;
     TScriptedPrompter prompter;

@@ -19,7 +19,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 // Mouse events go through the window, as the platform delivers them.
@@ -32,6 +31,7 @@
 #include <string>
 #include <utility>
 
+#include "support/modal_boxes.h"
 #include "support/program_look.h"
 #include "support/realistic_database.h"
 #include "support/scripted_prompter.h"
@@ -361,10 +361,11 @@ TEST(WindowLayout, TheComponentDialogShowsTheValuesAndTheirPercentSign) {
 
   bool shown = false, scrollsSideways = true;
   int valueEnd = 0, viewportWidth = 0, captionEnd = 0, captionNeed = 0;
-  QTimer::singleShot(0, [&] {
+  // The watch closes the dialog once it has been looked at.
+  TModalBoxes boxes([&](QWidget* box) {
     QApplication::processEvents();
     TInspectorView* items = dialog.nxtnspctrComponentElements;
-    shown = dialog.isVisible() && QApplication::activeModalWidget() == &dialog;
+    shown = box == &dialog && dialog.isVisible();
     scrollsSideways = items->horizontalScrollBar()->isVisible();
     const QHeaderView* h = items->header();
     valueEnd = h->sectionPosition(1) + h->sectionSize(1);
@@ -376,11 +377,11 @@ TEST(WindowLayout, TheComponentDialogShowsTheValuesAndTheirPercentSign) {
       if (item.Kind == TInspectorItemKind::Spin)
         captionNeed = std::max(captionNeed, fm.horizontalAdvance(item.Caption) + 2 * items->indentation());
     }
-    if (QWidget* box = QApplication::activeModalWidget()) box->close();
   });
   QToolButton* add = x.w->btnAddComponent;
   ASSERT_TRUE(add->isEnabled());
   QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_EQ(boxes.Seen().size(), 1);
   ASSERT_TRUE(shown);
   EXPECT_FALSE(scrollsSideways);
   EXPECT_LE(valueEnd, viewportWidth) << "the \"%\" at the right end of the values";
@@ -457,17 +458,14 @@ TEST(WindowLayout, TheSplitsBesideTheComparisonStayWhereTheyAre) {
   const QList<int> solutionsSizes = solutions->sizes(), componentsSizes = components->sizes();
 
   auto acceptSettings = [&x] {
-    QTimer::singleShot(0, [] {
-      QWidget* box = QApplication::activeModalWidget();
-      if (auto* form = qobject_cast<TFormSettings*>(box))
-        form->Button2->click();
-      else if (box)
-        box->close();
+    TModalBoxes boxes([](QWidget* box) {
+      if (auto* form = qobject_cast<TFormSettings*>(box)) form->Button2->click();
     });
     auto* action = x.w->findChild<QAction*>(Q("dxBarButton2"));
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->isEnabled());
     action->trigger();
+    EXPECT_TRUE(AnsweredOneBox(boxes, Q("FormSettings")));
   };
   const std::pair<const char*, std::function<void()>> steps[] = {
       {"systems and waters chosen", [&x] { ChooseSystemsAndWaters(*x.w); }},
