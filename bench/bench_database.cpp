@@ -3,17 +3,23 @@
 // new-database template's element table. Both measure the whole document
 // operation: writers, ZIP through a temporary file, readers into fresh
 // tables, the hand-over and the refreshes that follow a load.
+//
+// The save is also measured for a grower's database (tests/support/
+// realistic_database.h) and for one at the limits of a database file: 99 000
+// components of 10 entries with long names, close to 64 MiB of members.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "document/unt_components.h"
 #include "storage/unt_database.h"
 #include "storage/unt_xml_writers.h"
 #include "document/document.h"
 #include "document/unt_elements.h"
 #include "grid/table_columns.h"
+#include "support/realistic_database.h"
 
 namespace {
 
@@ -91,6 +97,58 @@ void BM_LoadDatabase(benchmark::State& state) {
   state.counters["solutions"] = d.nxtgrdStuffs.RowCount();
 }
 BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_SaveRealisticDatabase(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString source = dir.filePath(QStringLiteral("real.zip"));
+  nvdata::WriteRealisticDatabase(source, 60);
+  TDocument d;
+  d.LoadDatabaseArchive(source);
+  const QString target = dir.filePath(QStringLiteral("saved.zip"));
+  for (auto _ : state) d.SaveDatabaseArchive(target);
+  state.counters["archive_KiB"] = double(QFileInfo(target).size()) / 1024;
+}
+BENCHMARK(BM_SaveRealisticDatabase)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// 99 000 components (with the template's waters, systems and solutions
+// under the record limit) of 10 entries each (under the entry limit), whose
+// names fill components.xml to a little under 64 MiB.
+constexpr int kLimitComponents = 99000;
+constexpr int kLimitEntries = 10;
+
+void BM_SaveDatabaseAtTheLimits(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("limits.zip"));
+  CreateEmptyDatabaseArchive(path);
+  TDocument d;
+  d.LoadDatabaseArchive(path);
+  const QString padding(116, QChar(0x0416));  // 116 Cyrillic letters: 232 bytes
+  {
+    const TGridModel::TUpdateScope update(d.nxtgrdComponents);
+    for (int i = 0; i < kLimitComponents; ++i) {
+      auto c = std::make_shared<TZVSoilComponent>();
+      c->SName = padding + QString::number(i);
+      c->SBreeder = QStringLiteral("Бренд %1").arg(i % 50);
+      const int elements = d.nxtgrdElements.RowCount();
+      for (int k = 0; k < kLimitEntries; ++k) {
+        const auto known = d.nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, (i + k * 3) % elements);
+        auto e = std::make_shared<TZVElement>();
+        e->EName = known->EName;
+        e->EGroup = known->EGroup;
+        e->EFactor = known->EFactor;
+        e->EValue = QStringLiteral("%1,%2").arg((i * 7 + k) % 60).arg(k);
+        c->SElements.push_back(e);
+      }
+      AppendComponentRow(d.nxtgrdComponents, c);
+    }
+  }
+  d.FillBrandCombo(d.nxtgrdComponents, d.JvCheckedComboBoxBreeders, false);
+  const qint64 bytes = SaveComponentsToXml(d.nxtgrdComponents).size();
+  for (auto _ : state) d.SaveDatabaseArchive(path);
+  state.counters["components_MiB"] = double(bytes) / (1024 * 1024);
+  state.counters["archive_KiB"] = double(QFileInfo(path).size()) / 1024;
+}
+BENCHMARK(BM_SaveDatabaseAtTheLimits)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The writers alone, into memory (no ZIP).
 void BM_WriteMembers(benchmark::State& state) {

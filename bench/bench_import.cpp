@@ -143,6 +143,9 @@ void BM_WebImportHostilePageThroughTheDocument(benchmark::State& state, const TH
     state.ResumeTiming();
     try {
       doc->d.ParseNutrientsText(CutNutrientsText(PageTextFromBody(body)), mmOverwrite, counts);
+      doc->d.StoreBrandChecks(doc->d.JvCheckedComboBoxBreeders);
+      doc->d.FillBrandCombo(doc->d.nxtgrdComponents, doc->d.JvCheckedComboBoxBreeders, false);
+      doc->d.SyncStuffComponentsWithDatabase();
       refused = false;
     } catch (const ECommandError&) {
       refused = true;
