@@ -8,7 +8,6 @@
 #include "model/prompter.h"
 #include "grid/table_columns.h"
 #include "model/unt_strings.h"
-#include "storage/unt_limits.h"
 
 namespace {
 
@@ -82,7 +81,6 @@ TZVElementPtr TElementIndex::FindOrAdd(const QString& symbol, bool* added) {
     if (added) *added = false;
     return e;
   }
-  CheckElementCount(qint64(m_elements.RowCount()) + 1);
   auto e = std::make_shared<TZVElement>();
   e->EName = symbol;
   e->EFactor = 0;
@@ -217,8 +215,20 @@ void TDocument::DeleteSelectedElement(IPrompter& prompter) {
 
 // ---------------------------------------------------------------- handlers
 
+namespace {
+
+// An element command's operation that the program could not open again
+// once saved is refused.
+QString ElementChangeRefusedText(const QString& limit) {
+  return QStringLiteral("Изменение элементов не выполнено: программа не смогла бы открыть базу данных с ним.\n%1\n\n"
+                        "Элементы и база данных остались как были.")
+      .arg(limit);
+}
+
+}  // namespace
+
 void TDocument::AddElementCommand(IElementEditor& editor, IPrompter& prompter) {
-  AddNewElement(editor, prompter);
+  ChangeWithinReadLimits(true, [&] { AddNewElement(editor, prompter); }, ElementChangeRefusedText);
   const std::exception_ptr saveError = SaveAfterElementChange(prompter);
   ReloadSystemsAndWaters();
   FillOverdoseInspector();
@@ -244,11 +254,11 @@ void RebuildAfterElementEditOrDelete(TDocument& d, const std::exception_ptr& sav
 }  // namespace
 
 void TDocument::EditElementCommand(IElementEditor& editor, IPrompter& prompter) {
-  EditSelectedElement(editor, prompter);
+  ChangeWithinReadLimits(true, [&] { EditSelectedElement(editor, prompter); }, ElementChangeRefusedText);
   RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
 }
 
 void TDocument::DeleteElementCommand(IPrompter& prompter) {
-  DeleteSelectedElement(prompter);
+  ChangeWithinReadLimits(true, [&] { DeleteSelectedElement(prompter); }, ElementChangeRefusedText);
   RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
 }

@@ -322,13 +322,23 @@ TEST(ElementLookUp, TheIndexFollowsEveryChangeOfTheTable) {
   EXPECT_EQ(elements.CellText(ElementsCol::Name, elements.RowCount() - 1), Q("Se"));
 }
 
-TEST(ElementLookUp, NoSymbolIsAddedPastTheLimit) {
+TEST(ElementLookUp, TheLimitOfSymbolsIsHeldByTheReaderOfWhatASaveWrites) {
+  // The readers count the symbols a file adds before the look-ups run; the
+  // look-up adds what it is asked for, and a database past the limit is
+  // one that its reader, and so the save, refuses.
   TElementsFixture f;
   for (int i = f.d.nxtgrdElements.RowCount(); i < kMaxElements; ++i) f.d.GetElementByName(Q("E%1").arg(i));
   EXPECT_EQ(f.d.nxtgrdElements.RowCount(), kMaxElements);
-  EXPECT_THROW(f.d.GetElementByName(Q("one more")), ELimitExceeded);
-  EXPECT_EQ(f.d.nxtgrdElements.RowCount(), kMaxElements);
+  EXPECT_NO_THROW(f.d.CheckSavable());
+  EXPECT_TRUE(f.d.GetElementByName(Q("one more")));
+  EXPECT_EQ(f.d.nxtgrdElements.RowCount(), kMaxElements + 1);
   EXPECT_EQ(f.d.GetElementByName(Q("NO3")), f.NO3);  // known symbols are still found
+  try {
+    f.d.CheckSavable();
+    ADD_FAILURE() << "past the limit";
+  } catch (const ELimitExceeded& e) {
+    EXPECT_EQ(e.text(), Q("Таблица \"Элементы\" (elements.xml): ") + LimitText(Q("символов элементов"), kMaxElements));
+  }
 }
 
 TEST(ElementLookUp, UnsavedWaterEditSurvivesAndTheNewColumnAppears) {

@@ -485,8 +485,8 @@ TEST(FileImport, ElementsImportAtTheSymbolLimitCountsWhatTheFactorRefreshAdds) {
       f.Import(oneNew, mmOverwrite);
       ADD_FAILURE() << "imported";
     } catch (const ECommandError& e) {
-      EXPECT_EQ(e.text(), Q("Не удалось импортировать файл \"%1\":\nФайл не помещается в открытую базу данных. %2\n\n"
-                            "Ничего не импортировано.")
+      EXPECT_EQ(e.text(), Q("Не удалось импортировать файл \"%1\":\nФайл не помещается в открытую базу данных. "
+                            "Таблица \"Элементы\" (elements.xml): %2\n\nНичего не импортировано.")
                               .arg(f.dir.filePath(Q("import.xml")), LimitText(Q("символов элементов"), kMaxElements)));
     }
     EXPECT_EQ(f.Dump(), before);
@@ -666,8 +666,11 @@ TEST(FileImport, WhatWouldTakeTheDatabasePastTheLimitsMergesNothing) {
       f.AddNamed(f.d.nxtgrdSystems, SystemsCol::Favourite, Q("s%1").arg(i), kNormalImage);
     }
   };
+  // The limit's text, after the table and member it names.
   const auto cellsText = [](const char* table, int rows, int groups) {
-    return LimitText(Q("ячеек групп элементов в таблице %1").arg(Q(table)), kMaxGroupCells,
+    const bool waters = Q(table) == Q("вод");
+    return Q(waters ? "Таблица \"Воды\" (waters.xml): " : "Таблица \"Системы питания\" (systems.xml): ") +
+           LimitText(Q("ячеек групп элементов в таблице %1").arg(Q(table)), kMaxGroupCells,
                      Q("строк: %1, групп: %2").arg(FormatCount(rows), FormatCount(groups)));
   };
   const Case cases[] = {
@@ -708,7 +711,7 @@ TEST(FileImport, WhatWouldTakeTheDatabasePastTheLimitsMergesNothing) {
            xml += "<Element Name=\"X" + QByteArray::number(i) + "\" Value=\"1\"/>";
          return xml + "</Component></Components>";
        },
-       LimitText(Q("символов элементов"), kMaxElements)},
+       Q("Таблица \"Элементы\" (elements.xml): ") + LimitText(Q("символов элементов"), kMaxElements)},
       {"the records of the file and of the database",
        [](TImportFixture& f) {
          // Nine records (a solution's component copy among them), then as
@@ -716,7 +719,7 @@ TEST(FileImport, WhatWouldTakeTheDatabasePastTheLimitsMergesNothing) {
          for (qint64 i = 9; i < kMaxReadRecords - 1; ++i) AddRecordRow(f.d.nxtgrdComponents, MakeRecord(Q("c")));
        },
        [](const TImportFixture&) { return QByteArray("<Waters><Water Name=\"a\"/><Water Name=\"b\"/></Waters>"); },
-       LimitText(Q("записей в файле"), kMaxReadRecords)},
+       Q("Таблица \"Системы питания\" (systems.xml): ") + LimitText(Q("записей в файле"), kMaxReadRecords)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

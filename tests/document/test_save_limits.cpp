@@ -114,14 +114,14 @@ std::vector<SaveLimitCase> SaveLimitCases() {
          const qint64 size = s.Size[Q("components.xml")];
          l.MemberSize = size - below;
          return Table("Компоненты", "components.xml") +
-                LimitText(Q("байт в одном элементе архива"), size - 1, Q("будет записано байт: %1").arg(FormatCount(size)));
+                LimitText(Q("байт в одном элементе архива"), size - 1, Q("в нём байт: %1").arg(FormatCount(size)));
        }},
       {"BytesOfAllMembers", nullptr,
        [](TReadLimits& l, const TSaved& s, int below) {
          l.ArchiveSize = s.Total - below;
          return Table("Фильтр брендов", "BrandFilter.dat") +
                 LimitText(Q("байт во всех элементах архива"), s.Total - 1,
-                          Q("будет записано байт: %1").arg(FormatCount(s.Total)));
+                          Q("с ним байт: %1").arg(FormatCount(s.Total)));
        }},
       {"XmlTags", nullptr,
        [](TReadLimits& l, const TSaved& s, int below) {

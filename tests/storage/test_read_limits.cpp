@@ -93,7 +93,7 @@ TEST(ReadLimits, EachLimitHoldsAtItsValueAndRefusesOneMore) {
        }},
       {"элементов во всех записях файла", kMaxReadEntries,
        [](qint64 n, Tables& t, TReadBudget& b) {
-         b.TakeEntries(n - 1);
+         for (qint64 i = 0; i < n - 1; ++i) b.TakeEntry(1);
          LoadComponentsFromXml("<Components><Component><Element/></Component></Components>", t.components, t.lookup,
                                &b);
        }},
