@@ -142,7 +142,7 @@ QByteArray ReadMember(zip_t* z, const char* member, bool* found, TReadBudget& bu
   zip_stat_init(&st);
   qint64 expected = 0;
   if (zip_stat_index(z, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
-    budget.CheckMemberBytes(qint64(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max())));
+    budget.CheckMemberBytes(qint64(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max())), true);
     expected = qint64(st.size);
   }
   zip_file_t* file = zip_fopen_index(z, zip_uint64_t(index), 0);

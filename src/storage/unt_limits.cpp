@@ -23,19 +23,17 @@ void ThrowLimitExceeded(const QString& what, qint64 limit, const QString& detail
 }
 
 void TReadBudget::TakeMemberBytes(qint64 size) {
-  if (size > m_limits.MemberSize)
-    ThrowLimitExceeded(QStringLiteral("байт в одном элементе архива"), m_limits.MemberSize,
-                       QStringLiteral("в нём байт: %1").arg(FormatCount(size)));
-  if (size > m_limits.ArchiveSize - m_bytes)
-    ThrowLimitExceeded(QStringLiteral("байт во всех элементах архива"), m_limits.ArchiveSize,
-                       QStringLiteral("с ним байт: %1").arg(FormatCount(m_bytes + size)));
+  CheckMemberBytes(size, true);
   m_bytes += size;
 }
 
-void TReadBudget::CheckMemberBytes(qint64 size) const {
-  if (size > m_limits.MemberSize) ThrowLimitExceeded(QStringLiteral("байт в одном элементе архива"), m_limits.MemberSize);
+void TReadBudget::CheckMemberBytes(qint64 size, bool whole) const {
+  if (size > m_limits.MemberSize)
+    ThrowLimitExceeded(QStringLiteral("байт в одном элементе архива"), m_limits.MemberSize,
+                       whole ? QStringLiteral("в нём байт: %1").arg(FormatCount(size)) : QString());
   if (size > m_limits.ArchiveSize - m_bytes)
-    ThrowLimitExceeded(QStringLiteral("байт во всех элементах архива"), m_limits.ArchiveSize);
+    ThrowLimitExceeded(QStringLiteral("байт во всех элементах архива"), m_limits.ArchiveSize,
+                       whole ? QStringLiteral("с ним байт: %1").arg(FormatCount(m_bytes + size)) : QString());
 }
 
 void TReadBudget::TakeXmlTags(qint64 n) {

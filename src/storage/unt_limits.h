@@ -86,8 +86,9 @@ class TReadBudget {
 
   // The bytes of one archive member; they count toward the archive's.
   void TakeMemberBytes(qint64 size);
-  // While a member is being extracted: `size` bytes of it so far.
-  void CheckMemberBytes(qint64 size) const;
+  // Whether a member of `size` bytes (`whole`: all of it, else what was
+  // extracted of it so far) would pass the limits TakeMemberBytes holds.
+  void CheckMemberBytes(qint64 size, bool whole = false) const;
   void TakeXmlTags(qint64 n);
   // A record: a component, water, system, solution or a solution's
   // component copy.

@@ -458,6 +458,27 @@ TEST(FileImport, ElementSpelledOtherwiseKeepsTheTableSpellingOfItsGroupAndHeadsI
   EXPECT_TRUE(waterGroups.contains(Q("N"))) << waterGroups.join(u' ').toStdString();
 }
 
+TEST(FileImport, AnAddedElementJoinsTheGroupOfItsHeadAsTheTableSpellsIt) {
+  // "k" is the key of K: KCl joins potassium's group, spelled "K", which K
+  // heads. A group whose head the same file appends is spelled as that row:
+  // Se heads "se", and SeO2 in "SE" joins it.
+  TImportFixture f;
+  f.Import(Xml(Q("<Elements><Element Name=\"KCl\" Desc=\"Хлорид калия\" Factor=\"0,52\" Group=\"k\"/>"
+                 "<Element Name=\"Se\" Desc=\"Селен\" Factor=\"0\" Group=\"se\"/>"
+                 "<Element Name=\"SeO2\" Factor=\"0,71\" Group=\"SE\"/></Elements>")),
+           mmOverwrite);
+  const TGridModel& g = f.d.nxtgrdElements;
+  ASSERT_EQ(g.RowCount(), 8);
+  EXPECT_EQ(ElementRow(g, 5), Q("KCl/K|Хлорид калия||0,52|K/KCl/Хлорид калия/0,52"));
+  EXPECT_EQ(ElementRow(g, 6), Q("Se/Se|Селен||0|Se/Se/Селен/0"));
+  EXPECT_EQ(ElementRow(g, 7), Q("SeO2/Se|||0,71|Se/SeO2//0,71"));
+  // The waters and systems have a column per head: Se is one more.
+  QStringList waterGroups;
+  for (int c = WaterCol::FirstGroup; c < f.d.NextGridWater.ColumnCount(); ++c)
+    waterGroups << f.d.NextGridWater.Column(c).Caption;
+  EXPECT_EQ(waterGroups, (QStringList{Q("N"), Q("K"), Q("Mg"), Q("Se")}));
+}
+
 TEST(FileImport, ElementsImportAtTheSymbolLimitCountsWhatTheFactorRefreshAdds) {
   // The element table one symbol short of its limit.
   const auto nearlyFull = [](TImportFixture& f) {
