@@ -6,7 +6,8 @@
 //
 // The save is also measured for a grower's database (tests/support/
 // realistic_database.h) and for one at the limits of a database file: 99 000
-// components of 10 entries with long names, close to 64 MiB of members.
+// components of 10 entries with long names, close to 64 MiB of members; and
+// its check alone, the reader's count of the members it would write.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -116,32 +117,35 @@ BENCHMARK(BM_SaveRealisticDatabase)->Unit(benchmark::kMillisecond)->MinTime(3);
 constexpr int kLimitComponents = 99000;
 constexpr int kLimitEntries = 10;
 
+// The document at the limits, on the template's elements.
+void FillAtTheLimits(TDocument& d, const QString& path) {
+  CreateEmptyDatabaseArchive(path);
+  d.LoadDatabaseArchive(path);
+  const QString padding(116, QChar(0x0416));  // 116 Cyrillic letters: 232 bytes
+  const TGridModel::TUpdateScope update(d.nxtgrdComponents);
+  for (int i = 0; i < kLimitComponents; ++i) {
+    auto c = std::make_shared<TZVSoilComponent>();
+    c->SName = padding + QString::number(i);
+    c->SBreeder = QStringLiteral("Бренд %1").arg(i % 50);
+    const int elements = d.nxtgrdElements.RowCount();
+    for (int k = 0; k < kLimitEntries; ++k) {
+      const auto known = d.nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, (i + k * 3) % elements);
+      auto e = std::make_shared<TZVElement>();
+      e->EName = known->EName;
+      e->EGroup = known->EGroup;
+      e->EFactor = known->EFactor;
+      e->EValue = QStringLiteral("%1,%2").arg((i * 7 + k) % 60).arg(k);
+      c->SElements.push_back(e);
+    }
+    AppendComponentRow(d.nxtgrdComponents, c);
+  }
+}
+
 void BM_SaveDatabaseAtTheLimits(benchmark::State& state) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("limits.zip"));
-  CreateEmptyDatabaseArchive(path);
   TDocument d;
-  d.LoadDatabaseArchive(path);
-  const QString padding(116, QChar(0x0416));  // 116 Cyrillic letters: 232 bytes
-  {
-    const TGridModel::TUpdateScope update(d.nxtgrdComponents);
-    for (int i = 0; i < kLimitComponents; ++i) {
-      auto c = std::make_shared<TZVSoilComponent>();
-      c->SName = padding + QString::number(i);
-      c->SBreeder = QStringLiteral("Бренд %1").arg(i % 50);
-      const int elements = d.nxtgrdElements.RowCount();
-      for (int k = 0; k < kLimitEntries; ++k) {
-        const auto known = d.nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, (i + k * 3) % elements);
-        auto e = std::make_shared<TZVElement>();
-        e->EName = known->EName;
-        e->EGroup = known->EGroup;
-        e->EFactor = known->EFactor;
-        e->EValue = QStringLiteral("%1,%2").arg((i * 7 + k) % 60).arg(k);
-        c->SElements.push_back(e);
-      }
-      AppendComponentRow(d.nxtgrdComponents, c);
-    }
-  }
+  FillAtTheLimits(d, path);
   d.FillBrandCombo(d.nxtgrdComponents, d.JvCheckedComboBoxBreeders, false);
   const qint64 bytes = SaveComponentsToXml(d.nxtgrdComponents).size();
   for (auto _ : state) d.SaveDatabaseArchive(path);
@@ -149,6 +153,31 @@ void BM_SaveDatabaseAtTheLimits(benchmark::State& state) {
   state.counters["archive_KiB"] = double(QFileInfo(path).size()) / 1024;
 }
 BENCHMARK(BM_SaveDatabaseAtTheLimits)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The save's check alone: the members it would write, counted by the
+// reader (no writing, no ZIP), at the limits and for the large database.
+void CheckMembers(benchmark::State& state, TDocument& d) {
+  const TArchiveMembers members = d.DatabaseMembers();
+  qint64 bytes = 0;
+  for (const auto& m : members) bytes += m.second.size();
+  for (auto _ : state) CheckDatabaseMembers(members);
+  state.counters["members_MiB"] = double(bytes) / (1024 * 1024);
+}
+
+void BM_SaveCheckAtTheLimits(benchmark::State& state) {
+  QTemporaryDir dir;
+  TDocument d;
+  FillAtTheLimits(d, dir.filePath(QStringLiteral("limits.zip")));
+  CheckMembers(state, d);
+}
+BENCHMARK(BM_SaveCheckAtTheLimits)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SaveCheckOfTheLargeDatabase(benchmark::State& state) {
+  TDocument d;
+  d.LoadDatabaseArchive(Data().path);
+  CheckMembers(state, d);
+}
+BENCHMARK(BM_SaveCheckOfTheLargeDatabase)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // The writers alone, into memory (no ZIP).
 void BM_WriteMembers(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "model/UnitFloatDecimals.h"
 #include "model/unt_utils.h"
@@ -115,7 +116,7 @@ QString CharsText(const Char* p, const Char* end) {
   if constexpr (sizeof(Char) == 1)
     return QString::fromUtf8(p, end - p);
   else
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(p), end - p);
+    return QString::fromUtf16(p, end - p);
 }
 
 // An attribute value between its quotes as the parser reports it: entity
@@ -161,11 +162,11 @@ QString AttributeValue(const Char* p, const Char* const end) {
   return out;
 }
 
-// The value of the first attribute of a start tag (its text after the
-// name, up to its ">") whose name is `lower` in any letter case; empty when
-// it has none.
+// The value between the quotes of the first attribute of a start tag (its
+// text after the name, up to its ">") whose name is `lower` in any letter
+// case; empty when it has none.
 template <class Char>
-QString TagAttribute(const Char* p, const Char* const end, QLatin1String lower) {
+std::basic_string_view<Char> TagAttribute(const Char* p, const Char* const end, QLatin1String lower) {
   while (p != end) {
     while (p != end && (IsXmlBlank(char16_t(*p)) || *p == Char('/'))) ++p;
     const Char* name = p;
@@ -179,10 +180,15 @@ QString TagAttribute(const Char* p, const Char* const end, QLatin1String lower) 
     const Char quote = *p++;
     const Char* value = p;
     p = std::find(p, end, quote);
-    if (SameAsciiLower(name, nameEnd, lower)) return AttributeValue(value, p);
+    if (SameAsciiLower(name, nameEnd, lower)) return {value, size_t(p - value)};
     if (p != end) ++p;
   }
-  return QString();
+  return {};
+}
+
+template <class Char>
+QString AttributeValue(std::basic_string_view<Char> value) {
+  return AttributeValue(value.data(), value.data() + value.size());
 }
 
 // What the readers make of an element of a member, by the element that
@@ -223,7 +229,7 @@ TRole RoleOf(TXmlMemberKind kind, TRole parent, const Char* name, const Char* na
 // past a limit is refused before anything is built for it. Comments, CDATA
 // sections, processing instructions and declarations are passed over.
 // `Char` is char for UTF-8 bytes (the characters looked at are ASCII, which
-// never occurs inside a longer UTF-8 sequence) or a UTF-16 unit for decoded
+// never occurs inside a longer UTF-8 sequence) or char16_t for decoded
 // text. For a document the parser reads, this finds the elements the
 // parser reports, in its order, with the attribute values it reports; a
 // damaged document may be counted a little wrongly, and the parser refuses
@@ -248,6 +254,7 @@ void CountXmlText(const Char* p, const Char* const end, TXmlMemberKind kind, TRe
   int depth = 0;
   bool rootSeen = false;
   qint64 inRecord = 0, inSolution = 0;
+  std::unordered_set<std::basic_string_view<Char>> taken;  // the symbols taken, as written
   while ((p = std::find(p, end, Char('<'))) != end) {
     ++p;
     if (startsWith("!--")) {
@@ -297,16 +304,19 @@ void CountXmlText(const Char* p, const Char* const end, TXmlMemberKind kind, TRe
           budget.TakeCopy(++inSolution);
           inRecord = 0;
           break;
-        case TRole::Entry:
+        case TRole::Entry: {
           budget.TakeEntry(++inRecord);
-          budget.TakeSymbol(TagAttribute(nameEnd, p, QLatin1String("name")));
+          // A symbol written as one taken before is that symbol again.
+          const std::basic_string_view<Char> symbol = TagAttribute(nameEnd, p, QLatin1String("name"));
+          if (taken.insert(symbol).second) budget.TakeSymbol(AttributeValue(symbol));
           break;
+        }
         case TRole::ListEntry:
           budget.TakeEntry(++inRecord);
           break;
         case TRole::ElementRow: {
-          const QString symbol = TagAttribute(nameEnd, p, QLatin1String("name"));
-          budget.TakeElementRow(symbol, TagAttribute(nameEnd, p, QLatin1String("group")) == symbol);
+          const QString symbol = AttributeValue(TagAttribute(nameEnd, p, QLatin1String("name")));
+          budget.TakeElementRow(symbol, AttributeValue(TagAttribute(nameEnd, p, QLatin1String("group"))) == symbol);
           break;
         }
         default:
@@ -335,7 +345,8 @@ class TMemberReader {
       : m_data(data), m_decoded(!ParsedAsUtf8(data)) {
     if (m_decoded) {
       m_text = DecodeXmlText(data);
-      CountXmlText(m_text.utf16(), m_text.utf16() + m_text.size(), kind, budget);
+      const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
+      CountXmlText(text, text + m_text.size(), kind, budget);
     } else {
       CountXmlText(data.constData(), data.constData() + data.size(), kind, budget);
       // Bytes that are no UTF-8 the parser refuses before its first token
@@ -676,6 +687,7 @@ void CountXmlMember(const QByteArray& data, TXmlMemberKind kind, TReadBudget& bu
     CountXmlText(data.constData(), data.constData() + data.size(), kind, budget);
   } else {
     const QString text = DecodeXmlText(data);
-    CountXmlText(text.utf16(), text.utf16() + text.size(), kind, budget);
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.utf16());
+    CountXmlText(chars, chars + text.size(), kind, budget);
   }
 }
