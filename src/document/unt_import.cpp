@@ -2,9 +2,12 @@
 // and the calculator page's fertiliser list merged into the components.
 //
 // A file is read whole into tables of its own by the archive's member
-// readers before anything is merged, so a file that fails changes nothing.
-// The merge then goes through the records in file order; each finds its row
-// through an index over the key rule built once per import.
+// readers (the page once, by its parser) before anything is merged. The
+// merge then goes through the records in file order; each finds its row
+// through an index over the key rule built once per import. The merge and
+// the refreshes after it change the document itself; what a save would then
+// write is counted by the reader (TDocument::ChangeWithinReadLimits), and an
+// import that fails or goes past a limit puts the document back as it was.
 #include "document/unt_import.h"
 
 #include <QFile>
@@ -12,7 +15,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <functional>

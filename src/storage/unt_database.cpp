@@ -192,10 +192,10 @@ struct TMemberFailure {
 
 // The reader of a database: each member's bytes (`bytesOf`, which takes
 // their size from the budget), counted against the budget's limits as its
-// reader counts them and, with `tables`, read into them; then the group
-// cells of waters and systems, for the group heads the element table ends
-// with, and the entries of the brand filter. Throws TMemberFailure naming
-// the member that fails.
+// reader counts them (of the brand filter, its entries) and, with `tables`,
+// read into them; then the group cells of waters and systems, for the group
+// heads the element table ends with. Throws TMemberFailure naming the
+// member that fails.
 void ReadMembers(const std::function<QByteArray(const char* member, TReadBudget& budget)>& bytesOf,
                  TReadBudget& budget, TDatabaseTables* tables, const TElementLookup& lookup) {
   qint64 waters = 0, systems = 0;  // the rows of the two tables with group columns
