@@ -29,11 +29,20 @@ struct TComboCopy {
 template <class T>
 using TValues = std::vector<std::pair<std::shared_ptr<T>, T>>;
 
+// What the commands change of an entry in place: its symbol, group and
+// factor.
+struct TEntryFields {
+  TZVElementPtr Entry;
+  QString Name, Group;
+  Extended Factor;
+};
+
 }  // namespace
 
 struct TDocumentSnapshot::TData {
   std::vector<TTableCopy> Tables;
-  TValues<TZVElement> Elements;  // the element table's rows, and with entries every entry
+  TValues<TZVElement> Elements;  // the element table's rows
+  std::vector<TEntryFields> Entries;
   TValues<TZVSoilComponent> Records;
   TValues<TZVStuff> Stuffs;
   std::vector<TComboCopy> Combos;
@@ -55,20 +64,29 @@ TDocumentSnapshot::TDocumentSnapshot(TDocument& d, bool withEntries) : m_d(d), m
   }
   for (int row = 0; row < d.nxtgrdElements.RowCount(); ++row)
     if (const auto e = d.nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, row)) s.Elements.emplace_back(e, *e);
-  auto record = [&](const TZVSoilComponentPtr& c) {
-    if (!c) return;
-    s.Records.emplace_back(c, *c);
-    if (withEntries)
-      for (const TZVElementPtr& e : c->SElements)
-        if (e) s.Elements.emplace_back(e, *e);
-  };
+  // Every record, the solutions' copies among them.
+  std::vector<TZVSoilComponentPtr> records;
   for (const TGridModel* t : {&d.nxtgrdComponents, &d.NextGridWater, &d.nxtgrdSystems})
-    for (int row = 0; row < t->RowCount(); ++row) record(t->CellObjectAs<TZVSoilComponent>(1, row));
+    for (int row = 0; row < t->RowCount(); ++row)
+      if (auto c = t->CellObjectAs<TZVSoilComponent>(1, row)) records.push_back(std::move(c));
   for (int row = 0; row < d.nxtgrdStuffs.RowCount(); ++row) {
     const auto stuff = d.nxtgrdStuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, row);
     if (!stuff) continue;
     s.Stuffs.emplace_back(stuff, *stuff);
-    for (const TZVSoilComponentPtr& copy : stuff->SComponents) record(copy);
+    for (const TZVSoilComponentPtr& copy : stuff->SComponents)
+      if (copy) records.push_back(copy);
+  }
+  s.Records.reserve(records.size());
+  size_t entries = 0;
+  for (const TZVSoilComponentPtr& c : records) {
+    s.Records.emplace_back(c, *c);
+    entries += c->SElements.size();
+  }
+  if (withEntries) {
+    s.Entries.reserve(entries);
+    for (const TZVSoilComponentPtr& c : records)
+      for (const TZVElementPtr& e : c->SElements)
+        if (e) s.Entries.push_back({e, e->EName, e->EGroup, e->EFactor});
   }
   for (TComboModel* c : {&d.cbb1, &d.cbb2, d.cbb3.data(), &d.cbWater1, &d.cbWater2, d.cbWater3.data(),
                          &d.cbbBreeders}) {
@@ -96,6 +114,11 @@ void TDocumentSnapshot::Restore() {
     t.Table->SetSelectedRow(t.Selected);
   }
   for (auto& [record, fields] : s.Elements) *record = fields;
+  for (const TEntryFields& e : s.Entries) {
+    e.Entry->EName = e.Name;
+    e.Entry->EGroup = e.Group;
+    e.Entry->EFactor = e.Factor;
+  }
   for (auto& [record, fields] : s.Records) *record = fields;
   for (auto& [record, fields] : s.Stuffs) *record = fields;
   for (TComboCopy& c : s.Combos) {

@@ -13,8 +13,9 @@ class TDocument;
 
 class TDocumentSnapshot {
  public:
-  // `withEntries`: also the fields of every element entry of the records,
-  // which the element commands and the factor refresh change in place.
+  // `withEntries`: also the symbol, group and factor of every element entry
+  // of the records, which the element commands and the factor refresh
+  // change in place.
   TDocumentSnapshot(TDocument& d, bool withEntries);
   ~TDocumentSnapshot();
   TDocumentSnapshot(const TDocumentSnapshot&) = delete;

@@ -246,7 +246,10 @@ std::vector<SequenceCase> SequenceCases() {
          ASSERT_GT(k, 0);
          f.d.nxtnspctrOverdoseElements.SetNumber(k, 35);
        },
-       {ImportFile("<Elements><Element Name=\"Se\" Factor=\"0\" Group=\"Se\"/></Elements>", mmOverwrite)},
+       // A factor the components' entries take, and a symbol more.
+       {ImportFile("<Elements><Element Name=\"K2O\" Factor=\"0,9\" Group=\"K\"/>"
+                   "<Element Name=\"Se\" Factor=\"0\" Group=\"Se\"/></Elements>",
+                   mmOverwrite)},
        [](TReadLimits& l, const TMeasured& m) { l.Elements = m.Elements - 1; }, 0,
        Table("Элементы", "elements.xml") + Limit("символов элементов")},
       {"AListOfMoreFertilisersThanTheLimit", nullptr,
