@@ -531,14 +531,15 @@ class TDocument : public QObject {
  private:
   friend class TDocumentSnapshot;
 
-  // Runs `change`, then checks what a save would write (CheckSavable).
-  // Past a limit, or when `change` throws, the document is put back as it
-  // was before the change (TDocumentSnapshot; `withEntries` as there) and
+  // Runs `change`, which returns whether it changed anything, then checks
+  // what a save would write (CheckSavable) when it did. Past a limit, or
+  // when `change` throws, the document is put back as it was before the
+  // change (TDocumentSnapshot; `withEntries` as there) and
   // ECommandError(refused(<the limit's text>)) or the change's exception is
   // thrown. Within the limits `accepted` runs (what only shows the change).
   // Water and system tables are rebuilt once at the end, and only for a
   // change that is kept.
-  void ChangeWithinReadLimits(bool withEntries, const std::function<void()>& change,
+  void ChangeWithinReadLimits(bool withEntries, const std::function<bool()>& change,
                               const std::function<QString(const QString& limit)>& refused,
                               const std::function<void()>& accepted = {});
   // The merges of ImportDatabaseFile, one per root: each reads the whole

@@ -134,7 +134,7 @@ void TDocumentSnapshot::Restore() {
   m_d.m_rebuildPending = s.RebuildPending;
 }
 
-void TDocument::ChangeWithinReadLimits(bool withEntries, const std::function<void()>& change,
+void TDocument::ChangeWithinReadLimits(bool withEntries, const std::function<bool()>& change,
                                        const std::function<QString(const QString& limit)>& refused,
                                        const std::function<void()>& accepted) {
   TDocumentSnapshot before(*this, withEntries);
@@ -142,11 +142,12 @@ void TDocument::ChangeWithinReadLimits(bool withEntries, const std::function<voi
   // limit of group cells is never built.
   BeginDeferRebuild();
   try {
-    change();
-    try {
-      CheckSavable();
-    } catch (const ELimitExceeded& e) {
-      throw ECommandError(refused(e.text()));
+    if (change()) {
+      try {
+        CheckSavable();
+      } catch (const ELimitExceeded& e) {
+        throw ECommandError(refused(e.text()));
+      }
     }
   } catch (...) {
     before.Restore();

@@ -217,6 +217,16 @@ void TDocument::DeleteSelectedElement(IPrompter& prompter) {
 
 namespace {
 
+// An element command's operation, and whether it changed the element table
+// (every operation that changes anything does).
+std::function<bool()> ElementOperation(TDocument& d, std::function<void()> operation) {
+  return [&d, operation = std::move(operation)] {
+    const quint64 before = d.nxtgrdElements.Revision();
+    operation();
+    return d.nxtgrdElements.Revision() != before;
+  };
+}
+
 // An element command's operation that the program could not open again
 // once saved is refused.
 QString ElementChangeRefusedText(const QString& limit) {
@@ -228,7 +238,8 @@ QString ElementChangeRefusedText(const QString& limit) {
 }  // namespace
 
 void TDocument::AddElementCommand(IElementEditor& editor, IPrompter& prompter) {
-  ChangeWithinReadLimits(true, [&] { AddNewElement(editor, prompter); }, ElementChangeRefusedText);
+  ChangeWithinReadLimits(true, ElementOperation(*this, [&] { AddNewElement(editor, prompter); }),
+                         ElementChangeRefusedText);
   const std::exception_ptr saveError = SaveAfterElementChange(prompter);
   ReloadSystemsAndWaters();
   FillOverdoseInspector();
@@ -254,11 +265,13 @@ void RebuildAfterElementEditOrDelete(TDocument& d, const std::exception_ptr& sav
 }  // namespace
 
 void TDocument::EditElementCommand(IElementEditor& editor, IPrompter& prompter) {
-  ChangeWithinReadLimits(true, [&] { EditSelectedElement(editor, prompter); }, ElementChangeRefusedText);
+  ChangeWithinReadLimits(true, ElementOperation(*this, [&] { EditSelectedElement(editor, prompter); }),
+                         ElementChangeRefusedText);
   RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
 }
 
 void TDocument::DeleteElementCommand(IPrompter& prompter) {
-  ChangeWithinReadLimits(true, [&] { DeleteSelectedElement(prompter); }, ElementChangeRefusedText);
+  ChangeWithinReadLimits(true, ElementOperation(*this, [&] { DeleteSelectedElement(prompter); }),
+                         ElementChangeRefusedText);
   RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
 }

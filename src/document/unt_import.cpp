@@ -432,6 +432,7 @@ void TDocument::ImportDatabaseFile(const QString& fileName, int mode) {
       [&] {
         merge();
         refreshBrands();
+        return true;
       },
       [&](const QString& limit) { return ImportRefusedText(fileName, limit); }, show);
 }
@@ -713,6 +714,7 @@ void TDocument::ParseNutrientsText(const QString& cutText, int mode, TWebImportC
           StoreBrandChecks(JvCheckedComboBoxBreeders);
           FillBrandCombo(nxtgrdComponents, JvCheckedComboBoxBreeders, false);
           SyncStuffComponentsWithDatabase();
+          return true;
         },
         [](const QString& limit) { return ListRefusedText(kListDoesNotFit + limit); });
   } catch (...) {

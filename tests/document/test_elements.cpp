@@ -7,6 +7,7 @@
 #include "document/unt_elements.h"
 #include "storage/unt_limits.h"
 #include "storage/unt_xml_readers.h"
+#include "support/document_state.h"
 
 namespace {
 
@@ -235,6 +236,32 @@ TEST(ElementCommands, FollowUpStepsRunWhateverTheOutcome) {
     c.run(f);
     EXPECT_EQ(f.d.calls, c.calls);
   }
+}
+
+TEST(ElementCommands, AChangePastTheLimitsIsRefusedAndNothingElseIs) {
+  // The fixture holds 4 element symbols; the limit leaves no room for one
+  // more. A command that changes nothing is not held to the limits.
+  TElementsFixture f;
+  f.d.ReadLimits.Elements = 4;
+  f.d.AddElementCommand(f.elementEditor, f.prompter);  // cancelled
+  EXPECT_EQ(f.d.calls, (QStringList{Q("save"), Q("rebuild"), Q("stuff:1"), Q("components:1")}));
+  f.d.calls.clear();
+  const std::string before = DumpDocumentState(f.d);
+  f.elementEditor.answers = {Fields("Se", "Селен", "Se", 0)};
+  try {
+    f.d.AddElementCommand(f.elementEditor, f.prompter);
+    ADD_FAILURE() << "added past the limit";
+  } catch (const ECommandError& e) {
+    EXPECT_EQ(e.text(), Q("Изменение элементов не выполнено: программа не смогла бы открыть базу данных с ним.\n"
+                          "Таблица \"Элементы\" (elements.xml): Превышен предел программы: символов элементов больше "
+                          "4.\n\nЭлементы и база данных остались как были."));
+  }
+  EXPECT_TRUE(f.d.calls.isEmpty());  // no save, no rebuild
+  EXPECT_EQ(DumpDocumentState(f.d), before);
+  f.d.ReadLimits.Elements = 5;
+  f.elementEditor.answers = {Fields("Se", "Селен", "Se", 0)};
+  f.d.AddElementCommand(f.elementEditor, f.prompter);
+  EXPECT_EQ(f.ElementRow(Q("Se")), 4);
 }
 
 TEST(ElementCommands, NewGroupHeadReachesWatersSystemsAndOverdose) {
