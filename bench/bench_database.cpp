@@ -3,17 +3,24 @@
 // new-database template's element table. Both measure the whole document
 // operation: writers, ZIP through a temporary file, readers into fresh
 // tables, the hand-over and the refreshes that follow a load.
+//
+// The save is also measured for a grower's database (tests/support/
+// realistic_database.h) and for one at the limits of a database file: 99 000
+// components of 10 entries with long names, close to 64 MiB of members; and
+// its check alone, the reader's count of the members it would write.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "document/unt_components.h"
 #include "storage/unt_database.h"
 #include "storage/unt_xml_writers.h"
 #include "document/document.h"
 #include "document/unt_elements.h"
 #include "grid/table_columns.h"
+#include "support/realistic_database.h"
 
 namespace {
 
@@ -91,6 +98,86 @@ void BM_LoadDatabase(benchmark::State& state) {
   state.counters["solutions"] = d.nxtgrdStuffs.RowCount();
 }
 BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_SaveRealisticDatabase(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString source = dir.filePath(QStringLiteral("real.zip"));
+  nvdata::WriteRealisticDatabase(source, 60);
+  TDocument d;
+  d.LoadDatabaseArchive(source);
+  const QString target = dir.filePath(QStringLiteral("saved.zip"));
+  for (auto _ : state) d.SaveDatabaseArchive(target);
+  state.counters["archive_KiB"] = double(QFileInfo(target).size()) / 1024;
+}
+BENCHMARK(BM_SaveRealisticDatabase)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// 99 000 components (with the template's waters, systems and solutions
+// under the record limit) of 10 entries each (under the entry limit), whose
+// names fill components.xml to a little under 64 MiB.
+constexpr int kLimitComponents = 99000;
+constexpr int kLimitEntries = 10;
+
+// The document at the limits, on the template's elements.
+void FillAtTheLimits(TDocument& d, const QString& path) {
+  CreateEmptyDatabaseArchive(path);
+  d.LoadDatabaseArchive(path);
+  const QString padding(116, QChar(0x0416));  // 116 Cyrillic letters: 232 bytes
+  const TGridModel::TUpdateScope update(d.nxtgrdComponents);
+  for (int i = 0; i < kLimitComponents; ++i) {
+    auto c = std::make_shared<TZVSoilComponent>();
+    c->SName = padding + QString::number(i);
+    c->SBreeder = QStringLiteral("Бренд %1").arg(i % 50);
+    const int elements = d.nxtgrdElements.RowCount();
+    for (int k = 0; k < kLimitEntries; ++k) {
+      const auto known = d.nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, (i + k * 3) % elements);
+      auto e = std::make_shared<TZVElement>();
+      e->EName = known->EName;
+      e->EGroup = known->EGroup;
+      e->EFactor = known->EFactor;
+      e->EValue = QStringLiteral("%1,%2").arg((i * 7 + k) % 60).arg(k);
+      c->SElements.push_back(e);
+    }
+    AppendComponentRow(d.nxtgrdComponents, c);
+  }
+}
+
+void BM_SaveDatabaseAtTheLimits(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("limits.zip"));
+  TDocument d;
+  FillAtTheLimits(d, path);
+  d.FillBrandCombo(d.nxtgrdComponents, d.JvCheckedComboBoxBreeders, false);
+  const qint64 bytes = SaveComponentsToXml(d.nxtgrdComponents).size();
+  for (auto _ : state) d.SaveDatabaseArchive(path);
+  state.counters["components_MiB"] = double(bytes) / (1024 * 1024);
+  state.counters["archive_KiB"] = double(QFileInfo(path).size()) / 1024;
+}
+BENCHMARK(BM_SaveDatabaseAtTheLimits)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The save's check alone: the members it would write, counted by the
+// reader (no writing, no ZIP), at the limits and for the large database.
+void CheckMembers(benchmark::State& state, TDocument& d) {
+  const TArchiveMembers members = d.DatabaseMembers();
+  qint64 bytes = 0;
+  for (const auto& m : members) bytes += m.second.size();
+  for (auto _ : state) CheckDatabaseMembers(members);
+  state.counters["members_MiB"] = double(bytes) / (1024 * 1024);
+}
+
+void BM_SaveCheckAtTheLimits(benchmark::State& state) {
+  QTemporaryDir dir;
+  TDocument d;
+  FillAtTheLimits(d, dir.filePath(QStringLiteral("limits.zip")));
+  CheckMembers(state, d);
+}
+BENCHMARK(BM_SaveCheckAtTheLimits)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SaveCheckOfTheLargeDatabase(benchmark::State& state) {
+  TDocument d;
+  d.LoadDatabaseArchive(Data().path);
+  CheckMembers(state, d);
+}
+BENCHMARK(BM_SaveCheckOfTheLargeDatabase)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // The writers alone, into memory (no ZIP).
 void BM_WriteMembers(benchmark::State& state) {

@@ -3,7 +3,8 @@
 // imported into 10 000 (half of them new, half existing). Both start from
 // the new-database template's element table and run the document's own
 // commands after the download: the merge with its index, the element
-// look-ups, the brand filter and the solutions' resynchronisation.
+// look-ups, the brand filter, the solutions' resynchronisation and the
+// check of what a save would then write.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -87,9 +88,6 @@ void BM_WebImportMerge5000Into10000(benchmark::State& state) {
     });
     state.ResumeTiming();
     doc->d.ParseNutrientsText(cut, mmOverwriteExceptFavourites, counts);
-    doc->d.StoreBrandChecks(doc->d.JvCheckedComboBoxBreeders);
-    doc->d.FillBrandCombo(doc->d.nxtgrdComponents, doc->d.JvCheckedComboBoxBreeders, false);
-    doc->d.SyncStuffComponentsWithDatabase();
     state.PauseTiming();
     doc.reset();
     state.ResumeTiming();
@@ -129,10 +127,11 @@ void BM_FileImport10000Into10000(benchmark::State& state) {
 }
 BENCHMARK(BM_FileImport10000Into10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The hostile pages of the whole download cap through the document, after
-// the download: the page text, the cut, the counting pass and, when the
-// list fits the open database, the merge. A list past a limit is refused
-// (`refused` 1) after the counting pass.
+// The hostile pages of the whole download cap through the command, after
+// the download: the page text, the cut, the page read once, and when the
+// list fits the open database the merge, the brand filter, the solutions'
+// copies and the check of what a save would write. A list past a limit is
+// refused (`refused` 1).
 void BM_WebImportHostilePageThroughTheDocument(benchmark::State& state, const THostilePageShape* shape) {
   const QByteArray body = HostilePage(*shape, WebImportRequest({}).MaxBodyBytes);
   TWebImportCounts counts;

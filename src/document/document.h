@@ -23,6 +23,7 @@
 #include "model/prompter.h"
 #include "net/unt_http_client.h"
 #include "storage/file_write.h"
+#include "storage/unt_database.h"
 #include "storage/unt_limits.h"
 #include "document/settings_inspector.h"
 #include "document/unt_chart.h"
@@ -95,9 +96,10 @@ class TDocument : public QObject {
   TComboModel cbWater1, cbWater2;
 
   QString DatabaseFile;
-  // The limits of a database file that a save and the imports keep the
-  // database within, so that the program opens what it saves: those its
-  // reader holds; the tests lower them.
+  // The limits of a database file: its reader holds them when a database is
+  // opened, a save holds what it writes to them, and an import or an
+  // element command that would take the database past them is refused. The
+  // tests lower them.
   TReadLimits ReadLimits;
   // Allowed overdoses: the inspector is the live store the score and the
   // search read; ElementsOverdose is its stored copy.
@@ -229,7 +231,17 @@ class TDocument : public QObject {
   // disk of the file loaded or saved is kept: a save into that file throws
   // EFileChangedOnDisk, writing nothing, when something else wrote it since.
   virtual void LoadDatabaseArchive(const QString& fileName);
+  // A save writes nothing that the reader would refuse (CheckSavable):
+  // it throws ECommandError naming the file, the table and the limit, and
+  // the file and the tables stay as they were.
   virtual void SaveDatabaseArchive(const QString& fileName);
+  // The members a save would write now: the tables, the overdose limits the
+  // inspector shows and the marks of the brand filter.
+  TArchiveMembers DatabaseMembers() const;
+  // Throws ELimitExceeded when the program's reader, with ReadLimits, would
+  // refuse what a save would write now (CheckDatabaseMembers); its text
+  // names the table, its member and the limit.
+  void CheckSavable() const;
   // Another database took the place of the open one (a load replaced the
   // tables): every view of their contents shows what it shows without a
   // selection: no components of a solution and no elements of them, no
@@ -400,7 +412,10 @@ class TDocument : public QObject {
   // also rewrites the element counts of the components and solutions that
   // lost an entry. Without a database file the save asks for one
   // and is skipped when the user declines. A failing save is reported (the
-  // exception) after the other steps have run.
+  // exception) after the other steps have run. An operation after which the
+  // program could not open the database again (CheckSavable) is refused:
+  // the document stays as it was, nothing is saved, and ECommandError names
+  // the table and the limit.
   void AddNewElement(IElementEditor& editor, IPrompter& prompter);
   void EditSelectedElement(IElementEditor& editor, IPrompter& prompter);
   void DeleteSelectedElement(IPrompter& prompter);
@@ -484,6 +499,8 @@ class TDocument : public QObject {
   // Copies the inspector's limits (symbol, whole percent) into
   // ElementsOverdose, replacing its entries; done before every save.
   void StoreOverdoseLimits();
+  // The entries StoreOverdoseLimits stores.
+  AZVElement OverdoseLimitsShown() const;
 
   // ---- imports (unt_import.cpp) ----
   // Merge modes (1 overwrite, 2 only new records, 3 overwrite except
@@ -495,24 +512,20 @@ class TDocument : public QObject {
   // Merges the file into the table its root names ("stuffs", "components",
   // "elements", "systems" or "waters", Latin letters in any case), refreshes
   // what depends on that table, then the brand filter (whatever the root).
-  // Water and system tables are rebuilt once at the end when an element was
-  // added. Failures throw ECommandError naming the file (see ImportStuffs);
-  // a root of no kind throws ECommandNotice after the brand filter's refresh.
+  // The file is read whole with the readers of the archive's members (the
+  // same rules, and the limits of ReadLimits for the file itself) before
+  // anything changes; then its records are merged in file order: new keys
+  // appended, existing rows replaced or kept by the mode, each element
+  // symbol of a record resolved through GetElementByName first. What a save
+  // would write then is checked (CheckSavable). A file that is missing, too
+  // large or not readable as XML, an elements file with a "Factor" that is
+  // no number, and an import past the limits throw ECommandError naming the
+  // file (for the factor the record and the text, past a limit the table
+  // and the limit), and leave the document exactly as it was
+  // (TDocumentSnapshot). Water and system tables are rebuilt once at the
+  // end when an element was added. A root of no kind throws ECommandNotice
+  // after the brand filter's refresh.
   void ImportDatabaseFile(const QString& fileName, int mode);
-  // Each reads the whole file with the readers of the archive's members (the
-  // same rules and limits) before it changes anything: a file that is
-  // missing, too large or not readable as XML, or an elements file with a
-  // "Factor" that is no number, throws ECommandError naming the file (and
-  // for the factor the record and the text) and leaves every table as it
-  // was. Then the records of its kind are merged in file order: new keys
-  // appended, existing rows replaced or kept by the mode; each element
-  // symbol of a record is resolved through GetElementByName first.
-  // ImportStuffs does nothing when the root is not "stuffs".
-  void ImportStuffs(const QString& fileName, int mode);
-  void ImportComponents(const QString& fileName, int mode);
-  void ImportElements(const QString& fileName, int mode);
-  void ImportSystems(const QString& fileName, int mode);
-  void ImportWaters(const QString& fileName, int mode);
   // Merges one imported component into nxtgrdComponents: a copy is appended
   // (1), replaces the row of the same name and brand (2), or nothing changes
   // (0: mode 2, a favourite in mode 3, any other mode). The form with an
@@ -522,8 +535,7 @@ class TDocument : public QObject {
   quint16 MergeImportedComponent(const TZVSoilComponent& imported, int mode, TComponentRowIndex& index);
 
   // "Импортировать базу данных <host>": the merge-mode question, the
-  // download and merge, the brand filter's refresh, the solutions' copies
-  // resynchronised, then the counts as information. A list refused whole
+  // download and merge (ParseNutrientsText), then the counts as information. A list refused whole
   // (past a limit) shows its error alone; a download the user cancelled
   // ends the command without a message. Nothing happens while
   // WebImportClient still waits for an earlier request.
@@ -539,13 +551,16 @@ class TDocument : public QObject {
   // hidden on every way out.
   bool ImportComponentsFromWeb(int mode, TWebImportCounts& counts, IPrompter& prompter,
                                IWebImportProgress& progress);
-  // Reads the cut fertiliser list and merges every accepted fertiliser
-  // through MergeImportedComponent, counting the added and replaced ones;
-  // with a progress dialog, sets its text and position and hides it. The
-  // list is first read only to count what it adds (records, element
-  // entries, element symbols, group heads): when the open database with it
-  // would pass a limit of a database file (storage/unt_limits.h), nothing is
-  // merged and ECommandError names the calculator's host and the limit.
+  // Reads the cut fertiliser list once and merges every accepted fertiliser
+  // through MergeImportedComponent, counting the added and replaced ones,
+  // then refreshes the brand filter and resynchronises the solutions'
+  // copies; with a progress dialog, sets its text and position and hides
+  // it. The list is refused as soon as it passes a limit of a database file
+  // (records, element entries, symbols: ReadLimits) or holds a text longer
+  // than an imported text may be; the merge is kept only when what a save
+  // would write then stays within ReadLimits (CheckSavable). A list refused
+  // merges nothing and throws ECommandError naming the calculator's host
+  // and why; `counts` is then 0 and 0.
   void ParseNutrientsText(const QString& cutText, int mode, TWebImportCounts& counts,
                           IWebImportProgress* progress = nullptr);
   // The proxy of the settings items as they stand.
@@ -559,6 +574,28 @@ class TDocument : public QObject {
   virtual void RebuildSystemsAndWatersFromMemory();
 
  private:
+  friend class TDocumentSnapshot;
+
+  // Runs `change`, which returns whether it changed anything, then checks
+  // what a save would write (CheckSavable) when it did. Past a limit, or
+  // when `change` throws, the document is put back as it was before the
+  // change (TDocumentSnapshot; `withEntries` as there) and
+  // ECommandError(refused(<the limit's text>)) or the change's exception is
+  // thrown. Within the limits `accepted` runs (what only shows the change).
+  // Water and system tables are rebuilt once at the end, and only for a
+  // change that is kept.
+  void ChangeWithinReadLimits(bool withEntries, const std::function<bool()>& change,
+                              const std::function<QString(const QString& limit)>& refused,
+                              const std::function<void()>& accepted = {});
+  // The merges of ImportDatabaseFile, one per root: each reads the whole
+  // file first and then merges its records. ImportStuffs does nothing when
+  // the root is not "stuffs".
+  void ImportStuffs(const QString& fileName, int mode);
+  void ImportComponents(const QString& fileName, int mode);
+  void ImportElements(const QString& fileName, int mode);
+  void ImportSystems(const QString& fileName, int mode);
+  void ImportWaters(const QString& fileName, int mode);
+
   // No file holds the tables: the file the user chooses for them (never
   // `replacedBy`), empty when declined.
   QString AskDatabaseFile(IPrompter& prompter, const QString& replacedBy = QString());

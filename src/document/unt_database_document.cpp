@@ -19,7 +19,6 @@
 #include "model/prompter.h"
 #include "storage/unt_brandfilter.h"
 #include "storage/unt_database.h"
-#include "storage/unt_database_limits.h"
 #include "storage/unt_limits.h"
 #include "storage/unt_xml_writers.h"
 
@@ -45,9 +44,9 @@ struct TLoadedDatabase {
 
 // The brand list and the filter's entries for the fresh components, as a
 // load leaves them (TDocument::LoadBrandFilter, then the filter applied to
-// the rows' hidden flags). A member with more entries than the program
-// reads refuses the archive, as every member past a limit does.
-void BuildBrandFilter(const TDocument& d, const QString& fileName, TLoadedDatabase& l) {
+// the rows' hidden flags). The reader refused a member with more entries
+// than the database may hold.
+void BuildBrandFilter(const TDocument& d, TLoadedDatabase& l) {
   TGridModel& components = l.Tables.Components;
   l.Brands = d.Brands;
   const QByteArray& member = l.Tables.BrandFilter;
@@ -56,9 +55,6 @@ void BuildBrandFilter(const TDocument& d, const QString& fileName, TLoadedDataba
   bool read = false;
   if (!member.isEmpty()) {
     const TBrandFileStatus status = LoadBrandsFromBytes(member, l.Brands);
-    if (status == TBrandFileStatus::TooManyEntries)
-      throw ECommandError(DatabaseMemberErrorText(fileName, QString::fromLatin1(DatabaseMember::BrandFilter),
-                                                  LimitText(kBrandCountLimitWhat, kMaxReadBrandCount)));
     read = status == TBrandFileStatus::Ok || status == TBrandFileStatus::ChecksumMismatch;
   }
   TCheckedComboModel filter;
@@ -70,27 +66,11 @@ void BuildBrandFilter(const TDocument& d, const QString& fileName, TLoadedDataba
   for (int i = kFirstBrandIndex; i < filter.Count(); ++i) l.BreederItems.push_back({filter.Caption(i), -1, {}});
 }
 
-// The water and wide system tables get a column per group head of the
-// element table, which the members may have added to: their cells are
-// counted before they are built.
-void CheckLoadedGroupCells(const QString& fileName, const TDatabaseTables& t) {
-  const qint64 groups = CountGroupHeads(t.Elements);
-  auto check = [&](const char* member, const TGridModel& table, const QString& name) {
-    try {
-      CheckGroupCells(table.RowCount(), groups, name);
-    } catch (const ELimitExceeded& e) {
-      throw ECommandError(DatabaseMemberErrorText(fileName, QString::fromLatin1(member), e.text()));
-    }
-  };
-  check(DatabaseMember::Waters, t.Waters, QStringLiteral("вод"));
-  check(DatabaseMember::Systems, t.Systems, QStringLiteral("систем питания"));
-}
-
 // Everything beside the tables, built on the fresh tables; the columns
-// take the definitions the shown tables have (widths the user set).
+// take the definitions the shown tables have (widths the user set). The
+// reader counted the group cells of waters and systems.
 void BuildLoadedDatabase(const TDocument& d, const QString& fileName, TLoadedDatabase& l) {
   TDatabaseTables& t = l.Tables;
-  CheckLoadedGroupCells(fileName, t);
   BuildWaterGrid(t.Elements, t.Waters);
   BuildSystemGrid(t.Elements, t.Systems, t.Systems2);
   t.Elements.CopyColumnsFrom(d.nxtgrdElements, d.nxtgrdElements.ColumnCount());
@@ -103,7 +83,7 @@ void BuildLoadedDatabase(const TDocument& d, const QString& fileName, TLoadedDat
   l.SystemItems.fill(SystemComboItems(t.Systems));
   FillOverdoseItems(t.Elements, t.Overdose, l.Overdose);
   if (!d.ElementsOverdose) l.OverdoseRecord = std::make_shared<TZVSoilComponent>();
-  BuildBrandFilter(d, fileName, l);
+  BuildBrandFilter(d, l);
   l.RecentFiles = TDocument::RecentFilesWith(d.RecentFiles, fileName);
 }
 
@@ -147,9 +127,7 @@ bool SameFile(const QString& a, const QString& b) {
 // the tables keep the work, for the user to make room and save again.
 void CheckSaveWithinLimits(const TDocument& d, const QString& fileName, const TArchiveMembers& members) {
   try {
-    CheckDatabaseWithinLimits({d.nxtgrdElements, d.nxtgrdComponents, d.NextGridWater, d.nxtgrdSystems, d.nxtgrdStuffs,
-                               d.ElementsOverdose->SElements, qint64(d.Brands.size()), members},
-                              d.ReadLimits);
+    CheckDatabaseMembers(members, d.ReadLimits);
   } catch (const ELimitExceeded& e) {
     throw ECommandError(QStringLiteral("Не удалось сохранить базу данных \"%1\": программа не смогла бы открыть её "
                                        "снова.\n%2\n\nФайл не изменён, все записи остались в программе: удалите "
@@ -163,22 +141,30 @@ void CheckSaveWithinLimits(const TDocument& d, const QString& fileName, const TA
 void TDocument::SaveDatabaseArchive(const QString& fileName) {
   if (fileName.trimmed().isEmpty())
     throw ECommandError(QStringLiteral("Не выбран файл базы данных: сохранить её некуда."));
-  // The overdose writer stores what the inspector shows at the time.
+  // The stored overdose list and brand list take what the inspector and the
+  // brand filter show, which the save writes.
   StoreOverdoseLimits();
-  const TArchiveMembers members = {
-      {QString::fromLatin1(DatabaseMember::Elements), SaveElementsToXml(nxtgrdElements)},
-      {QString::fromLatin1(DatabaseMember::Waters), SaveWatersToXml(NextGridWater)},
-      {QString::fromLatin1(DatabaseMember::Systems), SaveSystemsToXml(nxtgrdSystems)},
-      {QString::fromLatin1(DatabaseMember::Stuffs), SaveStuffsToXml(nxtgrdStuffs)},
-      {QString::fromLatin1(DatabaseMember::Components), SaveComponentsToXml(nxtgrdComponents)},
-      {QString::fromLatin1(DatabaseMember::Overdose), SaveOverdoseToXml(ElementsOverdose->SElements)},
-      {QString::fromLatin1(DatabaseMember::BrandFilter), SaveBrandFilter()},
-  };
+  StoreBrandChecks(JvCheckedComboBoxBreeders);
+  const TArchiveMembers members = DatabaseMembers();
   CheckSaveWithinLimits(*this, fileName, members);
   // The file this program left is written only as it was left.
   std::optional<TFileState> unchanged;
   if (!m_databaseOnDisk.File.isEmpty() && SameFile(fileName, m_databaseOnDisk.File)) unchanged = m_databaseOnDisk.State;
   m_databaseOnDisk = {fileName, WriteArchiveMembers(fileName, members, unchanged)};
+}
+
+TArchiveMembers TDocument::DatabaseMembers() const {
+  TBrands brands = Brands;
+  ::StoreBrandChecks(JvCheckedComboBoxBreeders, brands);
+  return {
+      {QString::fromLatin1(DatabaseMember::Elements), SaveElementsToXml(nxtgrdElements)},
+      {QString::fromLatin1(DatabaseMember::Waters), SaveWatersToXml(NextGridWater)},
+      {QString::fromLatin1(DatabaseMember::Systems), SaveSystemsToXml(nxtgrdSystems)},
+      {QString::fromLatin1(DatabaseMember::Stuffs), SaveStuffsToXml(nxtgrdStuffs)},
+      {QString::fromLatin1(DatabaseMember::Components), SaveComponentsToXml(nxtgrdComponents)},
+      {QString::fromLatin1(DatabaseMember::Overdose), SaveOverdoseToXml(OverdoseLimitsShown())},
+      {QString::fromLatin1(DatabaseMember::BrandFilter), SaveBrandsToBytes(brands)},
+  };
 }
 
 EDatabaseFileMissing::EDatabaseFileMissing(const QString& fileName)
@@ -191,13 +177,15 @@ QString EDatabaseFileMissing::MissingText(const QString& fileName) {
       .arg(fileName);
 }
 
+void TDocument::CheckSavable() const { CheckDatabaseMembers(DatabaseMembers(), ReadLimits); }
+
 void TDocument::LoadDatabaseArchive(const QString& fileName) {
   // A path without a file never becomes the current database: the next
   // save would write the tables shown into a file the user did not choose.
   if (!QFileInfo::exists(fileName)) throw EDatabaseFileMissing(fileName);
   const TFileState onDisk = FileStateOf(fileName);  // before anything is read
   TLoadedDatabase loaded;
-  ReadDatabaseTables(fileName, loaded.Tables, CachedElementLookup(loaded.Tables.Elements));
+  ReadDatabaseTables(fileName, loaded.Tables, CachedElementLookup(loaded.Tables.Elements), ReadLimits);
   BuildLoadedDatabase(*this, fileName, loaded);
   // Everything was read and built: the new database replaces the shown one.
   CommitLoadedDatabase(*this, fileName, loaded);

@@ -9,7 +9,6 @@
 #include "model/prompter.h"
 #include "grid/table_columns.h"
 #include "model/unt_strings.h"
-#include "storage/unt_limits.h"
 
 namespace {
 
@@ -83,7 +82,6 @@ TZVElementPtr TElementIndex::FindOrAdd(const QString& symbol, bool* added) {
     if (added) *added = false;
     return e;
   }
-  CheckElementCount(qint64(m_elements.RowCount()) + 1);
   auto e = std::make_shared<TZVElement>();
   e->EName = symbol;
   e->EFactor = 0;
@@ -235,8 +233,31 @@ void TDocument::DeleteSelectedElement(IPrompter& prompter) {
 
 // ---------------------------------------------------------------- handlers
 
+namespace {
+
+// An element command's operation, and whether it changed the element table
+// (every operation that changes anything does).
+std::function<bool()> ElementOperation(TDocument& d, std::function<void()> operation) {
+  return [&d, operation = std::move(operation)] {
+    const quint64 before = d.nxtgrdElements.Revision();
+    operation();
+    return d.nxtgrdElements.Revision() != before;
+  };
+}
+
+// An element command's operation that the program could not open again
+// once saved is refused.
+QString ElementChangeRefusedText(const QString& limit) {
+  return QStringLiteral("Изменение элементов не выполнено: программа не смогла бы открыть базу данных с ним.\n%1\n\n"
+                        "Элементы и база данных остались как были.")
+      .arg(limit);
+}
+
+}  // namespace
+
 void TDocument::AddElementCommand(IElementEditor& editor, IPrompter& prompter) {
-  AddNewElement(editor, prompter);
+  ChangeWithinReadLimits(true, ElementOperation(*this, [&] { AddNewElement(editor, prompter); }),
+                         ElementChangeRefusedText);
   const std::exception_ptr saveError = SaveAfterElementChange(prompter);
   ReloadSystemsAndWaters();
   FillOverdoseInspector();
@@ -258,11 +279,13 @@ void RebuildAfterElementEditOrDelete(TDocument& d, const std::exception_ptr& sav
 }  // namespace
 
 void TDocument::EditElementCommand(IElementEditor& editor, IPrompter& prompter) {
-  EditSelectedElement(editor, prompter);
+  ChangeWithinReadLimits(true, ElementOperation(*this, [&] { EditSelectedElement(editor, prompter); }),
+                         ElementChangeRefusedText);
   RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
 }
 
 void TDocument::DeleteElementCommand(IPrompter& prompter) {
-  DeleteSelectedElement(prompter);
+  ChangeWithinReadLimits(true, ElementOperation(*this, [&] { DeleteSelectedElement(prompter); }),
+                         ElementChangeRefusedText);
   RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
 }

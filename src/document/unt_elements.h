@@ -27,8 +27,8 @@ class TElementIndex {
   TZVElementPtr Find(const QString& symbol);
   // Find; when there is none, a row is appended with a new element: that
   // symbol, empty name, factor 0 and the group derived from the symbol.
-  // `added` tells which happened. A row past kMaxElements throws
-  // ELimitExceeded instead.
+  // `added` tells which happened. How many symbols a file may add, its
+  // reader counts before the look-ups run (TReadBudget::TakeSymbol).
   TZVElementPtr FindOrAdd(const QString& symbol, bool* added = nullptr);
 
  private:

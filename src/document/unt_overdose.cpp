@@ -60,6 +60,10 @@ void TDocument::FillOverdoseInspector() {
 
 void TDocument::StoreOverdoseLimits() {
   if (!ElementsOverdose) ElementsOverdose = std::make_shared<TZVSoilComponent>();
+  ElementsOverdose->SElements = OverdoseLimitsShown();
+}
+
+AZVElement TDocument::OverdoseLimitsShown() const {
   AZVElement limits;
   const TInspectorModel& items = nxtnspctrOverdoseElements;
   for (int k = 1; k < items.Count(); ++k) {
@@ -70,5 +74,5 @@ void TDocument::StoreOverdoseLimits() {
     limit->EValue = QString::number(qint64(RoundHalfEven(items.Number(k))));
     limits.push_back(std::move(limit));
   }
-  ElementsOverdose->SElements = std::move(limits);
+  return limits;
 }

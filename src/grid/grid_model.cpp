@@ -308,6 +308,18 @@ void TGridModel::SwapContents(TGridModel& other) {
   other.EndReset();
 }
 
+void TGridModel::CopyContentsFrom(const TGridModel& other) {
+  if (&other == this) return;
+  BeginReset();
+  m_columns = other.m_columns;
+  m_rows = other.m_rows;
+  m_childRowCount = other.m_childRowCount;
+  for (Row& r : m_rows) r.id = m_nextRowId++;
+  m_selectedRow = -1;
+  InvalidateNumbers();
+  EndReset();
+}
+
 void TGridModel::CopyColumnsFrom(const TGridModel& other, int count) {
   for (int col = 0; col < count; ++col) {
     CheckColumn(col);

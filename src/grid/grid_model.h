@@ -104,6 +104,10 @@ class TGridModel : public QObject {
   // new model; no row is selected in either; views of both hear of it as
   // one reset each.
   void SwapContents(TGridModel& other);
+  // Columns and rows become copies of `other`'s (the cells hold the same
+  // objects); rows get new RowIds, no row is selected; views hear of it as
+  // one reset.
+  void CopyContentsFrom(const TGridModel& other);
   // The definitions (caption, width, flags ...) of the first `count`
   // columns become copies of `other`'s; the cells stay. Before SwapContents,
   // so that the columns keep what the view set on them.

@@ -312,6 +312,7 @@ TNutrientsParseResult ParseNutrientsText(const QString& cutText, const TNutrient
     switch (kind) {
       case kkId:
         current = std::make_shared<TZVSoilComponent>();
+        if (hooks.OnRecordStart) hooks.OnRecordStart();
         break;
       case kkElementId:
         symbol = GetElementNameById(ReadElementId(text, position, result.Scanned));

@@ -17,7 +17,8 @@
 // The command runs, in this order:
 //   body    = THttpClient::Get(WebImportRequest(proxy))   -> failure: FormatHttpFailure, counts 0 and 0
 //   cut     = CutNutrientsText(PageTextFromBody(body))
-//   parsed  = ParseNutrientsText(cut, hooks)              -> OnElement: fill EFactor, EGroup
+//   parsed  = ParseNutrientsText(cut, hooks)              -> OnRecordStart: a fertiliser starts
+//                                                            OnElement: fill EFactor, EGroup
 //                                                            OnProgress: the dialog's position
 //                                                            OnRecord: merge when accepted, count
 //   message = FormatWebImportResult(counts)
@@ -100,6 +101,9 @@ void NormalizeBrandName(TZVSoilComponent& component);
 bool IsComponentAccepted(const TZVSoilComponent& component);
 
 struct TNutrientsParseHooks {
+  // A fertiliser starts ("id"); the one before it, if it was not completed,
+  // is dropped.
+  std::function<void()> OnRecordStart;
   // Each element as it is added to its fertiliser, in page order, also those
   // of fertilisers that are then excluded or never completed: EName and
   // EValue are set, EFactor and EGroup are the element table's to fill.

@@ -88,19 +88,35 @@ QByteArray SaveBrandsToBytes(const TBrands& brands) {
   return out;
 }
 
+namespace {
+
+// The header: element size, kind and count; `pos` ends after the count.
+TBrandFileStatus ReadBrandHeader(const QByteArray& data, qsizetype& pos, std::uint32_t& count) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+  std::uint32_t elementSize = 0;
+  if (!ReadVarUInt32(data, pos, elementSize)) return TBrandFileStatus::Truncated;
+  if (elementSize != kBrandElementSize) return TBrandFileStatus::BadElementSize;
+  if (pos >= data.size()) return TBrandFileStatus::Truncated;
+  if (bytes[pos++] != kBrandElementKind) return TBrandFileStatus::BadKind;
+  if (!ReadVarUInt32(data, pos, count)) return TBrandFileStatus::Truncated;
+  return TBrandFileStatus::Ok;
+}
+
+}  // namespace
+
+bool ReadBrandCount(const QByteArray& data, std::uint32_t& count) {
+  qsizetype pos = 0;
+  return ReadBrandHeader(data, pos, count) == TBrandFileStatus::Ok;
+}
+
 TBrandFileStatus LoadBrandsFromBytes(const QByteArray& data, TBrands& brands) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
   const qsizetype n = data.size();
   qsizetype pos = 0;
 
-  std::uint32_t elementSize = 0;
-  if (!ReadVarUInt32(data, pos, elementSize)) return TBrandFileStatus::Truncated;
-  if (elementSize != kBrandElementSize) return TBrandFileStatus::BadElementSize;
-  if (pos >= n) return TBrandFileStatus::Truncated;
-  if (bytes[pos++] != kBrandElementKind) return TBrandFileStatus::BadKind;
-
   std::uint32_t count = 0;
-  if (!ReadVarUInt32(data, pos, count)) return TBrandFileStatus::Truncated;
+  if (const TBrandFileStatus header = ReadBrandHeader(data, pos, count); header != TBrandFileStatus::Ok)
+    return header;
   if (count == 0) {
     brands.clear();
     return TBrandFileStatus::Ok;

@@ -26,11 +26,11 @@ inline constexpr std::uint32_t kBrandElementSize = 8;
 inline constexpr std::uint8_t kBrandElementKind = 14;  // record
 // The largest count the array accepts (N x 8 + 8 must stay within 0x20000000).
 inline constexpr std::uint32_t kMaxBrandCount = 67108863;
-// The largest count the program reads: the two pseudo-brands and one brand
-// per record (storage/unt_limits.h).
+// The largest count the decoder takes: the two pseudo-brands and one brand
+// per record of a database at the read limits (storage/unt_limits.h). A
+// database is refused sooner when its own limits are lower
+// (TReadBudget::CheckBrandCount).
 inline constexpr std::uint32_t kMaxReadBrandCount = std::uint32_t(kMaxReadRecords) + 2;
-// What the limit text names for it (LimitText).
-inline const QString kBrandCountLimitWhat = QStringLiteral("записей в фильтре брендов");
 
 // Sum checksum over little-endian 32-bit words; "abc" gives 0x62026261 and
 // no data gives 0.
@@ -55,6 +55,10 @@ enum class TBrandFileStatus {
   TooManyEntries,    // a count above kMaxReadBrandCount, whatever the bytes hold
   Truncated,         // the bytes end inside a field
 };
+
+// The count the header of the file gives; false when the header is
+// damaged (the count is then not read).
+bool ReadBrandCount(const QByteArray& data, std::uint32_t& count);
 
 // Decodes the file from its first byte. `brands` receives the entries on Ok
 // and on ChecksumMismatch and is left untouched otherwise. Bytes after the

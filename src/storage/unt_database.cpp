@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "storage/file_write.h"
+#include "storage/unt_brandfilter.h"
 #include "storage/unt_xml_readers.h"
 #include "model/prompter.h"
 #include "grid/table_columns.h"
@@ -131,16 +132,10 @@ zip_t* OpenForReading(const QString& fileName, QString* why) {
   return z;
 }
 
-QString TooLarge(const char* what, qint64 limit) {
-  return QStringLiteral("%1 больше допустимых %2 МБ").arg(QString::fromUtf8(what)).arg(limit / (1024 * 1024));
-}
-QString MemberTooLarge() { return TooLarge("элемент архива", kMaxDatabaseMemberSize); }
-QString ArchiveTooLarge() { return TooLarge("элементы архива вместе", kMaxDatabaseArchiveSize); }
-
 // Extracts one member whole; empty and *found false when there is none.
-// `taken`: the bytes the members of this archive took before, counted
-// against kMaxDatabaseArchiveSize.
-QByteArray ReadMember(zip_t* z, const char* member, bool* found, qint64& taken) {
+// Its bytes are taken from `budget`, before it is extracted when the
+// archive tells its size, and while it is extracted.
+QByteArray ReadMember(zip_t* z, const char* member, bool* found, TReadBudget& budget) {
   if (found) *found = false;
   const zip_int64_t index = zip_name_locate(z, member, 0);
   if (index < 0) return {};
@@ -149,8 +144,7 @@ QByteArray ReadMember(zip_t* z, const char* member, bool* found, qint64& taken) 
   zip_stat_init(&st);
   qint64 expected = 0;
   if (zip_stat_index(z, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
-    if (st.size > zip_uint64_t(kMaxDatabaseMemberSize)) throw ECommandError(MemberTooLarge());
-    if (qint64(st.size) > kMaxDatabaseArchiveSize - taken) throw ECommandError(ArchiveTooLarge());
+    budget.CheckMemberBytes(qint64(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max())), true);
     expected = qint64(st.size);
   }
   zip_file_t* file = zip_fopen_index(z, zip_uint64_t(index), 0);
@@ -166,15 +160,98 @@ QByteArray ReadMember(zip_t* z, const char* member, bool* found, qint64& taken) 
       throw ECommandError(error);
     }
     if (n == 0) break;
-    if (data.size() + n > kMaxDatabaseMemberSize || taken + data.size() + n > kMaxDatabaseArchiveSize) {
+    try {
+      budget.CheckMemberBytes(data.size() + n);
+    } catch (...) {
       zip_fclose(file);
-      throw ECommandError(data.size() + n > kMaxDatabaseMemberSize ? MemberTooLarge() : ArchiveTooLarge());
+      throw;
     }
     data.append(buffer, qsizetype(n));
   }
   if (const int code = zip_fclose(file); code != 0) throw ECommandError(ZipErrorText(code));
-  taken += data.size();
+  budget.TakeMemberBytes(data.size());
   return data;
+}
+
+// The members of a database in the order the reader takes them, with what
+// each XML member holds.
+struct TMemberOrder {
+  const char* Name;
+  TXmlMemberKind Kind;
+};
+constexpr TMemberOrder kReadOrder[] = {
+    {DatabaseMember::Elements, TXmlMemberKind::Elements}, {DatabaseMember::Components, TXmlMemberKind::Components},
+    {DatabaseMember::Waters, TXmlMemberKind::Waters},     {DatabaseMember::Stuffs, TXmlMemberKind::Stuffs},
+    {DatabaseMember::Systems, TXmlMemberKind::Systems},   {DatabaseMember::Overdose, TXmlMemberKind::Overdose},
+    {DatabaseMember::BrandFilter, TXmlMemberKind::Other},
+};
+
+// A member that the reader refuses: its name and why.
+struct TMemberFailure {
+  const char* Member;
+  std::exception_ptr Why;
+};
+
+// The reader of a database: each member's bytes (`bytesOf`, which takes
+// their size from the budget), counted against the budget's limits as its
+// reader counts them (of the brand filter, its entries) and, with `tables`,
+// read into them; then the group cells of waters and systems, for the group
+// heads the element table ends with. Throws TMemberFailure naming the
+// member that fails.
+void ReadMembers(const std::function<QByteArray(const char* member, TReadBudget& budget)>& bytesOf,
+                 TReadBudget& budget, TDatabaseTables* tables, const TElementLookup& lookup) {
+  qint64 waters = 0, systems = 0;  // the rows of the two tables with group columns
+  for (const TMemberOrder& m : kReadOrder) {
+    try {
+      const QByteArray data = bytesOf(m.Name, budget);
+      const qint64 records = budget.Records();
+      if (m.Kind == TXmlMemberKind::Other) {
+        if (std::uint32_t count = 0; ReadBrandCount(data, count)) budget.CheckBrandCount(count);
+        if (tables) tables->BrandFilter = data;
+      } else if (!tables) {
+        if (!data.isEmpty()) CountXmlMember(data, m.Kind, budget);
+      } else {
+        TDatabaseTables& t = *tables;
+        switch (m.Kind) {
+          case TXmlMemberKind::Elements: LoadElementsFromXml(data, t.Elements, &budget); break;
+          case TXmlMemberKind::Components: LoadComponentsFromXml(data, t.Components, lookup, &budget); break;
+          case TXmlMemberKind::Waters: LoadWatersFromXml(data, t.Waters, lookup, &budget); break;
+          case TXmlMemberKind::Stuffs: LoadStuffsFromXml(data, t.Stuffs, lookup, &budget); break;
+          case TXmlMemberKind::Systems: LoadSystemsFromXml(data, t.Systems, t.Systems2, lookup, &budget); break;
+          case TXmlMemberKind::Overdose: LoadOverdoseFromXml(data, t.Overdose, &budget); break;
+          case TXmlMemberKind::Other: break;
+        }
+      }
+      if (m.Kind == TXmlMemberKind::Waters) waters = budget.Records() - records;
+      if (m.Kind == TXmlMemberKind::Systems) systems = budget.Records() - records;
+    } catch (...) {
+      throw TMemberFailure{m.Name, std::current_exception()};
+    }
+  }
+  // Every symbol is known now: the water and wide system tables get a
+  // column per group head.
+  try {
+    budget.CheckGroupCells(waters, QStringLiteral("вод"));
+  } catch (...) {
+    throw TMemberFailure{DatabaseMember::Waters, std::current_exception()};
+  }
+  try {
+    budget.CheckGroupCells(systems, QStringLiteral("систем питания"));
+  } catch (...) {
+    throw TMemberFailure{DatabaseMember::Systems, std::current_exception()};
+  }
+}
+
+// The table each member holds, as the messages name it.
+QString TableName(const char* member) {
+  const QString m = QString::fromLatin1(member);
+  if (m == QLatin1String(DatabaseMember::Elements)) return QStringLiteral("Элементы");
+  if (m == QLatin1String(DatabaseMember::Components)) return QStringLiteral("Компоненты");
+  if (m == QLatin1String(DatabaseMember::Waters)) return QStringLiteral("Воды");
+  if (m == QLatin1String(DatabaseMember::Systems)) return QStringLiteral("Системы питания");
+  if (m == QLatin1String(DatabaseMember::Stuffs)) return QStringLiteral("Растворы");
+  if (m == QLatin1String(DatabaseMember::Overdose)) return QStringLiteral("Передозировка");
+  return QStringLiteral("Фильтр брендов");
 }
 
 }  // namespace
@@ -197,8 +274,8 @@ QByteArray ReadArchiveMember(const QString& fileName, const QString& member, boo
   QString why;
   const TZip zip(OpenForReading(fileName, &why));
   if (!zip) throw ECommandError(QStringLiteral("Не удалось открыть архив \"%1\": %2.").arg(fileName, why));
-  qint64 taken = 0;
-  return ReadMember(zip.get(), member.toUtf8().constData(), found, taken);
+  TReadBudget budget;
+  return ReadMember(zip.get(), member.toUtf8().constData(), found, budget);
 }
 
 QStringList ArchiveMemberNames(const QString& fileName) {
@@ -213,33 +290,38 @@ QStringList ArchiveMemberNames(const QString& fileName) {
   return names;
 }
 
-void ReadDatabaseTables(const QString& fileName, TDatabaseTables& t, const TElementLookup& lookup) {
+void ReadDatabaseTables(const QString& fileName, TDatabaseTables& t, const TElementLookup& lookup,
+                        const TReadLimits& limits) {
   QString why;
   const TZip zip(OpenForReading(fileName, &why));
   if (!zip)
     throw ECommandNotice(QStringLiteral("Файл \"%1\" не является базой данных программы: %2.\n"
                                         "Он не открыт и не будет изменён.")
                              .arg(fileName, why));
+  TReadBudget budget(limits);
+  try {
+    ReadMembers([&](const char* member, TReadBudget& b) { return ReadMember(zip.get(), member, nullptr, b); },
+                budget, &t, lookup);
+  } catch (const TMemberFailure& f) {
+    throw ECommandError(DatabaseMemberErrorText(fileName, QString::fromLatin1(f.Member), ExceptionText(f.Why)));
+  }
+}
 
-  TReadBudget budget;
-  qint64 taken = 0;
-  auto read = [&](const char* member, const std::function<void(const QByteArray&)>& reader) {
-    try {
-      reader(ReadMember(zip.get(), member, nullptr, taken));
-    } catch (...) {
-      throw ECommandError(DatabaseMemberErrorText(fileName, QString::fromLatin1(member),
-                                                  ExceptionText(std::current_exception())));
-    }
+void CheckDatabaseMembers(const TArchiveMembers& members, const TReadLimits& limits) {
+  TReadBudget budget(limits);
+  auto bytesOf = [&](const char* member, TReadBudget& b) {
+    const QString name = QString::fromLatin1(member);
+    const auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == name; });
+    if (it == members.end()) return QByteArray();
+    b.TakeMemberBytes(it->second.size());
+    return it->second;
   };
-  read(DatabaseMember::Elements, [&](const QByteArray& d) { LoadElementsFromXml(d, t.Elements, &budget); });
-  read(DatabaseMember::Components,
-       [&](const QByteArray& d) { LoadComponentsFromXml(d, t.Components, lookup, &budget); });
-  read(DatabaseMember::Waters, [&](const QByteArray& d) { LoadWatersFromXml(d, t.Waters, lookup, &budget); });
-  read(DatabaseMember::Stuffs, [&](const QByteArray& d) { LoadStuffsFromXml(d, t.Stuffs, lookup, &budget); });
-  read(DatabaseMember::Systems,
-       [&](const QByteArray& d) { LoadSystemsFromXml(d, t.Systems, t.Systems2, lookup, &budget); });
-  read(DatabaseMember::Overdose, [&](const QByteArray& d) { LoadOverdoseFromXml(d, t.Overdose, &budget); });
-  read(DatabaseMember::BrandFilter, [&](const QByteArray& d) { t.BrandFilter = d; });
+  try {
+    ReadMembers(bytesOf, budget, nullptr, {});
+  } catch (const TMemberFailure& f) {
+    throw ELimitExceeded(QStringLiteral("Таблица \"%1\" (%2): %3")
+                             .arg(TableName(f.Member), QString::fromLatin1(f.Member), ExceptionText(f.Why)));
+  }
 }
 
 QString DatabaseMemberErrorText(const QString& fileName, const QString& member, const QString& why) {

@@ -53,10 +53,13 @@ bool CheckArchive(const QString& fileName, QString* why = nullptr);
 // is resolved through `lookup` once the elements are read (the document's
 // load looks it up in, and if need be adds it to, tables.Elements). A file
 // that fails the archive check throws ECommandNotice; a member that cannot
-// be extracted or read, or that takes the archive past a limit of
-// storage/unt_limits.h, throws ECommandError naming the member. The members
-// share one read budget and kMaxDatabaseArchiveSize.
-void ReadDatabaseTables(const QString& fileName, TDatabaseTables& tables, const TElementLookup& lookup);
+// be extracted or read, or that takes the archive past one of `limits`,
+// throws ECommandError naming the member. Each member is counted against
+// the limits before anything is built of it (CountXmlMember), with one
+// budget for all; once all are read, the group cells of waters and systems
+// and the entries of the brand filter.
+void ReadDatabaseTables(const QString& fileName, TDatabaseTables& tables, const TElementLookup& lookup,
+                        const TReadLimits& limits = {});
 
 // One member's bytes: empty and `found` false when the archive lacks it.
 // Throws ECommandError when the archive cannot be opened or the member is
@@ -78,6 +81,12 @@ QStringList ArchiveMemberNames(const QString& fileName);
 using TArchiveMembers = std::vector<std::pair<QString, QByteArray>>;
 TFileState WriteArchiveMembers(const QString& fileName, const TArchiveMembers& members,
                                const std::optional<TFileState>& unchanged = std::nullopt);
+
+// Whether ReadDatabaseTables would read an archive of these members within
+// `limits`: the same reading, counted and not built. Throws ELimitExceeded
+// whose text names the table and its member first ("Таблица \"Компоненты\"
+// (components.xml): ") and then why the reader refuses it.
+void CheckDatabaseMembers(const TArchiveMembers& members, const TReadLimits& limits = {});
 
 // The text of a failed load naming the archive and the member and why.
 QString DatabaseMemberErrorText(const QString& fileName, const QString& member, const QString& why);

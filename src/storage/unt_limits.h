@@ -9,7 +9,10 @@
 //
 // What counts toward the limits of one file is kept by a TReadBudget that
 // the readers of its members share: an archive's members share one, an
-// imported file has its own.
+// imported file has its own. A save counts what it is about to write with
+// the same reader (ReadDatabaseMembers), so that it never writes what the
+// program would not open again.
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
@@ -47,10 +50,8 @@ inline constexpr int kMaxXmlDepth = 64;
 // page.
 inline constexpr qsizetype kMaxImportedTextLength = 1000;
 
-// The limits of one database file together, for the checks that hold a
-// whole database against them: the save (what it writes, the program must
-// open again) and the tally of an import. The readers use the constants
-// above; a check may be given smaller limits (the tests do).
+// The limits of one database file together: those its reader holds. The
+// reader takes them from its budget; the tests lower them.
 struct TReadLimits {
   qint64 MemberSize = kMaxDatabaseMemberSize;
   qint64 ArchiveSize = kMaxDatabaseArchiveSize;
@@ -76,35 +77,57 @@ QString LimitText(const QString& what, qint64 limit, const QString& detail = {})
 // A count as the limit texts write it: digits grouped by three with spaces.
 QString FormatCount(qint64 n);
 
-// What one file has taken so far, against `limits`.
+// What one file has taken so far, against `limits`: the one count of the
+// reader's limits. Each method takes what its name says and throws
+// ELimitExceeded when that takes the file past a limit.
 class TReadBudget {
  public:
   explicit TReadBudget(const TReadLimits& limits = {}) : m_limits(limits) {}
 
-  // One more record / `n` more element entries / `n` more XML tags; past
-  // the file's limit they throw ELimitExceeded.
-  void TakeRecord();
-  void TakeEntries(qint64 n = 1);
+  // The bytes of one archive member; they count toward the archive's.
+  void TakeMemberBytes(qint64 size);
+  // Whether a member of `size` bytes (`whole`: all of it, else what was
+  // extracted of it so far) would pass the limits TakeMemberBytes holds.
+  void CheckMemberBytes(qint64 size, bool whole = false) const;
   void TakeXmlTags(qint64 n);
+  // A record: a component, water, system, solution or a solution's
+  // component copy.
+  void TakeRecord();
+  // An element entry of a record; `inRecord` counts the record's entries
+  // with this one (the overdose list is one record).
+  void TakeEntry(qint64 inRecord);
+  // A component copy of a solution; `inSolution` counts the solution's
+  // copies with this one.
+  void TakeCopy(qint64 inSolution);
+  // A row of the element table, with its symbol; `head`: it heads its
+  // group (its group is its symbol).
+  void TakeElementRow(const QString& symbol, bool head);
+  // The symbol an entry names. One that no element row spells exactly is
+  // added to the element table when read (with the group derived from it),
+  // as a row of its own.
+  void TakeSymbol(const QString& symbol);
+  // `rows` rows of a table with one column per group head (the rows and
+  // symbols that head their group so far); `table` names the table in the
+  // text ("вод", "систем питания").
+  void CheckGroupCells(qint64 rows, const QString& table) const;
+  // Entries of the brand filter: the two pseudo-brands and a brand per
+  // record at most.
+  void CheckBrandCount(qint64 count) const;
 
   qint64 Records() const { return m_records; }
   qint64 Entries() const { return m_entries; }
   qint64 XmlTags() const { return m_xmlTags; }
+  qint64 Elements() const { return m_elements; }
+  qint64 GroupHeads() const { return m_heads; }
   const TReadLimits& Limits() const { return m_limits; }
 
  private:
   TReadLimits m_limits;
+  qint64 m_bytes = 0;
   qint64 m_records = 0;
   qint64 m_entries = 0;
   qint64 m_xmlTags = 0;
+  qint64 m_elements = 0;
+  qint64 m_heads = 0;
+  QSet<QString> m_symbols;
 };
-
-// The single checks. `count` is what a record or a table would hold after
-// the item about to be added; `limit` is the read limit unless a check is
-// given smaller ones.
-void CheckRecordEntries(qint64 count, qint64 limit = kMaxRecordEntries);
-void CheckStuffComponents(qint64 count, qint64 limit = kMaxRecordEntries);
-void CheckElementCount(qint64 count, qint64 limit = kMaxElements);
-// `rows` rows of a table with one column per element group (`groups`);
-// `table` names the table in the text ("вод", "систем питания").
-void CheckGroupCells(qint64 rows, qint64 groups, const QString& table, qint64 limit = kMaxGroupCells);

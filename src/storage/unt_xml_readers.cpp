@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "model/UnitFloatDecimals.h"
 #include "model/unt_utils.h"
@@ -94,16 +95,147 @@ QString DecodeXmlText(const QByteArray& data) {
   return text;
 }
 
-// Counts the tags of a document into `budget` and checks the attributes of
-// each tag and the nesting depth, before the parser sees the text: the
-// parser's own checks of a tag take time that grows with the square of its
-// attributes. Comments, CDATA sections, processing instructions and
-// declarations are passed over. `Char` is char for UTF-8 bytes (the
-// characters looked at are ASCII, which never occurs inside a longer UTF-8
-// sequence) or char16_t for decoded text. A damaged document may be
-// counted a little wrongly here; the parser refuses it afterwards.
+// ---------------------------------------------------------------- the count
+
+bool IsXmlBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// `name` (ASCII) equals `lower` once its ASCII letters are lower-cased.
 template <class Char>
-void CheckXmlShape(const Char* p, const Char* const end, TReadBudget& budget) {
+bool SameAsciiLower(const Char* name, const Char* end, QLatin1String lower) {
+  if (end - name != lower.size()) return false;
+  for (qsizetype i = 0; i < lower.size(); ++i) {
+    char16_t c = char16_t(std::make_unsigned_t<Char>(name[i]));
+    if (c >= u'A' && c <= u'Z') c = char16_t(c + (u'a' - u'A'));
+    if (c != char16_t(uchar(lower.data()[i]))) return false;
+  }
+  return true;
+}
+
+template <class Char>
+QString CharsText(const Char* p, const Char* end) {
+  if constexpr (sizeof(Char) == 1)
+    return QString::fromUtf8(p, end - p);
+  else
+    return QString::fromUtf16(p, end - p);
+}
+
+// An attribute value between its quotes as the parser reports it: entity
+// and character references replaced, each tab, line feed, carriage return
+// and CR LF pair a space.
+template <class Char>
+QString AttributeValue(const Char* p, const Char* const end) {
+  QString out;
+  const Char* run = p;
+  auto flush = [&](const Char* to) {
+    if (to > run) out += CharsText(run, to);
+  };
+  while (p != end) {
+    const Char c = *p;
+    if (c == Char('\t') || c == Char('\n') || c == Char('\r')) {
+      flush(p);
+      out += u' ';
+      p += c == Char('\r') && p + 1 != end && p[1] == Char('\n') ? 2 : 1;
+      run = p;
+    } else if (c == Char('&')) {
+      flush(p);
+      const Char* semicolon = std::find(p, end, Char(';'));
+      const QString ref = CharsText(p + 1, semicolon);
+      if (ref == QLatin1String("amp")) out += u'&';
+      else if (ref == QLatin1String("lt")) out += u'<';
+      else if (ref == QLatin1String("gt")) out += u'>';
+      else if (ref == QLatin1String("quot")) out += u'"';
+      else if (ref == QLatin1String("apos")) out += u'\'';
+      else if (ref.startsWith(u'#')) {
+        bool ok = false;
+        const uint code = ref.startsWith(QLatin1String("#x")) ? QStringView(ref).sliced(2).toUInt(&ok, 16)
+                                                               : QStringView(ref).sliced(1).toUInt(&ok, 10);
+        if (ok) out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+      }
+      // Any other reference the parser refuses.
+      p = semicolon == end ? end : semicolon + 1;
+      run = p;
+    } else {
+      ++p;
+    }
+  }
+  flush(end);
+  return out;
+}
+
+// The value between the quotes of the first attribute of a start tag (its
+// text after the name, up to its ">") whose name is `lower` in any letter
+// case; empty when it has none.
+template <class Char>
+std::basic_string_view<Char> TagAttribute(const Char* p, const Char* const end, QLatin1String lower) {
+  while (p != end) {
+    while (p != end && (IsXmlBlank(char16_t(*p)) || *p == Char('/'))) ++p;
+    const Char* name = p;
+    while (p != end && *p != Char('=') && !IsXmlBlank(char16_t(*p))) ++p;
+    const Char* nameEnd = p;
+    while (p != end && *p != Char('=')) ++p;
+    if (p == end) break;
+    ++p;
+    while (p != end && IsXmlBlank(char16_t(*p))) ++p;
+    if (p == end || (*p != Char('"') && *p != Char('\''))) break;
+    const Char quote = *p++;
+    const Char* value = p;
+    p = std::find(p, end, quote);
+    if (SameAsciiLower(name, nameEnd, lower)) return {value, size_t(p - value)};
+    if (p != end) ++p;
+  }
+  return {};
+}
+
+template <class Char>
+QString AttributeValue(std::basic_string_view<Char> value) {
+  return AttributeValue(value.data(), value.data() + value.size());
+}
+
+// What the readers make of an element of a member, by the element that
+// holds it.
+enum class TRole : unsigned char { Root, Record, Copy, Entry, ElementRow, ListEntry, Other };
+
+template <class Char>
+TRole RoleOf(TXmlMemberKind kind, TRole parent, const Char* name, const Char* nameEnd) {
+  auto is = [&](const char* lower) { return SameAsciiLower(name, nameEnd, QLatin1String(lower)); };
+  switch (parent) {
+    case TRole::Root:
+      switch (kind) {
+        case TXmlMemberKind::Elements: return is("element") ? TRole::ElementRow : TRole::Other;
+        case TXmlMemberKind::Components: return is("component") ? TRole::Record : TRole::Other;
+        case TXmlMemberKind::Waters: return is("water") ? TRole::Record : TRole::Other;
+        case TXmlMemberKind::Systems: return is("system") ? TRole::Record : TRole::Other;
+        case TXmlMemberKind::Stuffs: return is("stuff") ? TRole::Record : TRole::Other;
+        case TXmlMemberKind::Overdose: return is("element") ? TRole::ListEntry : TRole::Other;
+        case TXmlMemberKind::Other: return TRole::Other;
+      }
+      return TRole::Other;
+    case TRole::Record:
+      if (kind == TXmlMemberKind::Stuffs) return is("component") ? TRole::Copy : TRole::Other;
+      return is("element") ? TRole::Entry : TRole::Other;
+    case TRole::Copy:
+      return is("element") ? TRole::Entry : TRole::Other;
+    default:
+      return TRole::Other;
+  }
+}
+
+// The reader's count of a document, before the parser sees its text: the
+// tags, the attributes of each tag and the nesting depth (the parser's own
+// checks of a tag take time that grows with the square of its attributes),
+// and what the member's reader would build of it: records, component
+// copies, element entries, element rows and the symbols the entries name.
+// Everything is taken from `budget` in document order, so that a member
+// past a limit is refused before anything is built for it. Comments, CDATA
+// sections, processing instructions and declarations are passed over.
+// `Char` is char for UTF-8 bytes (the characters looked at are ASCII, which
+// never occurs inside a longer UTF-8 sequence) or char16_t for decoded
+// text. For a document the parser reads, this finds the elements the
+// parser reports, in its order, with the attribute values it reports; a
+// damaged document may be counted a little wrongly, and the parser refuses
+// it afterwards.
+template <class Char>
+void CountXmlText(const Char* p, const Char* const end, TXmlMemberKind kind, TReadBudget& budget) {
   auto startsWith = [&](const char* s) {
     for (const Char* q = p; *s; ++q, ++s)
       if (q == end || *q != Char(*s)) return false;
@@ -116,7 +248,13 @@ void CheckXmlShape(const Char* p, const Char* const end, TReadBudget& budget) {
     const size_t at = rest.find(m);
     p = at == rest.npos ? end : p + at + m.size();
   };
+  // The roles of the open elements; the root's children and theirs are
+  // all the readers look at.
+  TRole open[kMaxXmlDepth];
   int depth = 0;
+  bool rootSeen = false;
+  qint64 inRecord = 0, inSolution = 0;
+  std::unordered_set<std::basic_string_view<Char>> taken;  // the symbols taken, as written
   while ((p = std::find(p, end, Char('<'))) != end) {
     ++p;
     if (startsWith("!--")) {
@@ -134,6 +272,7 @@ void CheckXmlShape(const Char* p, const Char* const end, TReadBudget& budget) {
     } else {
       // A start tag: an "=" outside the quoted values begins each attribute.
       budget.TakeXmlTags(1);
+      const Char* const name = p;
       int attributes = 0;
       Char previous = 0;
       while (p != end && *p != Char('>')) {
@@ -145,8 +284,48 @@ void CheckXmlShape(const Char* p, const Char* const end, TReadBudget& budget) {
         }
         previous = *p++;
       }
-      if (previous != Char('/') && ++depth > kMaxXmlDepth)
-        ThrowLimitExceeded(QStringLiteral("уровней вложенности XML"), kMaxXmlDepth);
+      const Char* nameEnd = name;
+      while (nameEnd != p && !IsXmlBlank(char16_t(*nameEnd)) && *nameEnd != Char('/') && *nameEnd != Char('>'))
+        ++nameEnd;
+      TRole role = TRole::Other;
+      if (depth == 0) {
+        role = rootSeen ? TRole::Other : TRole::Root;
+        rootSeen = true;
+      } else {
+        role = RoleOf(kind, open[depth - 1], name, nameEnd);
+      }
+      switch (role) {
+        case TRole::Record:
+          budget.TakeRecord();
+          inRecord = 0;
+          inSolution = 0;
+          break;
+        case TRole::Copy:
+          budget.TakeCopy(++inSolution);
+          inRecord = 0;
+          break;
+        case TRole::Entry: {
+          budget.TakeEntry(++inRecord);
+          // A symbol written as one taken before is that symbol again.
+          const std::basic_string_view<Char> symbol = TagAttribute(nameEnd, p, QLatin1String("name"));
+          if (taken.insert(symbol).second) budget.TakeSymbol(AttributeValue(symbol));
+          break;
+        }
+        case TRole::ListEntry:
+          budget.TakeEntry(++inRecord);
+          break;
+        case TRole::ElementRow: {
+          const QString symbol = AttributeValue(TagAttribute(nameEnd, p, QLatin1String("name")));
+          budget.TakeElementRow(symbol, AttributeValue(TagAttribute(nameEnd, p, QLatin1String("group"))) == symbol);
+          break;
+        }
+        default:
+          break;
+      }
+      if (previous != Char('/')) {
+        if (depth >= kMaxXmlDepth) ThrowLimitExceeded(QStringLiteral("уровней вложенности XML"), kMaxXmlDepth);
+        open[depth++] = role;
+      }
     }
   }
 }
@@ -161,13 +340,15 @@ void CheckXmlShape(const Char* p, const Char* const end, TReadBudget& budget) {
 // element is closed, then never stops before reading what follows the root.
 class TMemberReader {
  public:
-  // The shape of the document is checked against the limits first.
-  TMemberReader(const QByteArray& data, TReadBudget& budget) : m_data(data), m_decoded(!ParsedAsUtf8(data)) {
+  // The document is counted against the limits first (CountXmlText).
+  TMemberReader(const QByteArray& data, TXmlMemberKind kind, TReadBudget& budget)
+      : m_data(data), m_decoded(!ParsedAsUtf8(data)) {
     if (m_decoded) {
       m_text = DecodeXmlText(data);
-      CheckXmlShape(m_text.utf16(), m_text.utf16() + m_text.size(), budget);
+      const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
+      CountXmlText(text, text + m_text.size(), kind, budget);
     } else {
-      CheckXmlShape(data.constData(), data.constData() + data.size(), budget);
+      CountXmlText(data.constData(), data.constData() + data.size(), kind, budget);
       // Bytes that are no UTF-8 the parser refuses before its first token
       // when it has them all: it gets them in one piece.
       m_onePiece = !QByteArrayView(data).isValidUtf8();
@@ -332,11 +513,12 @@ class TMemberReader {
 
 // Calls `read` on each record named `record` under the root of `data`, as
 // TMemberReader::ForEachChild does; empty data or a document without a root
-// has no records.
+// has no records. The document was counted as a member of `kind` first.
 template <class Read>
-void ReadRecords(const QByteArray& data, TReadBudget& budget, QLatin1String record, Read&& read) {
+void ReadRecords(const QByteArray& data, TXmlMemberKind kind, TReadBudget& budget, QLatin1String record,
+                 Read&& read) {
   if (data.isEmpty()) return;
-  TMemberReader x(data, budget);
+  TMemberReader x(data, kind, budget);
   if (!x.OpenRoot()) return;
   x.ForEachChild(record, [&] { read(x); });
   x.Finish();
@@ -354,14 +536,11 @@ int FavImage(const TMemberReader& x) {
   return x.Attr(QLatin1String("fav")) == QLatin1String("1") ? kFavouriteImage : kNormalImage;
 }
 
-// The "element" entries of the current record, each counted before it is
-// built. `withFactor`: components and solutions copy the factor of the
-// element-table entry, waters and systems keep 0.
-void ReadEntries(TMemberReader& x, AZVElement& entries, const TElementLookup& lookup, bool withFactor,
-                 TReadBudget& budget) {
+// The "element" entries of the current record. `withFactor`: components
+// and solutions copy the factor of the element-table entry, waters and
+// systems keep 0.
+void ReadEntries(TMemberReader& x, AZVElement& entries, const TElementLookup& lookup, bool withFactor) {
   x.ForEachChild(kElement, [&] {
-    CheckRecordEntries(qint64(entries.size()) + 1);
-    budget.TakeEntries();
     const QString symbol = x.Attr(kName);
     const TZVElementPtr known = lookup(symbol);
     auto e = std::make_shared<TZVElement>();
@@ -380,16 +559,15 @@ void ReadEntries(TMemberReader& x, AZVElement& entries, const TElementLookup& lo
 }
 
 // Waters and systems: one record per "water" or "system".
-void ReadWaterLike(const QByteArray& data, TGridModel& grid, QLatin1String record, int favCol,
+void ReadWaterLike(const QByteArray& data, TXmlMemberKind kind, TGridModel& grid, QLatin1String record, int favCol,
                    const TElementLookup& lookup, TReadBudget& budget) {
   const TUpdateScope update(grid);
   grid.ClearRows();
-  ReadRecords(data, budget, record, [&](TMemberReader& x) {
-    budget.TakeRecord();
+  ReadRecords(data, kind, budget, record, [&](TMemberReader& x) {
     auto c = std::make_shared<TZVSoilComponent>();
     c->SName = x.Attr(kName);
     const int fav = FavImage(x);
-    ReadEntries(x, c->SElements, lookup, false, budget);
+    ReadEntries(x, c->SElements, lookup, false);
     const int row = grid.AddRow();
     grid.SetCellObject(1, row, c);
     grid.SetCellInt(favCol, row, fav);
@@ -404,8 +582,7 @@ void LoadElementsFromXml(const QByteArray& data, TGridModel& elements, TReadBudg
   TReadBudget& b = budget ? *budget : own;
   const TUpdateScope update(elements);
   elements.ClearRows();
-  ReadRecords(data, b, kElement, [&](TMemberReader& x) {
-    CheckElementCount(qint64(elements.RowCount()) + 1);
+  ReadRecords(data, TXmlMemberKind::Elements, b, kElement, [&](TMemberReader& x) {
     auto e = std::make_shared<TZVElement>();
     e->EName = x.Attr(kName);
     e->EDesc = x.Attr(QLatin1String("desc"));
@@ -427,13 +604,12 @@ void LoadComponentsFromXml(const QByteArray& data, TGridModel& components, const
   TReadBudget& b = budget ? *budget : own;
   const TUpdateScope update(components);
   components.ClearRows();
-  ReadRecords(data, b, kComponent, [&](TMemberReader& x) {
-    b.TakeRecord();
+  ReadRecords(data, TXmlMemberKind::Components, b, kComponent, [&](TMemberReader& x) {
     auto c = std::make_shared<TZVSoilComponent>();
     c->SName = x.Attr(kName);
     c->SBreeder = x.Attr(QLatin1String("breeder"));
     const int fav = FavImage(x);
-    ReadEntries(x, c->SElements, lookup, true, b);
+    ReadEntries(x, c->SElements, lookup, true);
     const int row = components.AddRow();
     components.SetCellObject(ComponentsCol::Use, row, c);
     components.SetCellInt(ComponentsCol::Favourite, row, fav);
@@ -447,7 +623,7 @@ void LoadWatersFromXml(const QByteArray& data, TGridModel& waters, const TElemen
                        TReadBudget* budget) {
   TReadBudget own;  // the member is a file of its own
   TReadBudget& b = budget ? *budget : own;
-  ReadWaterLike(data, waters, QLatin1String("water"), WaterCol::Favourite, lookup, b);
+  ReadWaterLike(data, TXmlMemberKind::Waters, waters, QLatin1String("water"), WaterCol::Favourite, lookup, b);
 }
 
 void LoadSystemsFromXml(const QByteArray& data, TGridModel& systems, TGridModel& systems2,
@@ -455,7 +631,7 @@ void LoadSystemsFromXml(const QByteArray& data, TGridModel& systems, TGridModel&
   TReadBudget own;  // the member is a file of its own
   TReadBudget& b = budget ? *budget : own;
   systems2.ClearRows();
-  ReadWaterLike(data, systems, QLatin1String("system"), SystemsCol::Favourite, lookup, b);
+  ReadWaterLike(data, TXmlMemberKind::Systems, systems, QLatin1String("system"), SystemsCol::Favourite, lookup, b);
 }
 
 void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElementLookup& lookup,
@@ -464,20 +640,16 @@ void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElemen
   TReadBudget& b = budget ? *budget : own;
   const TUpdateScope update(stuffs);
   stuffs.ClearRows();
-  ReadRecords(data, b, QLatin1String("stuff"), [&](TMemberReader& x) {
-    b.TakeRecord();
+  ReadRecords(data, TXmlMemberKind::Stuffs, b, QLatin1String("stuff"), [&](TMemberReader& x) {
     auto s = std::make_shared<TZVStuff>();
     s->SName = x.Attr(kName);
     s->SType = x.Attr(QLatin1String("type"));
     x.ForEachChild(kComponent, [&] {
-      // Each component copy is a record of its own.
-      CheckStuffComponents(qint64(s->SComponents.size()) + 1);
-      b.TakeRecord();
       auto c = std::make_shared<TZVSoilComponent>();
       c->SName = x.Attr(kName);
       c->SBreeder = x.Attr(QLatin1String("breeder"));
       c->SValue = x.Attr(kValue);
-      ReadEntries(x, c->SElements, lookup, true, b);
+      ReadEntries(x, c->SElements, lookup, true);
       s->SComponents.push_back(std::move(c));
     });
     const int row = stuffs.AddRow();
@@ -493,7 +665,7 @@ void LoadStuffsFromXml(const QByteArray& data, TGridModel& stuffs, const TElemen
 QString ReadXmlRootName(const QByteArray& data) {
   if (data.isEmpty()) return QString();
   TReadBudget budget;
-  TMemberReader x(data, budget);
+  TMemberReader x(data, TXmlMemberKind::Other, budget);
   return x.OpenRoot() ? x.Name() : QString();
 }
 
@@ -501,13 +673,21 @@ void LoadOverdoseFromXml(const QByteArray& data, AZVElement& overdose, TReadBudg
   TReadBudget own;  // the member is a file of its own
   TReadBudget& b = budget ? *budget : own;
   overdose.clear();
-  ReadRecords(data, b, kElement, [&](TMemberReader& x) {
-    CheckRecordEntries(qint64(overdose.size()) + 1);
-    b.TakeEntries();
+  ReadRecords(data, TXmlMemberKind::Overdose, b, kElement, [&](TMemberReader& x) {
     auto e = std::make_shared<TZVElement>();
     e->EName = x.Attr(kName);
     e->EValue = x.Attr(kValue);
     overdose.push_back(std::move(e));
     x.Skip();
   });
+}
+
+void CountXmlMember(const QByteArray& data, TXmlMemberKind kind, TReadBudget& budget) {
+  if (ParsedAsUtf8(data)) {
+    CountXmlText(data.constData(), data.constData() + data.size(), kind, budget);
+  } else {
+    const QString text = DecodeXmlText(data);
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.utf16());
+    CountXmlText(chars, chars + text.size(), kind, budget);
+  }
 }

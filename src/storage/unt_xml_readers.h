@@ -15,12 +15,13 @@
 // ECommandError; the table then holds the records read before the fault, so
 // callers read into tables of their own and keep them only on success.
 //
-// The limits of storage/unt_limits.h hold while a member is read: the shape
-// of the document is checked before it is parsed (tags, attributes of a
-// tag, depth), and every record and entry is counted before it is built.
-// A member past a limit throws ELimitExceeded. Records, entries and tags
-// count toward `budget`, which the members of one file share; without one
-// the member is a file of its own.
+// The limits of storage/unt_limits.h hold while a member is read: before
+// the parser sees it, the document is counted against them as what it is
+// (CountXmlMember): its shape (tags, attributes of a tag, depth), and the
+// records, component copies, entries, element rows and entry symbols the
+// member's reader would build. A member past a limit throws ELimitExceeded
+// before anything is built. The counts go to `budget`, which the members
+// of one file share; without one the member is a file of its own.
 //
 // The bytes are decoded as the XML parser would decode them (a byte-order
 // mark, else the encoding the XML declaration names, else UTF-8) and the
@@ -34,6 +35,9 @@
 
 class TGridModel;
 class TReadBudget;
+
+// What a member holds, for what its records and entries are.
+enum class TXmlMemberKind { Other, Elements, Components, Waters, Systems, Stuffs, Overdose };
 
 // Resolves the symbol of a record's entry to its element-table entry, whose
 // group (and factor) the entry copies; null leaves the entry's group empty
@@ -61,3 +65,9 @@ QString ReadXmlRootName(const QByteArray& data);
 // Entries of the overdose list (ElementsOverdose.SElements): symbol and value
 // as text, nothing looked up. The list counts as one record.
 void LoadOverdoseFromXml(const QByteArray& data, AZVElement& overdose, TReadBudget* budget = nullptr);
+
+// The count a member's reader takes before it reads a member of `kind`,
+// alone: what a save checks the members it is about to write with. Throws
+// ELimitExceeded past a limit of `budget` (ECommandError for a member whose
+// encoding the program does not know).
+void CountXmlMember(const QByteArray& data, TXmlMemberKind kind, TReadBudget& budget);

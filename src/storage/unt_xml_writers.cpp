@@ -40,36 +40,6 @@ void AppendEscaped(QString& out, const QString& value) {
   }
 }
 
-// The UTF-8 bytes of what AppendEscaped makes of `value`.
-qint64 EscapedUtf8Size(const QString& value) {
-  const qsizetype n = value.size();
-  const QChar* s = value.constData();
-  qint64 size = 0;
-  for (qsizetype i = 0; i < n;) {
-    const char16_t c = s[i].unicode();
-    switch (c) {
-      case u'&': size += 5; ++i; continue;   // &amp;
-      case u'<': size += 4; ++i; continue;   // &lt;
-      case u'>': size += 4; ++i; continue;   // &gt;
-      case u'"': size += 6; ++i; continue;   // &quot;
-      case u'\t': size += 4; ++i; continue;  // &#9;
-      case u'\n': size += 5; ++i; continue;  // &#10;
-      case u'\r': size += 5; ++i; continue;  // &#13;
-      default: break;
-    }
-    const qsizetype kept = XmlKeptLength(s, i, n);
-    if (kept == 0) {
-      ++i;
-      continue;
-    }
-    if (c >= 0x7F && c <= 0x9F) size += 6;  // &#127; to &#159;
-    else if (kept == 2) size += 4;          // a surrogate pair
-    else size += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-    i += kept;
-  }
-  return size;
-}
-
 using TAttr = std::pair<QLatin1String, QString>;
 
 // The text of one document, built line by line.
@@ -105,21 +75,6 @@ class TXmlText {
     for (int i = 0; i < level; ++i) m_text += u'\t';
   }
   QString m_text;
-};
-
-// The same lines as TXmlText, only their UTF-8 bytes counted.
-class TXmlSize {
- public:
-  void Element(int level, QLatin1String name, std::initializer_list<TAttr> attrs, bool hasChildren) {
-    m_size += level + 1 + name.size();  // tabs, "<", name
-    for (const TAttr& a : attrs) m_size += 1 + a.first.size() + 2 + EscapedUtf8Size(a.second) + 1;
-    m_size += hasChildren ? 3 : 4;  // ">\r\n" or "/>\r\n"
-  }
-  void Close(int level, QLatin1String name) { m_size += level + 2 + name.size() + 3; }
-  qint64 Size() const { return m_size; }
-
- private:
-  qint64 m_size = 0;
 };
 
 const QLatin1String kElement("Element");
@@ -219,13 +174,6 @@ QByteArray WriteTableText(const TGridModel& grid, QLatin1String root, WriteRecor
   return x.Bytes();
 }
 
-template <class T, class WriteRecord>
-qint64 WriteTableSize(const TGridModel& grid, QLatin1String root, WriteRecord writeRecord) {
-  TXmlSize x;
-  WriteTable<T>(x, grid, root, writeRecord);
-  return x.Size();
-}
-
 template <class X>
 void WriteOverdose(X& x, const AZVElement& overdose) {
   const QLatin1String root("Overdose");
@@ -287,59 +235,4 @@ QByteArray SaveOverdoseToXml(const AZVElement& overdose) {
   TXmlText x(qsizetype(overdose.size()) * 40 + 32);
   WriteOverdose(x, overdose);
   return x.Bytes();
-}
-
-// ---------------------------------------------------------------- sizes
-
-qint64 XmlAttributeSize(const QString& value) { return EscapedUtf8Size(value); }
-
-qint64 ElementsXmlSize(const TGridModel& elements) {
-  return WriteTableSize<TZVElement>(elements, kElementsRoot, kElementRecord);
-}
-qint64 ComponentsXmlSize(const TGridModel& components) {
-  return WriteTableSize<TZVSoilComponent>(components, kComponentsRoot, ComponentRecord(components));
-}
-qint64 WatersXmlSize(const TGridModel& waters) {
-  return WriteTableSize<TZVSoilComponent>(waters, kWatersRoot, WaterLikeRecord(waters, kWater, WaterCol::Favourite));
-}
-qint64 SystemsXmlSize(const TGridModel& systems) {
-  return WriteTableSize<TZVSoilComponent>(systems, kSystemsRoot,
-                                          WaterLikeRecord(systems, kSystem, SystemsCol::Favourite));
-}
-qint64 StuffsXmlSize(const TGridModel& stuffs) { return WriteTableSize<TZVStuff>(stuffs, kStuffsRoot, kStuffRecord); }
-qint64 OverdoseXmlSize(const AZVElement& overdose) {
-  TXmlSize x;
-  WriteOverdose(x, overdose);
-  return x.Size();
-}
-
-qint64 ElementXmlSize(const TZVElement& e) {
-  TXmlSize x;
-  WriteElementRecord(x, e);
-  return x.Size();
-}
-qint64 ComponentXmlSize(const TZVSoilComponent& c) {
-  TXmlSize x;
-  WriteComponentRecord(x, c, QStringLiteral("0"));
-  return x.Size();
-}
-qint64 WaterXmlSize(const TZVSoilComponent& w) {
-  TXmlSize x;
-  WriteWaterLikeRecord(x, kWater, w, QStringLiteral("0"));
-  return x.Size();
-}
-qint64 SystemXmlSize(const TZVSoilComponent& s) {
-  TXmlSize x;
-  WriteWaterLikeRecord(x, kSystem, s, QStringLiteral("0"));
-  return x.Size();
-}
-qint64 StuffXmlSize(const TZVStuff& s) {
-  TXmlSize x;
-  WriteStuffRecord(x, s);
-  return x.Size();
-}
-qint64 StuffEntriesXmlSize(const AZVElement& entries) {
-  TXmlSize x;
-  WriteEntries(x, 3, entries);
-  return x.Size();
 }

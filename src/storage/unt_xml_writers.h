@@ -29,24 +29,3 @@ QByteArray SaveOverdoseToXml(const AZVElement& overdose);
 // unpaired surrogates) dropped.
 QString XmlEscapeAttribute(const QString& value);
 
-
-// The bytes the writers above give, counted without building the text: a
-// whole member, and one record of a member as it stands among the others
-// (its lines with their tabs and line ends, its entries included; a fav
-// attribute counts as one digit). A check of what a save would write and
-// the tally of an import count with them.
-qint64 ElementsXmlSize(const TGridModel& elements);
-qint64 ComponentsXmlSize(const TGridModel& components);
-qint64 WatersXmlSize(const TGridModel& waters);
-qint64 SystemsXmlSize(const TGridModel& systems);
-qint64 StuffsXmlSize(const TGridModel& stuffs);
-qint64 OverdoseXmlSize(const AZVElement& overdose);
-qint64 ElementXmlSize(const TZVElement& e);
-qint64 ComponentXmlSize(const TZVSoilComponent& c);
-qint64 WaterXmlSize(const TZVSoilComponent& w);
-qint64 SystemXmlSize(const TZVSoilComponent& s);
-qint64 StuffXmlSize(const TZVStuff& s);
-// The entries of a solution's component copy (three tabs deep).
-qint64 StuffEntriesXmlSize(const AZVElement& entries);
-// The UTF-8 bytes of XmlEscapeAttribute(value).
-qint64 XmlAttributeSize(const QString& value);

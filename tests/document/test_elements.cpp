@@ -7,6 +7,7 @@
 #include "document/unt_elements.h"
 #include "storage/unt_limits.h"
 #include "storage/unt_xml_readers.h"
+#include "support/document_state.h"
 
 namespace {
 
@@ -237,6 +238,32 @@ TEST(ElementCommands, FollowUpStepsRunWhateverTheOutcome) {
   }
 }
 
+TEST(ElementCommands, AChangePastTheLimitsIsRefusedAndNothingElseIs) {
+  // The fixture holds 4 element symbols; the limit leaves no room for one
+  // more. A command that changes nothing is not held to the limits.
+  TElementsFixture f;
+  f.d.ReadLimits.Elements = 4;
+  f.d.AddElementCommand(f.elementEditor, f.prompter);  // cancelled
+  EXPECT_EQ(f.d.calls, (QStringList{Q("save"), Q("rebuild"), Q("stuff:1"), Q("components:1")}));
+  f.d.calls.clear();
+  const std::string before = DumpDocumentState(f.d);
+  f.elementEditor.answers = {Fields("Se", "Селен", "Se", 0)};
+  try {
+    f.d.AddElementCommand(f.elementEditor, f.prompter);
+    ADD_FAILURE() << "added past the limit";
+  } catch (const ECommandError& e) {
+    EXPECT_EQ(e.text(), Q("Изменение элементов не выполнено: программа не смогла бы открыть базу данных с ним.\n"
+                          "Таблица \"Элементы\" (elements.xml): Превышен предел программы: символов элементов больше "
+                          "4.\n\nЭлементы и база данных остались как были."));
+  }
+  EXPECT_TRUE(f.d.calls.isEmpty());  // no save, no rebuild
+  EXPECT_EQ(DumpDocumentState(f.d), before);
+  f.d.ReadLimits.Elements = 5;
+  f.elementEditor.answers = {Fields("Se", "Селен", "Se", 0)};
+  f.d.AddElementCommand(f.elementEditor, f.prompter);
+  EXPECT_EQ(f.ElementRow(Q("Se")), 4);
+}
+
 TEST(ElementCommands, NewGroupHeadReachesWatersSystemsAndOverdose) {
   TElementsFixture f;
   f.d.cbWater1.SetSelectedIndex(1);
@@ -322,13 +349,23 @@ TEST(ElementLookUp, TheIndexFollowsEveryChangeOfTheTable) {
   EXPECT_EQ(elements.CellText(ElementsCol::Name, elements.RowCount() - 1), Q("Se"));
 }
 
-TEST(ElementLookUp, NoSymbolIsAddedPastTheLimit) {
+TEST(ElementLookUp, TheLimitOfSymbolsIsHeldByTheReaderOfWhatASaveWrites) {
+  // The readers count the symbols a file adds before the look-ups run; the
+  // look-up adds what it is asked for, and a database past the limit is
+  // one that its reader, and so the save, refuses.
   TElementsFixture f;
   for (int i = f.d.nxtgrdElements.RowCount(); i < kMaxElements; ++i) f.d.GetElementByName(Q("E%1").arg(i));
   EXPECT_EQ(f.d.nxtgrdElements.RowCount(), kMaxElements);
-  EXPECT_THROW(f.d.GetElementByName(Q("one more")), ELimitExceeded);
-  EXPECT_EQ(f.d.nxtgrdElements.RowCount(), kMaxElements);
+  EXPECT_NO_THROW(f.d.CheckSavable());
+  EXPECT_TRUE(f.d.GetElementByName(Q("one more")));
+  EXPECT_EQ(f.d.nxtgrdElements.RowCount(), kMaxElements + 1);
   EXPECT_EQ(f.d.GetElementByName(Q("NO3")), f.NO3);  // known symbols are still found
+  try {
+    f.d.CheckSavable();
+    ADD_FAILURE() << "past the limit";
+  } catch (const ELimitExceeded& e) {
+    EXPECT_EQ(e.text(), Q("Таблица \"Элементы\" (elements.xml): ") + LimitText(Q("символов элементов"), kMaxElements));
+  }
 }
 
 TEST(ElementLookUp, UnsavedWaterEditSurvivesAndTheNewColumnAppears) {

@@ -86,12 +86,14 @@ class HostileArchives : public ::testing::Test {
 };
 
 TEST_F(HostileArchives, MillionsOfEmptyRecordsAreRefusedBeforeTheyAreBuilt) {
-  // 5 million empty components: 60 MB inflated, a few hundred KB in the archive.
+  // 5 million empty components: 60 MB inflated, a few hundred KB in the
+  // archive. The count before the parse stops at the first record past the
+  // limit.
   OpenCurrent();
   const QString file =
       Archive("empty_records.zip",
               {{Q("components.xml"), "<Components>" + Repeat("<Component/>", 5000000) + "</Components>"}});
-  ExpectRefused(file, "components.xml", LimitText(Q("тегов XML в файле"), kMaxXmlTags));
+  ExpectRefused(file, "components.xml", LimitText(Q("записей в файле"), kMaxReadRecords));
 }
 
 TEST_F(HostileArchives, ThousandsOfNewSymbolsInOneRecordAreRefused) {

@@ -458,6 +458,27 @@ TEST(FileImport, ElementSpelledOtherwiseKeepsTheTableSpellingOfItsGroupAndHeadsI
   EXPECT_TRUE(waterGroups.contains(Q("N"))) << waterGroups.join(u' ').toStdString();
 }
 
+TEST(FileImport, AnAddedElementJoinsTheGroupOfItsHeadAsTheTableSpellsIt) {
+  // "k" is the key of K: KCl joins potassium's group, spelled "K", which K
+  // heads. A group whose head the same file appends is spelled as that row:
+  // Se heads "se", and SeO2 in "SE" joins it.
+  TImportFixture f;
+  f.Import(Xml(Q("<Elements><Element Name=\"KCl\" Desc=\"Хлорид калия\" Factor=\"0,52\" Group=\"k\"/>"
+                 "<Element Name=\"Se\" Desc=\"Селен\" Factor=\"0\" Group=\"se\"/>"
+                 "<Element Name=\"SeO2\" Factor=\"0,71\" Group=\"SE\"/></Elements>")),
+           mmOverwrite);
+  const TGridModel& g = f.d.nxtgrdElements;
+  ASSERT_EQ(g.RowCount(), 8);
+  EXPECT_EQ(ElementRow(g, 5), Q("KCl/K|Хлорид калия||0,52|K/KCl/Хлорид калия/0,52"));
+  EXPECT_EQ(ElementRow(g, 6), Q("Se/Se|Селен||0|Se/Se/Селен/0"));
+  EXPECT_EQ(ElementRow(g, 7), Q("SeO2/Se|||0,71|Se/SeO2//0,71"));
+  // The waters and systems have a column per head: Se is one more.
+  QStringList waterGroups;
+  for (int c = WaterCol::FirstGroup; c < f.d.NextGridWater.ColumnCount(); ++c)
+    waterGroups << f.d.NextGridWater.Column(c).Caption;
+  EXPECT_EQ(waterGroups, (QStringList{Q("N"), Q("K"), Q("Mg"), Q("Se")}));
+}
+
 TEST(FileImport, ElementsImportAtTheSymbolLimitCountsWhatTheFactorRefreshAdds) {
   // The element table one symbol short of its limit.
   const auto nearlyFull = [](TImportFixture& f) {
@@ -485,8 +506,8 @@ TEST(FileImport, ElementsImportAtTheSymbolLimitCountsWhatTheFactorRefreshAdds) {
       f.Import(oneNew, mmOverwrite);
       ADD_FAILURE() << "imported";
     } catch (const ECommandError& e) {
-      EXPECT_EQ(e.text(), Q("Не удалось импортировать файл \"%1\":\nФайл не помещается в открытую базу данных. %2\n\n"
-                            "Ничего не импортировано.")
+      EXPECT_EQ(e.text(), Q("Не удалось импортировать файл \"%1\":\nФайл не помещается в открытую базу данных. "
+                            "Таблица \"Элементы\" (elements.xml): %2\n\nНичего не импортировано.")
                               .arg(f.dir.filePath(Q("import.xml")), LimitText(Q("символов элементов"), kMaxElements)));
     }
     EXPECT_EQ(f.Dump(), before);
@@ -666,8 +687,11 @@ TEST(FileImport, WhatWouldTakeTheDatabasePastTheLimitsMergesNothing) {
       f.AddNamed(f.d.nxtgrdSystems, SystemsCol::Favourite, Q("s%1").arg(i), kNormalImage);
     }
   };
+  // The limit's text, after the table and member it names.
   const auto cellsText = [](const char* table, int rows, int groups) {
-    return LimitText(Q("ячеек групп элементов в таблице %1").arg(Q(table)), kMaxGroupCells,
+    const bool waters = Q(table) == Q("вод");
+    return Q(waters ? "Таблица \"Воды\" (waters.xml): " : "Таблица \"Системы питания\" (systems.xml): ") +
+           LimitText(Q("ячеек групп элементов в таблице %1").arg(Q(table)), kMaxGroupCells,
                      Q("строк: %1, групп: %2").arg(FormatCount(rows), FormatCount(groups)));
   };
   const Case cases[] = {
@@ -708,7 +732,7 @@ TEST(FileImport, WhatWouldTakeTheDatabasePastTheLimitsMergesNothing) {
            xml += "<Element Name=\"X" + QByteArray::number(i) + "\" Value=\"1\"/>";
          return xml + "</Component></Components>";
        },
-       LimitText(Q("символов элементов"), kMaxElements)},
+       Q("Таблица \"Элементы\" (elements.xml): ") + LimitText(Q("символов элементов"), kMaxElements)},
       {"the records of the file and of the database",
        [](TImportFixture& f) {
          // Nine records (a solution's component copy among them), then as
@@ -716,7 +740,7 @@ TEST(FileImport, WhatWouldTakeTheDatabasePastTheLimitsMergesNothing) {
          for (qint64 i = 9; i < kMaxReadRecords - 1; ++i) AddRecordRow(f.d.nxtgrdComponents, MakeRecord(Q("c")));
        },
        [](const TImportFixture&) { return QByteArray("<Waters><Water Name=\"a\"/><Water Name=\"b\"/></Waters>"); },
-       LimitText(Q("записей в файле"), kMaxReadRecords)},
+       Q("Таблица \"Системы питания\" (systems.xml): ") + LimitText(Q("записей в файле"), kMaxReadRecords)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

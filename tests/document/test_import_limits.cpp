@@ -1,7 +1,8 @@
-// What an import may add to the open database: the tally counts what the
-// merge will add, and only that, against the limits of a database file,
-// and every text taken from the file is of a bounded length. A refused file
-// merges nothing and says why in one message.
+// What an import may add to the open database: only what the merge adds
+// counts against the limits of a database file, as the reader counts what
+// a save would then write, and every text taken from the file is of a
+// bounded length. A refused file merges nothing and says why in one
+// message; what an import accepted, the save writes.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -44,7 +45,7 @@ void LeaveRoom(TImportFixture& f, qint64 room) {
   for (qint64 i = 9; i < kMaxReadRecords - room; ++i) AddRecordRow(f.d.nxtgrdComponents, MakeRecord(Q("c")));
 }
 
-struct TallyCase {
+struct RecordsCase {
   const char* name;
   qint64 room;                    // records the open database may still take
   std::vector<QByteArray> files;  // imported one after the other
@@ -52,12 +53,12 @@ struct TallyCase {
   bool fits;                      // false: the last file is refused
 };
 
-void PrintTo(const TallyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RecordsCase& c, std::ostream* os) { *os << c.name; }
 
-class ImportTally : public ::testing::TestWithParam<TallyCase> {};
+class ImportRecords : public ::testing::TestWithParam<RecordsCase> {};
 
-TEST_P(ImportTally, CountsWhatTheMergeAddsAndOnlyThat) {
-  const TallyCase& c = GetParam();
+TEST_P(ImportRecords, OnlyWhatTheMergeAddsCounts) {
+  const RecordsCase& c = GetParam();
   TImportFixture f;
   LeaveRoom(f, c.room);
   const QString file = f.dir.filePath(Q("import.xml"));
@@ -73,29 +74,32 @@ TEST_P(ImportTally, CountsWhatTheMergeAddsAndOnlyThat) {
     f.Import(c.files.back(), c.mode);
     ADD_FAILURE() << "imported";
   } catch (const ECommandError& e) {
-    EXPECT_EQ(e.text(), Refused(file, DoesNotFit(LimitText(Q("записей в файле"), kMaxReadRecords))));
+    // The reader counts the records of every table first: it passes the
+    // limit at the systems, which it reads last.
+    EXPECT_EQ(e.text(), Refused(file, DoesNotFit(Q("Таблица \"Системы питания\" (systems.xml): ") +
+                                                 LimitText(Q("записей в файле"), kMaxReadRecords))));
   }
   EXPECT_TRUE(f.Dump() == before);  // a hundred thousand rows: no dump of the difference
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FileImport, ImportTally,
+    FileImport, ImportRecords,
     ::testing::Values(
         // Each solution brings itself, its copy and the component row it appends.
-        TallyCase{"SolutionsWithNewComponentsWithinTheRoom", 30, {Solutions(10)}, mmOverwrite, true},
-        TallyCase{"SolutionsAppendTheirComponentsToo", 29, {Solutions(10)}, mmOverwrite, false},
+        RecordsCase{"SolutionsWithNewComponentsWithinTheRoom", 30, {Solutions(10)}, mmOverwrite, true},
+        RecordsCase{"SolutionsAppendTheirComponentsToo", 29, {Solutions(10)}, mmOverwrite, false},
         // A second import of one file replaces what the first added.
-        TallyCase{"SameComponentsAgainInModeOne", 40, {Components(0, 40), Components(0, 40)}, mmOverwrite, true},
-        TallyCase{"SameComponentsAgainInModeThree", 40, {Components(0, 40), Components(0, 40)},
+        RecordsCase{"SameComponentsAgainInModeOne", 40, {Components(0, 40), Components(0, 40)}, mmOverwrite, true},
+        RecordsCase{"SameComponentsAgainInModeThree", 40, {Components(0, 40), Components(0, 40)},
                   mmOverwriteExceptFavourites, true},
-        TallyCase{"SameSolutionsAgainInModeTwo", 30, {Solutions(10), Solutions(10)}, mmNewOnly, true},
-        TallyCase{"SameSolutionsAgainInModeOne", 30, {Solutions(10), Solutions(10)}, mmOverwrite, true},
+        RecordsCase{"SameSolutionsAgainInModeTwo", 30, {Solutions(10), Solutions(10)}, mmNewOnly, true},
+        RecordsCase{"SameSolutionsAgainInModeOne", 30, {Solutions(10), Solutions(10)}, mmOverwrite, true},
         // Only the new ones of the second file count, and they do.
-        TallyCase{"SecondFileWithMoreNewOnesThanRoom", 45, {Components(0, 40), Components(0, 46)}, mmOverwrite, false},
-        TallyCase{"SecondFileWithAsManyNewOnesAsRoom", 45, {Components(0, 40), Components(0, 45)}, mmOverwrite, true}),
-    [](const ::testing::TestParamInfo<TallyCase>& info) { return std::string(info.param.name); });
+        RecordsCase{"SecondFileWithMoreNewOnesThanRoom", 45, {Components(0, 40), Components(0, 46)}, mmOverwrite, false},
+        RecordsCase{"SecondFileWithAsManyNewOnesAsRoom", 45, {Components(0, 40), Components(0, 45)}, mmOverwrite, true}),
+    [](const ::testing::TestParamInfo<RecordsCase>& info) { return std::string(info.param.name); });
 
-TEST(FileImport, TheTallyCountsTheEntriesAndTheWrittenBytesTheMergeAdds) {
+TEST(FileImport, EntriesAndBytesCountAsTheSaveWritesThem) {
   // Each case lowers one limit to what the import needs (`below` 0: it is
   // merged) or one less (1: refused, the limit named).
   struct Case {
@@ -138,19 +142,16 @@ TEST(FileImport, TheTallyCountsTheEntriesAndTheWrittenBytesTheMergeAdds) {
        [](TImportFixture& f) { f.copy->SElements.resize(1); }},
       {"bytes of the rows an elements file appends", elements,
        [](TImportFixture& f, qint64 needs, int below) {
-         f.d.ReadLimits.MemberSize = needs + (below ? -1 : 32);
-         return Q("Превышен предел программы: байт в одном элементе архива больше %1 (elements.xml: ")
-             .arg(FormatCount(needs - 1));
+         f.d.ReadLimits.MemberSize = needs - below;
+         return Q("Таблица \"Элементы\" (elements.xml): ") +
+                LimitText(Q("байт в одном элементе архива"), needs - 1, Q("в нём байт: %1").arg(FormatCount(needs)));
        },
        [](TImportFixture& f) { return qint64(SaveElementsToXml(f.d.nxtgrdElements).size()); }},
       {"bytes of names the writer escapes", Components(0, 10, QByteArray(900, '&').replace("&", "&amp;")),
        [](TImportFixture& f, qint64 needs, int below) {
-         // A member may take a few bytes more than the tally's count for
-         // its root line.
-         f.d.ReadLimits.MemberSize = needs + (below ? -1 : 32);
-         // The count follows in brackets.
-         return Q("Превышен предел программы: байт в одном элементе архива больше %1 (components.xml: ")
-             .arg(FormatCount(needs - 1));
+         f.d.ReadLimits.MemberSize = needs - below;
+         return Q("Таблица \"Компоненты\" (components.xml): ") +
+                LimitText(Q("байт в одном элементе архива"), needs - 1, Q("в нём байт: %1").arg(FormatCount(needs)));
        },
        [](TImportFixture& f) { return qint64(SaveComponentsToXml(f.d.nxtgrdComponents).size()); }},
   };

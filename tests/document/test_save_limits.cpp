@@ -1,8 +1,9 @@
 // A save never writes an archive that the program's own reader would
 // refuse: past a read limit it writes nothing, keeps the old file and the
-// work in memory, and says which limit and which table. The limits are
-// lowered through TDocument::ReadLimits so that the fixtures stay small;
-// at the real limits the save and the reader agree.
+// work in memory, and says which limit and which table; the reader, given
+// the same limits, refuses that archive at the same table and limit. The
+// limits are lowered through TDocument::ReadLimits so that the fixtures
+// stay small; at the real limits the save and the reader agree.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -114,14 +115,14 @@ std::vector<SaveLimitCase> SaveLimitCases() {
          const qint64 size = s.Size[Q("components.xml")];
          l.MemberSize = size - below;
          return Table("Компоненты", "components.xml") +
-                LimitText(Q("байт в одном элементе архива"), size - 1, Q("будет записано байт: %1").arg(FormatCount(size)));
+                LimitText(Q("байт в одном элементе архива"), size - 1, Q("в нём байт: %1").arg(FormatCount(size)));
        }},
       {"BytesOfAllMembers", nullptr,
        [](TReadLimits& l, const TSaved& s, int below) {
          l.ArchiveSize = s.Total - below;
          return Table("Фильтр брендов", "BrandFilter.dat") +
                 LimitText(Q("байт во всех элементах архива"), s.Total - 1,
-                          Q("будет записано байт: %1").arg(FormatCount(s.Total)));
+                          Q("с ним байт: %1").arg(FormatCount(s.Total)));
        }},
       {"XmlTags", nullptr,
        [](TReadLimits& l, const TSaved& s, int below) {
@@ -151,9 +152,23 @@ TEST_P(SaveLimits, PastOneTheSaveWritesNothingAndSaysWhichLimitAndTable) {
   }
   EXPECT_EQ(ReadBytes(file), saved);
   EXPECT_EQ(f.Dump(), before);
-  // Exactly at the limit the save writes.
+  // The file holds what the save would have written: opened with the same
+  // limits, the reader refuses it at the same member and limit.
+  const qsizetype open = why.indexOf(u'('), close = why.indexOf(Q("): "));
+  const QString member = why.mid(open + 1, close - open - 1), limit = why.mid(close + 3);
+  TDocument reader;
+  reader.ReadLimits = f.d.ReadLimits;
+  try {
+    reader.LoadDatabaseArchive(file);
+    ADD_FAILURE() << "opened past the limit";
+  } catch (const ECommandError& e) {
+    EXPECT_EQ(e.text(), DatabaseMemberErrorText(file, member, limit));
+  }
+  // Exactly at the limit the save writes, and the reader opens it.
   c.limit(f.d.ReadLimits, sizes, 0);
   EXPECT_NO_THROW(f.d.SaveDatabaseArchive(file));
+  reader.ReadLimits = f.d.ReadLimits;
+  EXPECT_NO_THROW(reader.LoadDatabaseArchive(file));
 }
 
 INSTANTIATE_TEST_SUITE_P(Save, SaveLimits, ::testing::ValuesIn(SaveLimitCases()),

@@ -191,7 +191,7 @@ TEST(WebImportCommand, ListPastTheLimitsOfTheOpenDatabaseMergesNothing) {
          for (int i = f.d.nxtgrdElements.RowCount(); i < kMaxElements - room; ++i)
            AddElementRow(f.d.nxtgrdElements, Q("X%1").arg(i), Q("N"));
        },
-       LimitText(Q("символов элементов"), kMaxElements)},
+       Q("Таблица \"Элементы\" (elements.xml): ") + LimitText(Q("символов элементов"), kMaxElements)},
       {"records", 2,
        [](WebFixture& f, int room) {
          // The components, waters, systems, and the solution with its copy.
@@ -199,7 +199,7 @@ TEST(WebImportCommand, ListPastTheLimitsOfTheOpenDatabaseMergesNothing) {
                              f.d.nxtgrdSystems.RowCount() + 2;
          for (qint64 i = held; i < kMaxReadRecords - room; ++i) AddRecordRow(f.d.nxtgrdComponents, MakeRecord(Q("c")));
        },
-       LimitText(Q("записей в файле"), kMaxReadRecords)},
+       Q("Таблица \"Системы питания\" (systems.xml): ") + LimitText(Q("записей в файле"), kMaxReadRecords)},
   };
   for (const Case& c : cases) {
     for (const int room : {c.needs - 1, c.needs}) {
@@ -225,7 +225,6 @@ TEST(WebImportCommand, ListPastTheLimitsOfTheOpenDatabaseMergesNothing) {
       EXPECT_TRUE(f.prompter.informations.isEmpty());
       EXPECT_EQ(f.Dump(), before);
       EXPECT_EQ(f.d.rebuilds, 0);
-      EXPECT_TRUE(f.progress.positions.isEmpty());
     }
   }
 }

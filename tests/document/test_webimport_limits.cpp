@@ -65,7 +65,8 @@ TEST(WebImportLimits, SamePageAgainAddsNothingAndIsNotRefused) {
     f.server.Serve("/calc", TLocalHttpServer::Page(Page({"F0", "F1", "F2"})));
     f.Run(mode);
     EXPECT_EQ(f.prompter.errors,
-              QStringList{f.Refused(Q("Список удобрений не помещается в открытую базу данных. ") +
+              QStringList{f.Refused(Q("Список удобрений не помещается в открытую базу данных. Таблица \"Системы "
+                                      "питания\" (systems.xml): ") +
                                     LimitText(Q("записей в файле"), kMaxReadRecords))});
   }
 }

@@ -173,6 +173,7 @@ TEST(WebImportPage, HostilePagesAreReadInOnePassOverTheText) {
       {"UnicodeEscapes", false, 1, [](qint64 n) { return QString(n, u'А') + Q(" |  | "); }},
       {"BrokenEscapes", false, 1, [](qint64 n) { return Q("\\u").repeated(n) + Q(" |  | "); }},
       {"EmptyRecords", true, 0, [](qint64) { return Q(" |  | "); }},
+      {"DistinctTitles", true, 0, [](qint64) { return Q("T0 |  | "); }},
       {"EmptyLines", false, 0, {}},
   };
   ASSERT_EQ(std::size(expected), HostilePageShapes().size());

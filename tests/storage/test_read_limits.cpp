@@ -4,6 +4,7 @@
 // documents given to the parser piece by piece.
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QStringEncoder>
 
 #include <functional>
@@ -93,7 +94,7 @@ TEST(ReadLimits, EachLimitHoldsAtItsValueAndRefusesOneMore) {
        }},
       {"элементов во всех записях файла", kMaxReadEntries,
        [](qint64 n, Tables& t, TReadBudget& b) {
-         b.TakeEntries(n - 1);
+         for (qint64 i = 0; i < n - 1; ++i) b.TakeEntry(1);
          LoadComponentsFromXml("<Components><Component><Element/></Component></Components>", t.components, t.lookup,
                                &b);
        }},
@@ -182,6 +183,110 @@ TEST(XmlShape, MarkupThatIsNoTagIsNotCounted) {
   LoadWatersFromXml(doc, t.waters, t.lookup, &budget);
   EXPECT_EQ(t.waters.RowCount(), 1);
   EXPECT_EQ(budget.XmlTags(), 4);
+}
+
+TEST(XmlCount, FindsWhatTheParserBuilds) {
+  // The count taken before the parse must find the records, entries and
+  // symbols the parser reports, with the attribute values it reports:
+  // a symbol written otherwise would count as one more, or one less.
+  struct Case {
+    const char* what;
+    TXmlMemberKind kind;
+    QString doc;
+  };
+  const Case cases[] = {
+      {"references and blanks in symbols", TXmlMemberKind::Components,
+       Q("<Components><Component><Element Name=\"N&#9;1\"/><Element Name=\"N\t1\"/><Element Name=\"N 1\"/>"
+         "<Element Name=\"N\r\n1\"/><Element Name=\"N\r1\"/><Element Name=\"a&amp;b\"/><Element Name=\"a&#38;b\"/>"
+         "<Element Name=\"a&#x26;b\"/><Element Name='q\"&apos;'/><Element Name=\"q&quot;'\"/>"
+         "<Element Name=\"&#x1F600;\"/><Element Name=\"&#128512;\"/><Element Name=\"Ж&lt;&gt;\"/></Component>"
+         "</Components>")},
+      {"names in any letter case, the first one found", TXmlMemberKind::Waters,
+       Q("<Waters><WATER><ELEMENT NAME=\"N\"/><element name=\"x\" Name=\"y\"/><Element Value=\"1\" name=\"y\"/>"
+         "<Element nAmE = 'N' /></WATER><water/></Waters>")},
+      {"markup that is no element, and elements the readers pass over", TXmlMemberKind::Systems,
+       Q("<?xml version=\"1.0\"?><!-- <System><Element Name=\"c\"/></System> --><Systems><?pi <System/> ?>"
+         "<System><![CDATA[<Element Name=\"d\"/>]]><Other><Element Name=\"e\"/></Other><a:Element Name=\"f\"/>"
+         "<Element Name=\"g\"><Element Name=\"h\"/></Element></System><Other><System/></Other><a:System/></Systems>")},
+      {"solutions with copies and what is no copy", TXmlMemberKind::Stuffs,
+       Q("<Stuffs><Stuff><Component><Element Name=\"N\"/><Element Name=\"K\"/></Component><Element Name=\"P\"/>"
+         "<Component/><x><Component><Element Name=\"S\"/></Component></x></Stuff><Stuff/></Stuffs>")},
+      {"element rows and the heads of their groups", TXmlMemberKind::Elements,
+       Q("<Elements><Element Name=\"Ca\" Group=\"C&#97;\" Factor=\"0\"/><Element Name=\"Mg\" Group=\"Mg \" Factor=\"0\"/>"
+         "<Element Name=\"K\" Group=\"K\" Factor=\"0\"><Element Name=\"x\" Group=\"x\" Factor=\"0\"/></Element>"
+         "<element NAME=\"S\" group=\"S\" factor=\"0\"/><Element Name=\"S\" Group=\"S\" Factor=\"0\"/></Elements>")},
+      {"the overdose list", TXmlMemberKind::Overdose,
+       Q("<Overdose><Element Name=\"N\" Value=\"5\"/><x><Element/></x><Element/></Overdose>")},
+  };
+  for (const Case& c : cases) {
+    for (const char* encoding : {"UTF-8", "UTF-16LE"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + encoding);
+      const QByteArray bytes = Encode(c.doc, encoding);
+      TReadBudget counted;
+      CountXmlMember(bytes, c.kind, counted);
+      // What the readers build, and the symbols they look up.
+      Tables t;
+      TGridModel systems, systems2;
+      SetupSystemsGrid(systems);
+      SetupSystems2Grid(systems2);
+      QSet<QString> looked;
+      const TElementLookup lookup = [&](const QString& symbol) {
+        looked.insert(symbol);
+        return TZVElementPtr();
+      };
+      qint64 records = 0, entries = 0;
+      auto countRecords = [&](const TGridModel& g) {
+        for (int row = 0; row < g.RowCount(); ++row) {
+          ++records;
+          entries += qint64(g.CellObjectAs<TZVSoilComponent>(1, row)->SElements.size());
+        }
+      };
+      switch (c.kind) {
+        case TXmlMemberKind::Components:
+          LoadComponentsFromXml(bytes, t.components, lookup);
+          countRecords(t.components);
+          break;
+        case TXmlMemberKind::Waters:
+          LoadWatersFromXml(bytes, t.waters, lookup);
+          countRecords(t.waters);
+          break;
+        case TXmlMemberKind::Systems:
+          LoadSystemsFromXml(bytes, systems, systems2, lookup);
+          countRecords(systems);
+          break;
+        case TXmlMemberKind::Stuffs:
+          LoadStuffsFromXml(bytes, t.stuffs, lookup);
+          for (int row = 0; row < t.stuffs.RowCount(); ++row) {
+            ++records;
+            for (const auto& copy : t.stuffs.CellObjectAs<TZVStuff>(StuffsCol::Name, row)->SComponents) {
+              ++records;
+              entries += qint64(copy->SElements.size());
+            }
+          }
+          break;
+        case TXmlMemberKind::Elements:
+          LoadElementsFromXml(bytes, t.elements);
+          EXPECT_EQ(counted.Elements(), t.elements.RowCount());
+          EXPECT_EQ(counted.GroupHeads(), CountGroupHeads(t.elements));
+          break;
+        case TXmlMemberKind::Overdose:
+          LoadOverdoseFromXml(bytes, t.overdose);
+          entries = qint64(t.overdose.size());
+          break;
+        case TXmlMemberKind::Other:
+          break;
+      }
+      EXPECT_EQ(counted.Records(), records);
+      EXPECT_EQ(counted.Entries(), entries);
+      if (c.kind != TXmlMemberKind::Elements) {
+        // Each symbol the element table lacks is added with its derived group.
+        EXPECT_EQ(counted.Elements(), looked.size());
+        qint64 heads = 0;
+        for (const QString& symbol : looked) heads += DeriveElementGroup(symbol) == symbol;
+        EXPECT_EQ(counted.GroupHeads(), heads);
+      }
+    }
+  }
 }
 
 TEST(XmlEncodings, DocumentsReadAsTheParserDecodesThem) {

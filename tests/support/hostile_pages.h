@@ -12,11 +12,13 @@ struct THostilePageShape {
   QByteArray Head;  // once, right after the start marker
   QByteArray Unit;  // repeated to fill the page
   QByteArray Tail;  // once, before the end marker
+  // Each "#" of the unit becomes the unit's number (0, 1, ...).
+  bool Numbered = false;
 };
 
 // Every shape; the list's records, where a shape has any, are "id" 1.
-inline const std::array<THostilePageShape, 9>& HostilePageShapes() {
-  static const std::array<THostilePageShape, 9> shapes = {{
+inline const std::array<THostilePageShape, 10>& HostilePageShapes() {
+  static const std::array<THostilePageShape, 10> shapes = {{
       // No comma anywhere: every "element_id" finds none after it.
       {"NoCommas", "", R"("id":1 "title":"T" "element_id":1 "quantity":"2" "actual_elements":1 )", ""},
       // The key and its number over and over, never a comma.
@@ -31,6 +33,8 @@ inline const std::array<THostilePageShape, 9>& HostilePageShapes() {
       {"BrokenEscapes", R"("id":1,"title":")", R"(\u)", R"(","actual_elements":1)"},
       // The most fertilisers a page can hold.
       {"EmptyRecords", "", R"("id":1,"actual_elements":1,)", ""},
+      // As many fertilisers, each of a title of its own: every one a new row.
+      {"DistinctTitles", "", R"("id":1,"title":"T#","actual_elements":1,)", "", true},
       // Empty lines, each of which becomes a CR LF pair of the page's text.
       {"EmptyLines", "", "\n", ""},
   }};
@@ -43,11 +47,16 @@ inline QByteArray HostilePage(const THostilePageShape& shape, qint64 bytes, qint
   const QByteArray head = "<script>\nwindow.nutrients = {" + shape.Head;
   // " };" and the line break are the 5 characters the cut leaves out.
   const QByteArray tail = shape.Tail + " };\nwindow.nutrientsOrder = [];\n</script>\n";
-  const qint64 n = qMax<qint64>(1, (bytes - head.size() - tail.size()) / shape.Unit.size());
-  if (units) *units = n;
   QByteArray page;
-  page.reserve(qsizetype(head.size() + tail.size() + n * shape.Unit.size()));
+  page.reserve(qsizetype(qMax<qint64>(bytes, head.size() + tail.size() + shape.Unit.size())));
   page += head;
-  for (qint64 i = 0; i < n; ++i) page += shape.Unit;
+  qint64 n = 0;
+  for (;; ++n) {
+    QByteArray unit = shape.Unit;
+    if (shape.Numbered) unit.replace('#', QByteArray::number(n));
+    if (n > 0 && page.size() + unit.size() + tail.size() > bytes) break;
+    page += unit;
+  }
+  if (units) *units = n;
   return page + tail;
 }
