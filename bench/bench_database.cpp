@@ -29,12 +29,13 @@ constexpr int kEntries = 8;
 constexpr int kSolutions = 1000;
 constexpr int kSolutionComponents = 4;
 
-TZVSoilComponentPtr MakeComponent(TDocument& d, int i) {
+// Component `i` named `name`, with `entries` elements of the element table.
+TZVSoilComponentPtr MakeComponent(TDocument& d, int i, const QString& name, int entries = kEntries) {
   auto c = std::make_shared<TZVSoilComponent>();
-  c->SName = QStringLiteral("Удобрение %1").arg(i);
+  c->SName = name;
   c->SBreeder = QStringLiteral("Бренд %1").arg(i % 50);
   const int elements = d.nxtgrdElements.RowCount();
-  for (int k = 0; k < kEntries; ++k) {
+  for (int k = 0; k < entries; ++k) {
     const auto known = d.nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, (i + k * 3) % elements);
     auto e = std::make_shared<TZVElement>();
     e->EName = known->EName;
@@ -54,7 +55,7 @@ QString BuildDatabase(const QString& folder) {
   d.LoadDatabaseArchive(path);
   for (int i = 0; i < kComponents; ++i) {
     const int r = d.nxtgrdComponents.AddRow();
-    d.nxtgrdComponents.SetCellObject(ComponentsCol::Use, r, MakeComponent(d, i));
+    d.nxtgrdComponents.SetCellObject(ComponentsCol::Use, r, MakeComponent(d, i, QStringLiteral("Удобрение %1").arg(i)));
     d.nxtgrdComponents.SetCellInt(ComponentsCol::Favourite, r, i % 10 == 0 ? kFavouriteImage : kNormalImage);
   }
   for (int i = 0; i < kSolutions; ++i) {
@@ -62,7 +63,8 @@ QString BuildDatabase(const QString& folder) {
     s->SName = QStringLiteral("Раствор %1").arg(i);
     s->SType = QStringLiteral("Тип %1").arg(i % 7);
     for (int k = 0; k < kSolutionComponents; ++k) {
-      auto copy = MakeComponent(d, i * kSolutionComponents + k);
+      const int n = i * kSolutionComponents + k;
+      auto copy = MakeComponent(d, n, QStringLiteral("Удобрение %1").arg(n));
       copy->SValue = QStringLiteral("1,%1").arg(k);
       s->SComponents.push_back(copy);
     }
@@ -124,20 +126,7 @@ void FillAtTheLimits(TDocument& d, const QString& path) {
   const QString padding(116, QChar(0x0416));  // 116 Cyrillic letters: 232 bytes
   const TGridModel::TUpdateScope update(d.nxtgrdComponents);
   for (int i = 0; i < kLimitComponents; ++i) {
-    auto c = std::make_shared<TZVSoilComponent>();
-    c->SName = padding + QString::number(i);
-    c->SBreeder = QStringLiteral("Бренд %1").arg(i % 50);
-    const int elements = d.nxtgrdElements.RowCount();
-    for (int k = 0; k < kLimitEntries; ++k) {
-      const auto known = d.nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, (i + k * 3) % elements);
-      auto e = std::make_shared<TZVElement>();
-      e->EName = known->EName;
-      e->EGroup = known->EGroup;
-      e->EFactor = known->EFactor;
-      e->EValue = QStringLiteral("%1,%2").arg((i * 7 + k) % 60).arg(k);
-      c->SElements.push_back(e);
-    }
-    AppendComponentRow(d.nxtgrdComponents, c);
+    AppendComponentRow(d.nxtgrdComponents, MakeComponent(d, i, padding + QString::number(i), kLimitEntries));
   }
 }
 
