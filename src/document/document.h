@@ -577,7 +577,9 @@ class TDocument : public QObject {
   friend class TDocumentSnapshot;
 
   // Runs `change`, which returns whether it changed anything, then checks
-  // what a save would write (CheckSavable) when it did. Past a limit, or
+  // what a save would write (CheckSavable) when it did; a change of the
+  // element table first refills the overdose list (an item per group head),
+  // keeping the limits shown. Past a limit, or
   // when `change` throws, the document is put back as it was before the
   // change (TDocumentSnapshot; `withEntries` as there) and
   // ECommandError(refused(<the limit's text>)) or the change's exception is

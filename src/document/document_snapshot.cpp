@@ -138,11 +138,19 @@ void TDocument::ChangeWithinReadLimits(bool withEntries, const std::function<boo
                                        const std::function<QString(const QString& limit)>& refused,
                                        const std::function<void()>& accepted) {
   TDocumentSnapshot before(*this, withEntries);
+  const quint64 elements = nxtgrdElements.Revision();
   // The rebuild of waters and systems waits for the check: a table past the
   // limit of group cells is never built.
   BeginDeferRebuild();
   try {
     if (change()) {
+      // The overdose list a save writes has an item per group head: it
+      // follows the element table before the check, keeping the limits
+      // shown.
+      if (nxtgrdElements.Revision() != elements) {
+        StoreOverdoseLimits();
+        FillOverdoseInspector();
+      }
       try {
         CheckSavable();
       } catch (const ELimitExceeded& e) {

@@ -260,7 +260,6 @@ void TDocument::AddElementCommand(IElementEditor& editor, IPrompter& prompter) {
                          ElementChangeRefusedText);
   const std::exception_ptr saveError = SaveAfterElementChange(prompter);
   ReloadSystemsAndWaters();
-  FillOverdoseInspector();
   RefreshCompareViews(true);
   if (saveError) std::rethrow_exception(saveError);
 }
@@ -270,7 +269,6 @@ namespace {
 // What the edit and delete commands rebuild after their operation and the
 // save, whatever their outcome; then the save's failure, if any.
 void RebuildAfterElementEditOrDelete(TDocument& d, const std::exception_ptr& saveError) {
-  d.FillOverdoseInspector();
   d.ReloadSystemsAndWaters();
   d.RefreshCompareViews(true);
   if (saveError) std::rethrow_exception(saveError);

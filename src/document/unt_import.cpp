@@ -395,14 +395,12 @@ void TDocument::ImportDatabaseFile(const QString& fileName, int mode) {
     // The factor refresh changes the components' entries in place.
     entries = true;
     merge = [&] {
-      // The limits shown survive the overdose list's refill below.
-      StoreOverdoseLimits();
       ImportElements(fileName, mode);
       RefreshComponentElementFactors();
       SyncStuffComponentsWithDatabase();
-      // New or changed group heads: the overdose list follows, as after an
-      // element edit, and the element-group columns once the import is kept.
-      FillOverdoseInspector();
+      // New or changed group heads: the element-group columns follow once
+      // the import is kept (the overdose list follows any change of the
+      // element table).
       ReloadSystemsAndWaters();
     };
   } else if (SameKey(root, kSystemsRoot)) {
