@@ -601,13 +601,18 @@ class TDocument : public QObject {
   // No file holds the tables: the file the user chooses for them (never
   // `replacedBy`), empty when declined.
   QString AskDatabaseFile(IPrompter& prompter, const QString& replacedBy = QString());
+  // The file the user chooses in `folder`, `name` proposed; never
+  // `replacedBy` (the user is told and asked again), empty when declined.
+  QString AskOtherDatabaseFile(IPrompter& prompter, const QString& folder, const QString& name,
+                               const QString& replacedBy);
   // After a save into a file the user chose: it is the current database.
   void AdoptDatabaseFile(const QString& fileName);
   // Saves the database into `target`. When the file changed on disk since
   // the program read or wrote it, asks: overwrite it, save to another file
-  // (AskSaveDatabaseFileName; `target` becomes the file chosen) or back to
-  // the program (false: nothing written). Other failures throw.
-  bool SaveDatabaseAskingIfChanged(IPrompter& prompter, QString& target);
+  // (AskSaveDatabaseFileName; `target` becomes the file chosen, never
+  // `replacedBy`) or back to the program (false: nothing written). Other
+  // failures throw.
+  bool SaveDatabaseAskingIfChanged(IPrompter& prompter, QString& target, const QString& replacedBy = QString());
   // The save step of the element commands (the overdose limits stored
   // first); the failure, if any, for the end of the command.
   std::exception_ptr SaveAfterElementChange(IPrompter& prompter);

@@ -212,12 +212,17 @@ bool TDocument::HasDatabaseToSave() const {
 }
 
 QString TDocument::AskDatabaseFile(IPrompter& prompter, const QString& replacedBy) {
-  if (!AskSaveDatabaseFileName) return QString();
   // The dialog starts where the database that could not be read lies.
   const QString last = RecentFiles.value(0);
-  const QString folder = last.isEmpty() ? QString() : QFileInfo(last).absolutePath();
+  return AskOtherDatabaseFile(prompter, last.isEmpty() ? QString() : QFileInfo(last).absolutePath(), QString(),
+                              replacedBy);
+}
+
+QString TDocument::AskOtherDatabaseFile(IPrompter& prompter, const QString& folder, const QString& name,
+                                        const QString& replacedBy) {
+  if (!AskSaveDatabaseFileName) return QString();
   for (;;) {
-    const QString file = AskSaveDatabaseFileName(folder, QString());
+    const QString file = AskSaveDatabaseFileName(folder, name);
     if (file.isEmpty() || replacedBy.isEmpty() || !SameFile(file, replacedBy)) return file;
     prompter.Error(kNextFileText.arg(file));
   }
@@ -254,7 +259,7 @@ bool TDocument::SaveDatabaseBeforeSwitch(IPrompter& prompter, const QString& rep
   }
   for (;;) {
     try {
-      if (!SaveDatabaseAskingIfChanged(prompter, target)) return false;
+      if (!SaveDatabaseAskingIfChanged(prompter, target, replacedBy)) return false;
       break;
     } catch (...) {
       // The writer's message names the file and the cause; another error
