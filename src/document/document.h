@@ -415,10 +415,11 @@ class TDocument : public QObject {
   // exception) after the other steps have run. An operation after which the
   // program could not open the database again (CheckSavable) is refused:
   // the document stays as it was, nothing is saved, and ECommandError names
-  // the table and the limit.
+  // the table and the limit. DeleteSelectedElement returns the rows of
+  // nxtgrdStuffs whose copies lost an entry, for the command to show.
   void AddNewElement(IElementEditor& editor, IPrompter& prompter);
   void EditSelectedElement(IElementEditor& editor, IPrompter& prompter);
-  void DeleteSelectedElement(IPrompter& prompter);
+  std::vector<int> DeleteSelectedElement(IPrompter& prompter);
   void AddElementCommand(IElementEditor& editor, IPrompter& prompter);
   void EditElementCommand(IElementEditor& editor, IPrompter& prompter);
   void DeleteElementCommand(IPrompter& prompter);

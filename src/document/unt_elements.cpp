@@ -195,16 +195,16 @@ void TDocument::EditSelectedElement(IElementEditor& editor, IPrompter& prompter)
   ForEachRecord(NextGridWater, carry);
 }
 
-void TDocument::DeleteSelectedElement(IPrompter& prompter) {
+std::vector<int> TDocument::DeleteSelectedElement(IPrompter& prompter) {
   const int row = nxtgrdElements.SelectedRow();
-  if (row < 0) return;
+  if (row < 0) return {};
   const TZVElementPtr e = ElementOfRow(nxtgrdElements, row);
   const QString symbol = e ? e->EName : nxtgrdElements.CellText(ElementsCol::Name, row);
   if (IsBaseElement(symbol)) {
     prompter.Information(QStringLiteral("Данный элемент является базовым, его нельзя удалять!"));
-    return;
+    return {};
   }
-  if (!prompter.Confirm(QStringLiteral("Удалить выбранный элемент ?"))) return;
+  if (!prompter.Confirm(QStringLiteral("Удалить выбранный элемент ?"))) return {};
   // True when the record held the symbol.
   auto remove = [&symbol](TZVSoilComponent& rec) {
     const size_t before = rec.SElements.size();
@@ -228,7 +228,7 @@ void TDocument::DeleteSelectedElement(IPrompter& prompter) {
   }
   const int at = e ? nxtgrdElements.FindRowByObject(ElementsCol::Group, e.get()) : row;
   if (at >= 0) nxtgrdElements.DeleteRow(at);
-  RefreshChangedStuffs(*this, stuffs);
+  return stuffs;
 }
 
 // ---------------------------------------------------------------- handlers
@@ -283,7 +283,9 @@ void TDocument::EditElementCommand(IElementEditor& editor, IPrompter& prompter) 
 }
 
 void TDocument::DeleteElementCommand(IPrompter& prompter) {
-  ChangeWithinReadLimits(true, ElementOperation(*this, [&] { DeleteSelectedElement(prompter); }),
-                         ElementChangeRefusedText);
+  std::vector<int> stuffs;
+  // The solutions' lists show the copies once the delete is kept.
+  ChangeWithinReadLimits(true, ElementOperation(*this, [&] { stuffs = DeleteSelectedElement(prompter); }),
+                         ElementChangeRefusedText, [&] { RefreshChangedStuffs(*this, stuffs); });
   RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
 }
