@@ -240,8 +240,8 @@ class TDocument : public QObject {
   TArchiveMembers DatabaseMembers() const;
   // Throws ELimitExceeded when the program's reader, with ReadLimits, would
   // refuse what a save would write now (CheckDatabaseMembers); its text
-  // names the table, its member and the limit.
-  void CheckSavable() const;
+  // names the table, its member and the limit. Returns the members checked.
+  TArchiveMembers CheckSavable() const;
   // Another database took the place of the open one (a load replaced the
   // tables): every view of their contents shows what it shows without a
   // selection: no components of a solution and no elements of them, no
@@ -584,20 +584,22 @@ class TDocument : public QObject {
   // when `change` throws, the document is put back as it was before the
   // change (TDocumentSnapshot; `withEntries` as there) and
   // ECommandError(refused(<the limit's text>)) or the change's exception is
-  // thrown. Within the limits `accepted` runs (what only shows the change).
-  // Water and system tables are rebuilt once at the end, and only for a
-  // change that is kept.
+  // thrown. Within the limits `accepted` runs (what only shows the change)
+  // and `checked`, when given, takes the members checked (left empty when
+  // nothing changed). Water and system tables are rebuilt once at the end,
+  // and only for a change that is kept.
   void ChangeWithinReadLimits(bool withEntries, const std::function<bool()>& change,
                               const std::function<QString(const QString& limit)>& refused,
-                              const std::function<void()>& accepted = {});
-  // The merges of ImportDatabaseFile, one per root: each reads the whole
-  // file first and then merges its records. ImportStuffs does nothing when
-  // the root is not "stuffs".
-  void ImportStuffs(const QString& fileName, int mode);
-  void ImportComponents(const QString& fileName, int mode);
-  void ImportElements(const QString& fileName, int mode);
-  void ImportSystems(const QString& fileName, int mode);
-  void ImportWaters(const QString& fileName, int mode);
+                              const std::function<void()>& accepted = {}, TArchiveMembers* checked = nullptr);
+  // The merges of ImportDatabaseFile, one per root: each reads `data`, the
+  // bytes of the file `fileName` (named in the messages), whole first and
+  // then merges its records. ImportStuffs does nothing when the root is not
+  // "stuffs".
+  void ImportStuffs(const QString& fileName, const QByteArray& data, int mode);
+  void ImportComponents(const QString& fileName, const QByteArray& data, int mode);
+  void ImportElements(const QString& fileName, const QByteArray& data, int mode);
+  void ImportSystems(const QString& fileName, const QByteArray& data, int mode);
+  void ImportWaters(const QString& fileName, const QByteArray& data, int mode);
 
   // No file holds the tables: the file the user chooses for them (never
   // `replacedBy`), empty when declined.
@@ -615,8 +617,11 @@ class TDocument : public QObject {
   // failures throw.
   bool SaveDatabaseAskingIfChanged(IPrompter& prompter, QString& target, const QString& replacedBy = QString());
   // The save step of the element commands (the overdose limits stored
-  // first); the failure, if any, for the end of the command.
-  std::exception_ptr SaveAfterElementChange(IPrompter& prompter);
+  // first); the failure, if any, for the end of the command. `checked`: the
+  // members the command's check built (ChangeWithinReadLimits), which the
+  // save writes instead of building and counting them again; empty when
+  // nothing changed.
+  std::exception_ptr SaveAfterElementChange(IPrompter& prompter, TArchiveMembers checked);
 
   std::vector<QPointer<TGridModel>> m_extraCompareTrees;
   // The symbols of nxtgrdElements for GetElementByName; built on first use.
@@ -635,4 +640,8 @@ class TDocument : public QObject {
     QString File;
     TFileState State;
   } m_databaseOnDisk;
+  // While an element command saves: what it checked, for SaveDatabaseArchive
+  // to write as it stands (nothing between the check and the save changes
+  // what a save writes).
+  const TArchiveMembers* m_checkedMembers = nullptr;
 };

@@ -136,7 +136,7 @@ void TDocumentSnapshot::Restore() {
 
 void TDocument::ChangeWithinReadLimits(bool withEntries, const std::function<bool()>& change,
                                        const std::function<QString(const QString& limit)>& refused,
-                                       const std::function<void()>& accepted) {
+                                       const std::function<void()>& accepted, TArchiveMembers* checked) {
   TDocumentSnapshot before(*this, withEntries);
   const quint64 elements = nxtgrdElements.Revision();
   // The rebuild of waters and systems waits for the check: a table past the
@@ -152,7 +152,8 @@ void TDocument::ChangeWithinReadLimits(bool withEntries, const std::function<boo
         FillOverdoseInspector();
       }
       try {
-        CheckSavable();
+        TArchiveMembers members = CheckSavable();
+        if (checked) *checked = std::move(members);
       } catch (const ELimitExceeded& e) {
         throw ECommandError(refused(e.text()));
       }

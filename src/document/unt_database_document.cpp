@@ -4,6 +4,7 @@
 // another database.
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <array>
 #include <exception>
@@ -145,8 +146,12 @@ void TDocument::SaveDatabaseArchive(const QString& fileName) {
   // brand filter show, which the save writes.
   StoreOverdoseLimits();
   StoreBrandChecks(JvCheckedComboBoxBreeders);
-  const TArchiveMembers members = DatabaseMembers();
-  CheckSaveWithinLimits(*this, fileName, members);
+  TArchiveMembers built;
+  if (!m_checkedMembers) {
+    built = DatabaseMembers();
+    CheckSaveWithinLimits(*this, fileName, built);
+  }
+  const TArchiveMembers& members = m_checkedMembers ? *m_checkedMembers : built;
   // The file this program left is written only as it was left.
   std::optional<TFileState> unchanged;
   if (!m_databaseOnDisk.File.isEmpty() && SameFile(fileName, m_databaseOnDisk.File)) unchanged = m_databaseOnDisk.State;
@@ -177,7 +182,11 @@ QString EDatabaseFileMissing::MissingText(const QString& fileName) {
       .arg(fileName);
 }
 
-void TDocument::CheckSavable() const { CheckDatabaseMembers(DatabaseMembers(), ReadLimits); }
+TArchiveMembers TDocument::CheckSavable() const {
+  TArchiveMembers members = DatabaseMembers();
+  CheckDatabaseMembers(members, ReadLimits);
+  return members;
+}
 
 void TDocument::LoadDatabaseArchive(const QString& fileName) {
   // A path without a file never becomes the current database: the next
@@ -233,9 +242,11 @@ void TDocument::AdoptDatabaseFile(const QString& fileName) {
   AddRecentFile(fileName);
 }
 
-std::exception_ptr TDocument::SaveAfterElementChange(IPrompter& prompter) {
+std::exception_ptr TDocument::SaveAfterElementChange(IPrompter& prompter, TArchiveMembers checked) {
   // The limits shown survive the rebuild that follows, saved or not.
   StoreOverdoseLimits();
+  if (!checked.empty()) m_checkedMembers = &checked;
+  const auto forget = qScopeGuard([this] { m_checkedMembers = nullptr; });
   try {
     // Declined or back to the program: the work stays in memory until the
     // next save.

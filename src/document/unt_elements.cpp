@@ -256,9 +256,10 @@ QString ElementChangeRefusedText(const QString& limit) {
 }  // namespace
 
 void TDocument::AddElementCommand(IElementEditor& editor, IPrompter& prompter) {
+  TArchiveMembers checked;
   ChangeWithinReadLimits(true, ElementOperation(*this, [&] { AddNewElement(editor, prompter); }),
-                         ElementChangeRefusedText);
-  const std::exception_ptr saveError = SaveAfterElementChange(prompter);
+                         ElementChangeRefusedText, {}, &checked);
+  const std::exception_ptr saveError = SaveAfterElementChange(prompter, std::move(checked));
   ReloadSystemsAndWaters();
   RefreshCompareViews(true);
   if (saveError) std::rethrow_exception(saveError);
@@ -277,15 +278,17 @@ void RebuildAfterElementEditOrDelete(TDocument& d, const std::exception_ptr& sav
 }  // namespace
 
 void TDocument::EditElementCommand(IElementEditor& editor, IPrompter& prompter) {
+  TArchiveMembers checked;
   ChangeWithinReadLimits(true, ElementOperation(*this, [&] { EditSelectedElement(editor, prompter); }),
-                         ElementChangeRefusedText);
-  RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
+                         ElementChangeRefusedText, {}, &checked);
+  RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter, std::move(checked)));
 }
 
 void TDocument::DeleteElementCommand(IPrompter& prompter) {
   std::vector<int> stuffs;
+  TArchiveMembers checked;
   // The solutions' lists show the copies once the delete is kept.
   ChangeWithinReadLimits(true, ElementOperation(*this, [&] { stuffs = DeleteSelectedElement(prompter); }),
-                         ElementChangeRefusedText, [&] { RefreshChangedStuffs(*this, stuffs); });
-  RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
+                         ElementChangeRefusedText, [&] { RefreshChangedStuffs(*this, stuffs); }, &checked);
+  RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter, std::move(checked)));
 }
