@@ -7,7 +7,8 @@
 // The save is also measured for a grower's database (tests/support/
 // realistic_database.h) and for one at the limits of a database file: 99 000
 // components of 10 entries with long names, close to 64 MiB of members; and
-// its check alone, the reader's count of the members it would write.
+// its check alone, the reader's count of the members it would write; and an
+// element command on that database, which checks and saves it.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@
 #include "document/unt_elements.h"
 #include "grid/table_columns.h"
 #include "support/realistic_database.h"
+#include "support/scripted_editors.h"
+#include "support/scripted_prompter.h"
 
 namespace {
 
@@ -142,6 +145,34 @@ void BM_SaveDatabaseAtTheLimits(benchmark::State& state) {
   state.counters["archive_KiB"] = double(QFileInfo(path).size()) / 1024;
 }
 BENCHMARK(BM_SaveDatabaseAtTheLimits)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// "Изменить элемент" on the document at the limits, saved to its file: the
+// operation, the check of what a save would write, the save and the
+// rebuilds after it. The description of an element that is no base element
+// changes between two texts of one length.
+void BM_ElementEditAtTheLimits(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("limits.zip"));
+  TDocument d;
+  FillAtTheLimits(d, path);
+  d.FillBrandCombo(d.nxtgrdComponents, d.JvCheckedComboBoxBreeders, false);
+  d.SaveDatabaseArchive(path);
+  int row = 0;
+  while (row < d.nxtgrdElements.RowCount() && IsBaseElement(d.nxtgrdElements.CellText(ElementsCol::Name, row))) ++row;
+  const auto e = d.nxtgrdElements.CellObjectAs<TZVElement>(ElementsCol::Group, row);
+  TScriptedElementEditor editor;
+  TScriptedPrompter prompter;
+  int i = 0;
+  for (auto _ : state) {
+    d.nxtgrdElements.SetSelectedRow(d.nxtgrdElements.FindRowByObject(ElementsCol::Group, e.get()));
+    editor.answers = {TElementFields{e->EName, QStringLiteral("Описание %1").arg(i++ % 2), e->EGroup, e->EFactor}};
+    d.EditElementCommand(editor, prompter);
+  }
+  if (!prompter.errors.isEmpty() || !prompter.fileChangedQuestions.isEmpty() || !prompter.saveFailures.isEmpty())
+    state.SkipWithError("the command did not save");
+  state.counters["archive_KiB"] = double(QFileInfo(path).size()) / 1024;
+}
+BENCHMARK(BM_ElementEditAtTheLimits)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The save's check alone: the members it would write, counted by the
 // reader (no writing, no ZIP), at the limits and for the large database.

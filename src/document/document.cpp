@@ -156,7 +156,7 @@ bool TDocument::SaveOnClose(IPrompter& prompter) {
   }
 }
 
-bool TDocument::SaveDatabaseAskingIfChanged(IPrompter& prompter, QString& target) {
+bool TDocument::SaveDatabaseAskingIfChanged(IPrompter& prompter, QString& target, const QString& replacedBy) {
   for (;;) {
     try {
       SaveDatabaseArchive(target);
@@ -169,9 +169,8 @@ bool TDocument::SaveDatabaseAskingIfChanged(IPrompter& prompter, QString& target
           break;
         case TFileChangedChoice::SaveElsewhere:
           // No file chosen: the same question again.
-          if (const QString file = AskSaveDatabaseFileName
-                                       ? AskSaveDatabaseFileName(ExistingFolderOf(target), QFileInfo(target).fileName())
-                                       : QString();
+          if (const QString file =
+                  AskOtherDatabaseFile(prompter, ExistingFolderOf(target), QFileInfo(target).fileName(), replacedBy);
               !file.isEmpty())
             target = file;
           break;

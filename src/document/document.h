@@ -240,8 +240,8 @@ class TDocument : public QObject {
   TArchiveMembers DatabaseMembers() const;
   // Throws ELimitExceeded when the program's reader, with ReadLimits, would
   // refuse what a save would write now (CheckDatabaseMembers); its text
-  // names the table, its member and the limit.
-  void CheckSavable() const;
+  // names the table, its member and the limit. Returns the members checked.
+  TArchiveMembers CheckSavable() const;
   // Another database took the place of the open one (a load replaced the
   // tables): every view of their contents shows what it shows without a
   // selection: no components of a solution and no elements of them, no
@@ -415,10 +415,11 @@ class TDocument : public QObject {
   // exception) after the other steps have run. An operation after which the
   // program could not open the database again (CheckSavable) is refused:
   // the document stays as it was, nothing is saved, and ECommandError names
-  // the table and the limit.
+  // the table and the limit. DeleteSelectedElement returns the rows of
+  // nxtgrdStuffs whose copies lost an entry, for the command to show.
   void AddNewElement(IElementEditor& editor, IPrompter& prompter);
   void EditSelectedElement(IElementEditor& editor, IPrompter& prompter);
-  void DeleteSelectedElement(IPrompter& prompter);
+  std::vector<int> DeleteSelectedElement(IPrompter& prompter);
   void AddElementCommand(IElementEditor& editor, IPrompter& prompter);
   void EditElementCommand(IElementEditor& editor, IPrompter& prompter);
   void DeleteElementCommand(IPrompter& prompter);
@@ -577,38 +578,50 @@ class TDocument : public QObject {
   friend class TDocumentSnapshot;
 
   // Runs `change`, which returns whether it changed anything, then checks
-  // what a save would write (CheckSavable) when it did. Past a limit, or
+  // what a save would write (CheckSavable) when it did; a change of the
+  // element table first refills the overdose list (an item per group head),
+  // keeping the limits shown. Past a limit, or
   // when `change` throws, the document is put back as it was before the
   // change (TDocumentSnapshot; `withEntries` as there) and
   // ECommandError(refused(<the limit's text>)) or the change's exception is
-  // thrown. Within the limits `accepted` runs (what only shows the change).
-  // Water and system tables are rebuilt once at the end, and only for a
-  // change that is kept.
+  // thrown. Within the limits `accepted` runs (what only shows the change)
+  // and `checked`, when given, takes the members checked (left empty when
+  // nothing changed). Water and system tables are rebuilt once at the end,
+  // and only for a change that is kept.
   void ChangeWithinReadLimits(bool withEntries, const std::function<bool()>& change,
                               const std::function<QString(const QString& limit)>& refused,
-                              const std::function<void()>& accepted = {});
-  // The merges of ImportDatabaseFile, one per root: each reads the whole
-  // file first and then merges its records. ImportStuffs does nothing when
-  // the root is not "stuffs".
-  void ImportStuffs(const QString& fileName, int mode);
-  void ImportComponents(const QString& fileName, int mode);
-  void ImportElements(const QString& fileName, int mode);
-  void ImportSystems(const QString& fileName, int mode);
-  void ImportWaters(const QString& fileName, int mode);
+                              const std::function<void()>& accepted = {}, TArchiveMembers* checked = nullptr);
+  // The merges of ImportDatabaseFile, one per root: each reads `data`, the
+  // bytes of the file `fileName` (named in the messages), whole first and
+  // then merges its records. ImportStuffs does nothing when the root is not
+  // "stuffs".
+  void ImportStuffs(const QString& fileName, const QByteArray& data, int mode);
+  void ImportComponents(const QString& fileName, const QByteArray& data, int mode);
+  void ImportElements(const QString& fileName, const QByteArray& data, int mode);
+  void ImportSystems(const QString& fileName, const QByteArray& data, int mode);
+  void ImportWaters(const QString& fileName, const QByteArray& data, int mode);
 
   // No file holds the tables: the file the user chooses for them (never
   // `replacedBy`), empty when declined.
   QString AskDatabaseFile(IPrompter& prompter, const QString& replacedBy = QString());
+  // The file the user chooses in `folder`, `name` proposed; never
+  // `replacedBy` (the user is told and asked again), empty when declined.
+  QString AskOtherDatabaseFile(IPrompter& prompter, const QString& folder, const QString& name,
+                               const QString& replacedBy);
   // After a save into a file the user chose: it is the current database.
   void AdoptDatabaseFile(const QString& fileName);
   // Saves the database into `target`. When the file changed on disk since
   // the program read or wrote it, asks: overwrite it, save to another file
-  // (AskSaveDatabaseFileName; `target` becomes the file chosen) or back to
-  // the program (false: nothing written). Other failures throw.
-  bool SaveDatabaseAskingIfChanged(IPrompter& prompter, QString& target);
+  // (AskSaveDatabaseFileName; `target` becomes the file chosen, never
+  // `replacedBy`) or back to the program (false: nothing written). Other
+  // failures throw.
+  bool SaveDatabaseAskingIfChanged(IPrompter& prompter, QString& target, const QString& replacedBy = QString());
   // The save step of the element commands (the overdose limits stored
-  // first); the failure, if any, for the end of the command.
-  std::exception_ptr SaveAfterElementChange(IPrompter& prompter);
+  // first); the failure, if any, for the end of the command. `checked`: the
+  // members the command's check built (ChangeWithinReadLimits), which the
+  // save writes instead of building and counting them again; empty when
+  // nothing changed.
+  std::exception_ptr SaveAfterElementChange(IPrompter& prompter, TArchiveMembers checked);
 
   std::vector<QPointer<TGridModel>> m_extraCompareTrees;
   // The symbols of nxtgrdElements for GetElementByName; built on first use.
@@ -627,4 +640,8 @@ class TDocument : public QObject {
     QString File;
     TFileState State;
   } m_databaseOnDisk;
+  // While an element command saves: what it checked, for SaveDatabaseArchive
+  // to write as it stands (nothing between the check and the save changes
+  // what a save writes).
+  const TArchiveMembers* m_checkedMembers = nullptr;
 };

@@ -136,15 +136,24 @@ void TDocumentSnapshot::Restore() {
 
 void TDocument::ChangeWithinReadLimits(bool withEntries, const std::function<bool()>& change,
                                        const std::function<QString(const QString& limit)>& refused,
-                                       const std::function<void()>& accepted) {
+                                       const std::function<void()>& accepted, TArchiveMembers* checked) {
   TDocumentSnapshot before(*this, withEntries);
+  const quint64 elements = nxtgrdElements.Revision();
   // The rebuild of waters and systems waits for the check: a table past the
   // limit of group cells is never built.
   BeginDeferRebuild();
   try {
     if (change()) {
+      // The overdose list a save writes has an item per group head: it
+      // follows the element table before the check, keeping the limits
+      // shown.
+      if (nxtgrdElements.Revision() != elements) {
+        StoreOverdoseLimits();
+        FillOverdoseInspector();
+      }
       try {
-        CheckSavable();
+        TArchiveMembers members = CheckSavable();
+        if (checked) *checked = std::move(members);
       } catch (const ELimitExceeded& e) {
         throw ECommandError(refused(e.text()));
       }

@@ -4,6 +4,7 @@
 // another database.
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <array>
 #include <exception>
@@ -145,8 +146,12 @@ void TDocument::SaveDatabaseArchive(const QString& fileName) {
   // brand filter show, which the save writes.
   StoreOverdoseLimits();
   StoreBrandChecks(JvCheckedComboBoxBreeders);
-  const TArchiveMembers members = DatabaseMembers();
-  CheckSaveWithinLimits(*this, fileName, members);
+  TArchiveMembers built;
+  if (!m_checkedMembers) {
+    built = DatabaseMembers();
+    CheckSaveWithinLimits(*this, fileName, built);
+  }
+  const TArchiveMembers& members = m_checkedMembers ? *m_checkedMembers : built;
   // The file this program left is written only as it was left.
   std::optional<TFileState> unchanged;
   if (!m_databaseOnDisk.File.isEmpty() && SameFile(fileName, m_databaseOnDisk.File)) unchanged = m_databaseOnDisk.State;
@@ -177,7 +182,11 @@ QString EDatabaseFileMissing::MissingText(const QString& fileName) {
       .arg(fileName);
 }
 
-void TDocument::CheckSavable() const { CheckDatabaseMembers(DatabaseMembers(), ReadLimits); }
+TArchiveMembers TDocument::CheckSavable() const {
+  TArchiveMembers members = DatabaseMembers();
+  CheckDatabaseMembers(members, ReadLimits);
+  return members;
+}
 
 void TDocument::LoadDatabaseArchive(const QString& fileName) {
   // A path without a file never becomes the current database: the next
@@ -212,12 +221,17 @@ bool TDocument::HasDatabaseToSave() const {
 }
 
 QString TDocument::AskDatabaseFile(IPrompter& prompter, const QString& replacedBy) {
-  if (!AskSaveDatabaseFileName) return QString();
   // The dialog starts where the database that could not be read lies.
   const QString last = RecentFiles.value(0);
-  const QString folder = last.isEmpty() ? QString() : QFileInfo(last).absolutePath();
+  return AskOtherDatabaseFile(prompter, last.isEmpty() ? QString() : QFileInfo(last).absolutePath(), QString(),
+                              replacedBy);
+}
+
+QString TDocument::AskOtherDatabaseFile(IPrompter& prompter, const QString& folder, const QString& name,
+                                        const QString& replacedBy) {
+  if (!AskSaveDatabaseFileName) return QString();
   for (;;) {
-    const QString file = AskSaveDatabaseFileName(folder, QString());
+    const QString file = AskSaveDatabaseFileName(folder, name);
     if (file.isEmpty() || replacedBy.isEmpty() || !SameFile(file, replacedBy)) return file;
     prompter.Error(kNextFileText.arg(file));
   }
@@ -228,9 +242,11 @@ void TDocument::AdoptDatabaseFile(const QString& fileName) {
   AddRecentFile(fileName);
 }
 
-std::exception_ptr TDocument::SaveAfterElementChange(IPrompter& prompter) {
+std::exception_ptr TDocument::SaveAfterElementChange(IPrompter& prompter, TArchiveMembers checked) {
   // The limits shown survive the rebuild that follows, saved or not.
   StoreOverdoseLimits();
+  if (!checked.empty()) m_checkedMembers = &checked;
+  const auto forget = qScopeGuard([this] { m_checkedMembers = nullptr; });
   try {
     // Declined or back to the program: the work stays in memory until the
     // next save.
@@ -254,7 +270,7 @@ bool TDocument::SaveDatabaseBeforeSwitch(IPrompter& prompter, const QString& rep
   }
   for (;;) {
     try {
-      if (!SaveDatabaseAskingIfChanged(prompter, target)) return false;
+      if (!SaveDatabaseAskingIfChanged(prompter, target, replacedBy)) return false;
       break;
     } catch (...) {
       // The writer's message names the file and the cause; another error

@@ -195,16 +195,16 @@ void TDocument::EditSelectedElement(IElementEditor& editor, IPrompter& prompter)
   ForEachRecord(NextGridWater, carry);
 }
 
-void TDocument::DeleteSelectedElement(IPrompter& prompter) {
+std::vector<int> TDocument::DeleteSelectedElement(IPrompter& prompter) {
   const int row = nxtgrdElements.SelectedRow();
-  if (row < 0) return;
+  if (row < 0) return {};
   const TZVElementPtr e = ElementOfRow(nxtgrdElements, row);
   const QString symbol = e ? e->EName : nxtgrdElements.CellText(ElementsCol::Name, row);
   if (IsBaseElement(symbol)) {
     prompter.Information(QStringLiteral("Данный элемент является базовым, его нельзя удалять!"));
-    return;
+    return {};
   }
-  if (!prompter.Confirm(QStringLiteral("Удалить выбранный элемент ?"))) return;
+  if (!prompter.Confirm(QStringLiteral("Удалить выбранный элемент ?"))) return {};
   // True when the record held the symbol.
   auto remove = [&symbol](TZVSoilComponent& rec) {
     const size_t before = rec.SElements.size();
@@ -228,7 +228,7 @@ void TDocument::DeleteSelectedElement(IPrompter& prompter) {
   }
   const int at = e ? nxtgrdElements.FindRowByObject(ElementsCol::Group, e.get()) : row;
   if (at >= 0) nxtgrdElements.DeleteRow(at);
-  RefreshChangedStuffs(*this, stuffs);
+  return stuffs;
 }
 
 // ---------------------------------------------------------------- handlers
@@ -256,11 +256,11 @@ QString ElementChangeRefusedText(const QString& limit) {
 }  // namespace
 
 void TDocument::AddElementCommand(IElementEditor& editor, IPrompter& prompter) {
+  TArchiveMembers checked;
   ChangeWithinReadLimits(true, ElementOperation(*this, [&] { AddNewElement(editor, prompter); }),
-                         ElementChangeRefusedText);
-  const std::exception_ptr saveError = SaveAfterElementChange(prompter);
+                         ElementChangeRefusedText, {}, &checked);
+  const std::exception_ptr saveError = SaveAfterElementChange(prompter, std::move(checked));
   ReloadSystemsAndWaters();
-  FillOverdoseInspector();
   RefreshCompareViews(true);
   if (saveError) std::rethrow_exception(saveError);
 }
@@ -270,7 +270,6 @@ namespace {
 // What the edit and delete commands rebuild after their operation and the
 // save, whatever their outcome; then the save's failure, if any.
 void RebuildAfterElementEditOrDelete(TDocument& d, const std::exception_ptr& saveError) {
-  d.FillOverdoseInspector();
   d.ReloadSystemsAndWaters();
   d.RefreshCompareViews(true);
   if (saveError) std::rethrow_exception(saveError);
@@ -279,13 +278,17 @@ void RebuildAfterElementEditOrDelete(TDocument& d, const std::exception_ptr& sav
 }  // namespace
 
 void TDocument::EditElementCommand(IElementEditor& editor, IPrompter& prompter) {
+  TArchiveMembers checked;
   ChangeWithinReadLimits(true, ElementOperation(*this, [&] { EditSelectedElement(editor, prompter); }),
-                         ElementChangeRefusedText);
-  RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
+                         ElementChangeRefusedText, {}, &checked);
+  RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter, std::move(checked)));
 }
 
 void TDocument::DeleteElementCommand(IPrompter& prompter) {
-  ChangeWithinReadLimits(true, ElementOperation(*this, [&] { DeleteSelectedElement(prompter); }),
-                         ElementChangeRefusedText);
-  RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter));
+  std::vector<int> stuffs;
+  TArchiveMembers checked;
+  // The solutions' lists show the copies once the delete is kept.
+  ChangeWithinReadLimits(true, ElementOperation(*this, [&] { stuffs = DeleteSelectedElement(prompter); }),
+                         ElementChangeRefusedText, [&] { RefreshChangedStuffs(*this, stuffs); }, &checked);
+  RebuildAfterElementEditOrDelete(*this, SaveAfterElementChange(prompter, std::move(checked)));
 }

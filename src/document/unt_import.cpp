@@ -70,11 +70,10 @@ QByteArray ReadImportFile(const QString& fileName) {
   return data;
 }
 
-// Reads the whole file with `read`; whatever the reader raises becomes one
-// error naming the file.
+// Reads the bytes of the file `fileName` with `read`; whatever the reader
+// raises becomes one error naming the file.
 template <class Read>
-void ReadWholeFile(const QString& fileName, Read&& read) {
-  const QByteArray data = ReadImportFile(fileName);
+void ReadFileData(const QString& fileName, const QByteArray& data, Read&& read) {
   try {
     read(data);
   } catch (const ECommandError& e) {
@@ -378,41 +377,41 @@ QString ImportRefusedText(const QString& fileName, const QString& limit) {
 }  // namespace
 
 void TDocument::ImportDatabaseFile(const QString& fileName, int mode) {
+  // Read once: the table is told by the root, and the merge reads the same bytes.
+  const QByteArray data = ReadImportFile(fileName);
   QString root;
-  ReadWholeFile(fileName, [&](const QByteArray& data) { root = LowerLatin(ReadXmlRootName(data)); });
+  ReadFileData(fileName, data, [&](const QByteArray& bytes) { root = LowerLatin(ReadXmlRootName(bytes)); });
   // The merge and every refresh that changes what a save writes; then,
   // only for an import that is kept, what shows it.
   std::function<void()> merge, show;
   bool entries = false;
   if (SameKey(root, kStuffsRoot)) {
-    merge = [&] { ImportStuffs(fileName, mode); };
+    merge = [&] { ImportStuffs(fileName, data, mode); };
   } else if (SameKey(root, kComponentsRoot)) {
     merge = [&] {
-      ImportComponents(fileName, mode);
+      ImportComponents(fileName, data, mode);
       SyncStuffComponentsWithDatabase();
     };
   } else if (SameKey(root, kElementsRoot)) {
     // The factor refresh changes the components' entries in place.
     entries = true;
     merge = [&] {
-      // The limits shown survive the overdose list's refill below.
-      StoreOverdoseLimits();
-      ImportElements(fileName, mode);
+      ImportElements(fileName, data, mode);
       RefreshComponentElementFactors();
       SyncStuffComponentsWithDatabase();
-      // New or changed group heads: the overdose list follows, as after an
-      // element edit, and the element-group columns once the import is kept.
-      FillOverdoseInspector();
+      // New or changed group heads: the element-group columns follow once
+      // the import is kept (the overdose list follows any change of the
+      // element table).
       ReloadSystemsAndWaters();
     };
   } else if (SameKey(root, kSystemsRoot)) {
-    merge = [&] { ImportSystems(fileName, mode); };
+    merge = [&] { ImportSystems(fileName, data, mode); };
     show = [&] {
       FillSystemCombos();
       RebuildSystemGrid();
     };
   } else if (SameKey(root, kWatersRoot)) {
-    merge = [&] { ImportWaters(fileName, mode); };
+    merge = [&] { ImportWaters(fileName, data, mode); };
     show = [&] {
       FillWaterCombos();
       RebuildWaterGrid();
@@ -437,12 +436,12 @@ void TDocument::ImportDatabaseFile(const QString& fileName, int mode) {
       [&](const QString& limit) { return ImportRefusedText(fileName, limit); }, show);
 }
 
-void TDocument::ImportStuffs(const QString& fileName, int mode) {
+void TDocument::ImportStuffs(const QString& fileName, const QByteArray& data, int mode) {
   TGridModel read;
   SetupStuffsGrid(read);
   TReadBudget budget(ReadLimits);
-  ReadWholeFile(fileName, [&](const QByteArray& data) {
-    if (LowerLatin(ReadXmlRootName(data)) == kStuffsRoot) LoadStuffsFromXml(data, read, NoLookup, &budget);
+  ReadFileData(fileName, data, [&](const QByteArray& bytes) {
+    if (LowerLatin(ReadXmlRootName(bytes)) == kStuffsRoot) LoadStuffsFromXml(bytes, read, NoLookup, &budget);
   });
   PrepareFileRecords(read);
   CheckImportTexts(fileName, read);
@@ -467,11 +466,11 @@ void TDocument::ImportStuffs(const QString& fileName, int mode) {
   }
 }
 
-void TDocument::ImportComponents(const QString& fileName, int mode) {
+void TDocument::ImportComponents(const QString& fileName, const QByteArray& data, int mode) {
   TGridModel read;
   SetupComponentsGrid(read);
   TReadBudget budget(ReadLimits);
-  ReadWholeFile(fileName, [&](const QByteArray& data) { LoadComponentsFromXml(data, read, NoLookup, &budget); });
+  ReadFileData(fileName, data, [&](const QByteArray& bytes) { LoadComponentsFromXml(bytes, read, NoLookup, &budget); });
   PrepareFileRecords(read);
   CheckImportTexts(fileName, read);
   const TGridModel::TUpdateScope update(nxtgrdComponents);
@@ -484,12 +483,12 @@ void TDocument::ImportComponents(const QString& fileName, int mode) {
   }
 }
 
-void TDocument::ImportElements(const QString& fileName, int mode) {
+void TDocument::ImportElements(const QString& fileName, const QByteArray& data, int mode) {
   TGridModel read;
   SetupElementsGrid(read);
   TReadBudget budget(ReadLimits);
   try {
-    ReadWholeFile(fileName, [&](const QByteArray& data) { LoadElementsFromXml(data, read, &budget); });
+    ReadFileData(fileName, data, [&](const QByteArray& bytes) { LoadElementsFromXml(bytes, read, &budget); });
   } catch (const ENumberConvertError& e) {
     // The reader stops at the record whose factor does not convert.
     throw ECommandError(ImportFailureText(
@@ -531,23 +530,23 @@ void TDocument::ImportElements(const QString& fileName, int mode) {
   }
 }
 
-void TDocument::ImportSystems(const QString& fileName, int mode) {
+void TDocument::ImportSystems(const QString& fileName, const QByteArray& data, int mode) {
   TGridModel read, read2;
   SetupSystemsGrid(read);
   SetupSystems2Grid(read2);
   TReadBudget budget(ReadLimits);
-  ReadWholeFile(fileName,
-                [&](const QByteArray& data) { LoadSystemsFromXml(data, read, read2, NoLookup, &budget); });
+  ReadFileData(fileName, data,
+               [&](const QByteArray& bytes) { LoadSystemsFromXml(bytes, read, read2, NoLookup, &budget); });
   PrepareFileRecords(read);
   CheckImportTexts(fileName, read);
   MergeNamedRecords(*this, nxtgrdSystems, read, SystemsCol::Favourite, mode);
 }
 
-void TDocument::ImportWaters(const QString& fileName, int mode) {
+void TDocument::ImportWaters(const QString& fileName, const QByteArray& data, int mode) {
   TGridModel read;
   SetupWaterGrid(read);
   TReadBudget budget(ReadLimits);
-  ReadWholeFile(fileName, [&](const QByteArray& data) { LoadWatersFromXml(data, read, NoLookup, &budget); });
+  ReadFileData(fileName, data, [&](const QByteArray& bytes) { LoadWatersFromXml(bytes, read, NoLookup, &budget); });
   PrepareFileRecords(read);
   CheckImportTexts(fileName, read);
   MergeNamedRecords(*this, NextGridWater, read, WaterCol::Favourite, mode);

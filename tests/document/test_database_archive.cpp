@@ -706,6 +706,47 @@ TEST_F(DatabaseArchive, EverySaveAsksBeforeWritingOverAnotherWindowsSave) {
   EXPECT_TRUE(symbols.contains(Q("Se"))) << "mine written over theirs, as asked";
 }
 
+// Opening another database when this one changed on disk: "save to another
+// file" never takes the file about to be opened, which keeps its bytes.
+TEST_F(DatabaseArchive, SavingElsewhereBeforeASwitchNeverTakesTheFileOpened) {
+  const QString shared = SavedDatabase("shared.zip", "А");
+  const QString other = SavedDatabase("other.zip", "Б");
+  TDocument mine;
+  mine.LoadDatabaseArchive(shared);
+  mine.nxtgrdComponents.DeleteRow(0);
+  mine.StoreOverdoseLimits();
+  const std::string myWork = Dump(mine);
+  {
+    TDocument theirs;
+    theirs.LoadDatabaseArchive(shared);
+    theirs.nxtgrdStuffs.DeleteRow(0);
+    theirs.SaveDatabaseArchive(shared);
+  }
+  const QByteArray theirBytes = ReadBytes(shared), otherBytes = ReadBytes(other);
+  std::deque<QString> files = {other, Path("mine.zip")};
+  mine.AskSaveDatabaseFileName = [&](const QString&, const QString&) {
+    const QString f = files.empty() ? QString() : files.front();
+    if (!files.empty()) files.pop_front();
+    return f;
+  };
+  TScriptedPrompter prompter;
+  prompter.fileChangedAnswers = {TFileChangedChoice::SaveElsewhere};
+
+  mine.OpenDatabaseCommand(prompter, other);
+
+  ASSERT_EQ(prompter.errors.size(), 1);
+  EXPECT_TRUE(prompter.errors[0].contains(Q("\"") + other + Q("\" займёт другая база данных")))
+      << prompter.errors[0].toStdString();
+  EXPECT_TRUE(files.empty()) << "asked again after the refused file";
+  EXPECT_EQ(ReadBytes(shared), theirBytes);
+  TDocument check;
+  check.LoadDatabaseArchive(Path("mine.zip"));
+  EXPECT_EQ(Dump(check), myWork);
+  EXPECT_EQ(ReadBytes(other), otherBytes);
+  EXPECT_EQ(mine.DatabaseFile, other);
+  EXPECT_EQ(mine.RecentFiles.value(1), Path("mine.zip")) << "the work saved elsewhere is among the recent files";
+}
+
 // ---------------------------------------------------------------- no database file
 
 // A document as a start leaves it whose database could not be read: no

@@ -264,6 +264,40 @@ TEST(ElementCommands, AChangePastTheLimitsIsRefusedAndNothingElseIs) {
   EXPECT_EQ(f.ElementRow(Q("Se")), 4);
 }
 
+// The solutions tab lists the selected solution's components and the
+// elements of the one selected: a kept delete takes the symbol out of them, a
+// refused one leaves them as they were.
+TEST(ElementCommands, TheSolutionsListsFollowAKeptDeleteOnly) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "kept");
+    TElementsFixture f;
+    f.d.nxtgrdStuffs.SetSelectedRow(0);
+    f.d.ShowSelectedStuffComponents(0);
+    f.d.nxtgrdViewComponents.SetSelectedRow(0);
+    f.d.ShowComponentElements(f.d.nxtgrdViewComponents, f.d.nxtgrdViewElements, ViewComponentsCol::Brand, 0, false);
+    ASSERT_EQ(f.d.nxtgrdViewElements.RowCount(), 2);
+    const std::string before = DumpDocumentState(f.d);
+    // Four symbols now: three after the delete are still past a limit of two.
+    if (refused) f.d.ReadLimits.Elements = 2;
+    f.SelectElement(Q("K2O"));
+    bool threw = false;
+    try {
+      f.d.DeleteElementCommand(f.prompter);
+    } catch (const ECommandError&) {
+      threw = true;
+    }
+    EXPECT_EQ(threw, refused);
+    if (refused) {
+      EXPECT_EQ(DumpDocumentState(f.d), before);
+    } else {
+      EXPECT_EQ(f.d.nxtgrdStuffs.CellText(StuffsCol::Elements, 0), Q("1"));
+      EXPECT_EQ(f.d.nxtgrdViewComponents.CellText(ViewComponentsCol::Elements, 0), Q("1"));
+      for (int r = 0; r < f.d.nxtgrdViewElements.RowCount(); ++r)
+        EXPECT_NE(f.d.nxtgrdViewElements.CellText(ElementListCol::Element, r), Q("K2O"));
+    }
+  }
+}
+
 TEST(ElementCommands, NewGroupHeadReachesWatersSystemsAndOverdose) {
   TElementsFixture f;
   f.d.cbWater1.SetSelectedIndex(1);

@@ -129,6 +129,19 @@ TStep RenameElement(const char* from, const char* to) {
   };
 }
 
+// "Добавить элемент": the symbol `symbol` in the group `group`.
+TStep AddElement(const char* symbol, const char* group) {
+  return [symbol, group](TSequence& f) {
+    f.editor.answers = {TElementFields{Q(symbol), QString(), Q(group), 0}};
+    try {
+      f.d.AddElementCommand(f.editor, f.prompter);
+      return QString();
+    } catch (const ECommandError& e) {
+      return e.text();
+    }
+  };
+}
+
 // `count` fertilisers "F" of brand "B" holding Ca, on the calculator's list.
 TStep ImportList(int count) {
   return [count](TSequence& f) {
@@ -218,6 +231,18 @@ std::vector<SequenceCase> SequenceCases() {
         SaveAndOpen(),
         ImportFile(Components({"<Component Name=\"Калий\"><Element Name=\"K\" Value=\"2\"/></Component>"}), mmOverwrite)},
        [](TReadLimits& l, const TMeasured& m) { l.Entries = m.Entries - 1; }, 2,
+       Table("Передозировка", "overdose.xml") + Limit("элементов во всех записях файла")},
+      // A new group head has its item in the overdose list from the command
+      // that adds it: the check sees the entry the save writes.
+      {"AnAddedElementHeadsAGroup", nullptr, {AddElement("Se", "Se"), SaveAndOpen()},
+       [](TReadLimits& l, const TMeasured& m) { l.Entries = m.Entries - 1; }, 0,
+       Table("Передозировка", "overdose.xml") + Limit("элементов во всех записях файла")},
+      {"AnImportedSymbolHeadsAGroup", nullptr,
+       {ImportFile(Components({"<Component Name=\"Селен\"><Element Name=\"Se\" Value=\"1\"/></Component>"}),
+                   mmOverwrite),
+        SaveAndOpen(), SaveAndOpen()},
+       // The component's entry fits; the list's item for its new head does not.
+       [](TReadLimits& l, const TMeasured& m) { l.Entries = m.Entries - 1; }, 0,
        Table("Передозировка", "overdose.xml") + Limit("элементов во всех записях файла")},
       {"BrandsOfTwoImportsWithoutASave", nullptr, {ImportFile(LongBrands('a'), mmOverwrite), ImportFile(LongBrands('b'), mmOverwrite)},
        [](TReadLimits& l, const TMeasured& m) { l.ArchiveSize = m.Total - 1; }, 1,

@@ -92,20 +92,20 @@ TEST(OverdoseInspector, EditedLimitsLiveThroughElementCommands) {
   ASSERT_EQ(f.d.savedLimits.size(), 1u);
   EXPECT_EQ(f.d.savedLimits[0], (QStringList{Q("N=25"), Q("K=20"), Q("Sel=35")}));
 
-  // An element add: the edited limit stays and the archive holds it.
+  // An element add: the edited limit stays, and the archive holds it with
+  // the new head's item, which the list shows from this command on.
   m.setValueFromUser(ItemOf(m, "K"), 45);
   f.elementEditor.answers = {TElementFields{Q("Mo2"), QString(), Q("Mo2"), 0}};
   f.d.AddElementCommand(f.elementEditor, f.prompter);
-  EXPECT_EQ(f.d.savedLimits.back(), (QStringList{Q("N=25"), Q("K=45"), Q("Sel=35")}));
+  EXPECT_EQ(f.d.savedLimits.back(), (QStringList{Q("N=25"), Q("K=45"), Q("Sel=35"), Q("Mo2=0")}));
   EXPECT_EQ(Items(m), (QStringList{Q("N - Азот=25"), Q("K - Калий=45"), Q("Sel - Селен=35"), Q("Mo2 - =0")}));
 
-  // A deleted head's limit is still in this save and leaves at the next one.
+  // A deleted head's limit leaves the list and the archive with it; the
+  // other limits stay.
   f.SelectElement(Q("Sel"));
   f.d.DeleteElementCommand(f.prompter);
-  EXPECT_TRUE(f.d.savedLimits.back().contains(Q("Sel=35")));
-  EXPECT_EQ(ItemOf(m, "Sel"), -1);
-  f.d.DeleteElementCommand(f.prompter);  // nothing selected: just the follow-up steps
-  EXPECT_FALSE(f.d.savedLimits.back().contains(Q("Sel=35")));
+  EXPECT_EQ(f.d.savedLimits.back(), (QStringList{Q("N=25"), Q("K=45"), Q("Mo2=0")}));
+  EXPECT_EQ(Items(m), (QStringList{Q("N - Азот=25"), Q("K - Калий=45"), Q("Mo2 - =0")}));
 }
 
 TEST(OverdoseInspector, StoredCopyTakesWholeNumbers) {

@@ -31,6 +31,13 @@ inline std::string DumpDocumentState(const TDocument& d) {
       for (int c = 1; c < g->ColumnCount(); ++c) cells << g->CellText(c, r);
     out << cells.join(u'|');
   }
+  // What the solutions tab lists of the selected solution.
+  for (const TGridModel* g : {&d.nxtgrdViewComponents, &d.nxtgrdViewElements}) {
+    QStringList cells;
+    for (int r = 0; r < g->RowCount(); ++r)
+      for (int c = 0; c < g->ColumnCount(); ++c) cells << g->CellText(c, r);
+    out << cells.join(u'|') + u'@' + QString::number(g->SelectedRow());
+  }
   QString hidden;
   for (int r = 0; r < d.nxtgrdComponents.RowCount(); ++r) hidden += d.nxtgrdComponents.RowHidden(r) ? u'h' : u'.';
   out << hidden;
