@@ -85,6 +85,9 @@ class TDocument : public QObject {
   TGridModel nxtgrdStuffs;
   TGridModel nxtgrdViewComponents;
   TGridModel nxtgrdViewElements;
+  // Whether nxtgrdViewElements lists the elements by group (the check box
+  // under it sets it).
+  bool ViewElementsGrouped = false;
   TGridModel nxtgrdComponentElements;
   TGridModel NextGridTempStuffs;
   TGridModel NextGridNutritionChart;
@@ -116,6 +119,8 @@ class TDocument : public QObject {
   // Add, edit and delete on a component grid: nxtgrdComponents or the
   // solution dialog's copy, whose rows hold the same records (the main row is
   // found by identity). They return the row added or updated last, or -1.
+  // An edit or a delete also shows the components tab's comparison and its
+  // labels anew, as well as the solutions that held the component.
   int AddNewComponent(TGridModel& grid, IComponentEditor& editor, IPrompter& prompter);
   int EditSelectedComponent(TGridModel& grid, IComponentEditor& editor, IPrompter& prompter);
   void DeleteSelectedComponent(TGridModel& grid, IPrompter& prompter);
@@ -349,6 +354,9 @@ class TDocument : public QObject {
   // times the litres), and nxtgrdViewElements emptied. A row without a
   // solution leaves both lists empty.
   void ShowSelectedStuffComponents(int stuffRow);
+  // The elements of the component copy in row `row` of nxtgrdViewComponents
+  // into nxtgrdViewElements, grouped as ViewElementsGrouped says.
+  void ShowViewComponentElements(int row);
   // A solution row was selected: its components, the comparison tree's
   // values, the nitrogen and match labels. A negative row does nothing.
   void StuffsSelectCell(int row);

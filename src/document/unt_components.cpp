@@ -299,6 +299,8 @@ int TDocument::EditSelectedComponent(TGridModel& grid, IComponentEditor& editor,
     if (touched) changed.push_back(row);
   }
   RefreshChangedStuffs(*this, changed);
+  // The main table's record changed, from whichever grid it was edited.
+  RefreshComponentsCompare(false, true);
   return result;
 }
 
@@ -324,6 +326,8 @@ void TDocument::DeleteSelectedComponent(TGridModel& grid, IPrompter& prompter) {
     if (stuff->SComponents.size() != before) changed.push_back(row);
   }
   RefreshChangedStuffs(*this, changed);
+  // The main table lost a row that its comparison may have counted.
+  RefreshComponentsCompare(false, true);
 }
 
 namespace {
@@ -360,6 +364,7 @@ void TDocument::DeleteComponentCommand(IPrompter& prompter) {
     nxtgrdComponents.SetSelectedRow(above);
     nxtgrdComponents.ScrollToRow(above);
   }
+  // The tab's tree built anew, also after a cancel.
   RefreshComponentsCompare(true, true);
 }
 

@@ -146,13 +146,14 @@ int TStuffDlgLogic::EditComponent(IComponentEditor& editor, IPrompter& prompter)
   if (m_doc->EditSelectedComponent(m_components, editor, prompter) < 0) return -1;
   RefreshBrandCombos();
   m_components.ScrollToRow(row);
+  // The edited record may be in the dialog's mix.
+  Recompute(false, true);
   return row;
 }
 
 void TStuffDlgLogic::DeleteComponent(IPrompter& prompter) {
   if (!m_doc) return;
   const int above = m_components.SelectedRow() - 1;
-  const int mainRows = m_doc->nxtgrdComponents.RowCount();
   m_doc->DeleteSelectedComponent(m_components, prompter);
   RefreshBrandCombos();
   if (above > -1 && above < m_components.RowCount()) {
@@ -160,6 +161,4 @@ void TStuffDlgLogic::DeleteComponent(IPrompter& prompter) {
     m_components.ScrollToRow(above);
   }
   Recompute(true, true);
-  // The main table lost a row that its own comparison may have counted.
-  if (m_doc->nxtgrdComponents.RowCount() != mainRows) m_doc->RefreshComponentsCompare(false, true);
 }

@@ -84,7 +84,8 @@ class TStuffDlgLogic {
 
   // ---- component commands ----
   // Add and edit through the component dialog; on success the brand combos
-  // are refilled and the dialog's grid scrolls to the component's row in it.
+  // are refilled and the dialog's grid scrolls to the component's row in it,
+  // and after an edit the comparison shows the edited record's values.
   // They return that row of the dialog's grid, or -1 when nothing changed.
   int AddComponent(IComponentEditor& editor, IPrompter& prompter);
   int EditComponent(IComponentEditor& editor, IPrompter& prompter);

@@ -103,7 +103,16 @@ void RefreshChangedStuffs(TDocument& d, const std::vector<int>& rows) {
     selectedChanged |= row == d.nxtgrdStuffs.SelectedRow();
   }
   if (!selectedChanged) return;
+  // The component selected under the solution stays selected, with its
+  // elements, while its copy is still there.
+  const TGridModel& view = d.nxtgrdViewComponents;
+  const TObjectRef selected =
+      view.SelectedRow() >= 0 ? view.CellObject(ViewComponentsCol::Brand, view.SelectedRow()) : nullptr;
   d.ShowSelectedStuffComponents(d.nxtgrdStuffs.SelectedRow());
+  if (const int row = selected ? view.FindRowByObject(ViewComponentsCol::Brand, selected.get()) : -1; row >= 0) {
+    d.nxtgrdViewComponents.SetSelectedRow(row);
+    d.ShowViewComponentElements(row);
+  }
   d.RefreshStuffCompare(false, true);
 }
 
@@ -311,6 +320,10 @@ void TDocument::ShowSelectedStuffComponents(int stuffRow) {
     }
   }
   nxtgrdViewComponents.EndUpdate();
+}
+
+void TDocument::ShowViewComponentElements(int row) {
+  ShowComponentElements(nxtgrdViewComponents, nxtgrdViewElements, 0, row, ViewElementsGrouped);
 }
 
 QString CalcLitersCaption(double litres) {

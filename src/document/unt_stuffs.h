@@ -84,7 +84,8 @@ int AppendStuffRow(TGridModel& grid, const TZVStuffPtr& stuff, int elements);
 // After the component copies of the solutions in `rows` of nxtgrdStuffs
 // changed (a component renamed or deleted, an element deleted): their
 // numbers of components and elements, and, when the selected solution is
-// among them, its components and the comparison with their labels.
+// among them, its components (the one selected among them kept, with its
+// elements, while it is still there) and the comparison with their labels.
 void RefreshChangedStuffs(TDocument& d, const std::vector<int>& rows);
 
 // Caption of the per-litres dose column: "г. мл./" + litres + " литр.".

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 #include <algorithm>
@@ -44,6 +45,31 @@ class TTextChoiceEditor : public QWidget {
   }
   QLineEdit* Edit;
   QComboBox* Choice;
+};
+
+// The pick list. Its own keys and wheel, while it is closed, change only the
+// choice it shows (Enter keeps it and Escape drops it, as in the other
+// editors); a pick from the opened list calls `picked` with the editor.
+class TChoiceEditor : public QComboBox {
+ public:
+  TChoiceEditor(QWidget* parent, std::function<void(QWidget*)> picked) : QComboBox(parent) {
+    connect(this, &QComboBox::activated, this, [this, picked = std::move(picked)] {
+      if (!m_ownInput) picked(this);
+    });
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const QScopedValueRollback own(m_ownInput, true);
+    QComboBox::keyPressEvent(event);
+  }
+  void wheelEvent(QWheelEvent* event) override {
+    const QScopedValueRollback own(m_ownInput, true);
+    QComboBox::wheelEvent(event);
+  }
+
+ private:
+  bool m_ownInput = false;
 };
 
 }  // namespace
@@ -271,9 +297,8 @@ QWidget* TInspectorDelegate::createEditor(QWidget* parent, const QStyleOptionVie
       break;
     }
     case TInspectorItemKind::Choice: {
-      auto* combo = new QComboBox(parent);
+      auto* combo = new TChoiceEditor(parent, [self](QWidget* picked) { self->commitAndClose(picked); });
       combo->addItems(it->Choices);
-      connect(combo, &QComboBox::activated, self, [self, combo] { self->commitAndClose(combo); });
       editor = combo;
       break;
     }

@@ -29,6 +29,8 @@ void TNutrivex::ConnectComponentsTab() {
   connect(EditSearchComponents1, &QLineEdit::textEdited, this, [this] { EditSearchComponents1Change(); });
   connect(btn1, &QPushButton::clicked, this, &TNutrivex::btn1Click);
   connect(cbGroupedView1, &QCheckBox::clicked, this, &TNutrivex::cbGroupedView1Click);
+  // The document refills that list after its commands too, grouped as the box says.
+  connect(cbGroupedView2, &QCheckBox::toggled, this, [this](bool on) { m_doc.ViewElementsGrouped = on; });
   connect(cbGroupedView2, &QCheckBox::clicked, this, &TNutrivex::cbGroupedView2Click);
 }
 
@@ -101,10 +103,7 @@ void TNutrivex::cbGroupedView1Click() {
 }
 
 void TNutrivex::cbGroupedView2Click() {
-  Guard([this] {
-    m_doc.ShowComponentElements(m_doc.nxtgrdViewComponents, m_doc.nxtgrdViewElements, 0,
-                                m_doc.nxtgrdViewComponents.SelectedRow(), cbGroupedView2->isChecked());
-  });
+  Guard([this] { m_doc.ShowViewComponentElements(m_doc.nxtgrdViewComponents.SelectedRow()); });
 }
 
 void TNutrivex::nxtgrdComponentsCellClick(int col, int row) {

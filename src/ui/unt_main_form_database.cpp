@@ -137,8 +137,7 @@ void TNutrivex::RefreshAfterImport() {
     m_doc.ShowSelectedStuffComponents(m_doc.nxtgrdStuffs.SelectedRow());
     if (viewRow >= 0 && viewRow < m_doc.nxtgrdViewComponents.RowCount()) {
       m_doc.nxtgrdViewComponents.SetSelectedRow(viewRow);
-      m_doc.ShowComponentElements(m_doc.nxtgrdViewComponents, m_doc.nxtgrdViewElements, 0, viewRow,
-                                  cbGroupedView2->isChecked());
+      m_doc.ShowViewComponentElements(viewRow);
     }
     m_doc.ShowComponentElements(m_doc.nxtgrdComponents, m_doc.nxtgrdComponentElements, 0,
                                 m_doc.nxtgrdComponents.SelectedRow(), cbGroupedView1->isChecked());

@@ -74,10 +74,8 @@ void TNutrivex::btnCreateStuffClick() {
   });
 }
 
-void TNutrivex::nxtgrdViewComponentsSelectCell(int col, int row) {
-  Guard([this, col, row] {
-    if (row < 0) return;
-    m_doc.ShowComponentElements(m_doc.nxtgrdViewComponents, m_doc.nxtgrdViewElements, col, row,
-                                cbGroupedView2->isChecked());
+void TNutrivex::nxtgrdViewComponentsSelectCell(int, int row) {
+  Guard([this, row] {
+    if (row >= 0) m_doc.ShowViewComponentElements(row);
   });
 }

@@ -66,8 +66,7 @@ void TNutrivex::btnDeleteElementClick() {
 
 void TNutrivex::ShowSelectedElementLists() {
   ShowSelectedComponentElements();
-  m_doc.ShowComponentElements(m_doc.nxtgrdViewComponents, m_doc.nxtgrdViewElements, 0,
-                              m_doc.nxtgrdViewComponents.SelectedRow(), cbGroupedView2->isChecked());
+  m_doc.ShowViewComponentElements(m_doc.nxtgrdViewComponents.SelectedRow());
 }
 
 // ---------------------------------------------------------------- waters

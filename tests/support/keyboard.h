@@ -1,7 +1,8 @@
 #pragma once
 // Keys as the user presses them: each goes where the keyboard is, that is
-// to the open menu, else to the widget with the focus of the active window,
-// and the events it queues are handled before the next key.
+// to the open menu or list (its focus widget, where it has one), else to the
+// widget with the focus of the active window, and the events it queues are
+// handled before the next key.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,7 +11,7 @@
 
 // Where the next key goes.
 inline QWidget* KeyboardTarget() {
-  if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
   if (QWidget* focus = QApplication::focusWidget()) return focus;
   return QApplication::activeWindow();
 }

@@ -1,16 +1,20 @@
-// After a water, a nutrition system or an element was added, edited or
-// deleted with the program's own commands, every comparison the user sees
-// (both tabs of the main window and the solution dialog: the tree, the match
-// label and the nitrogen label) is what a fresh computation gives from what
-// its combos show, and every element count shown matches its record.
+// After a water, a nutrition system, an element or a component was added,
+// edited or deleted with the program's own commands, every comparison the
+// user sees (both tabs of the main window and the solution dialog: the tree,
+// the match label and the nitrogen label) is what a fresh computation gives
+// from what its combos show, every element count shown matches its record,
+// and the component selected under the solutions keeps showing its elements.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +35,7 @@
 #include "ui/grid_item_model.h"
 #include "ui/grid_view.h"
 #include "ui/inspector_view.h"
+#include "ui/unt_component_dialog.h"
 #include "ui/unt_element_dialog.h"
 #include "ui/unt_forms.h"
 #include "ui/unt_main_form.h"
@@ -106,6 +111,7 @@ struct Window {
   TfrmSystemsDlg systemsDlg{&w};
   TfrmElementDlg elementDlg{&w};
   TfrmStuffDlg stuffDlg{&w};
+  TfrmComponentDlg componentDlg{&w};
   std::function<int(QDialog&)> savedExec = TStuffDialogEditor::DefaultExec;
 
   Window() {
@@ -116,6 +122,8 @@ struct Window {
     Forms().frmSystemsDlg = &systemsDlg;
     Forms().frmElementDlg = &elementDlg;
     Forms().frmStuffDlg = &stuffDlg;
+    Forms().frmComponentDlg = &componentDlg;
+    componentDlg.Prompter = &prompter;
     systemsDlg.SetPrompter(&prompter);
     elementDlg.SetPrompter(&prompter);
     stuffDlg.SetPrompter(&prompter);
@@ -140,6 +148,16 @@ struct Window {
     return -1;
   }
   static int IndexNamed(const QComboBox* combo, const char* name) { return combo->findText(Q(name)); }
+  // The user clicks the box of a check box.
+  static void ClickBox(QCheckBox* box) {
+    ASSERT_TRUE(box->isVisible());
+    ASSERT_TRUE(box->isEnabled());
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, indicator.center());
+    QApplication::processEvents();
+  }
   void Click(QToolButton* button) {
     ASSERT_TRUE(button->isVisible());
     ASSERT_TRUE(button->isEnabled());
@@ -169,7 +187,8 @@ struct Window {
   }
 
   // The user's work before the change: on the solutions tab the first
-  // solution with its magnesium sulphate selected, compared with Hoagland's
+  // solution with its magnesium sulphate selected, its elements grouped,
+  // compared with Hoagland's
   // system and the well water; on the components tab the same system and
   // water against a mix that holds magnesium sulphate, which is selected; the
   // solution dialog opened once with them chosen too.
@@ -178,6 +197,8 @@ struct Window {
     ClickCell(w.nxtgrdStuffs, StuffsCol::Name, 0);
     ClickCell(w.nxtgrdViewComponents, ViewComponentsCol::Name,
               RowNamed(doc.nxtgrdViewComponents, ViewComponentsCol::Name, kSulphate));
+    ClickBox(w.cbGroupedView2);  // its elements by group
+    ASSERT_TRUE(w.cbGroupedView2->isChecked());
     Choose(w.cbb1, IndexNamed(w.cbb1, kSystem));
     Choose(w.cbWater1, IndexNamed(w.cbWater1, kWater));
 
@@ -278,10 +299,18 @@ struct Window {
     ASSERT_GE(component, 0);
     EXPECT_EQ(symbols(doc.nxtgrdComponentElements),
               entries(*doc.nxtgrdComponents.CellObjectAs<TZVSoilComponent>(ComponentsCol::Use, component)));
-    if (const int view = doc.nxtgrdViewComponents.SelectedRow(); view >= 0) {
-      EXPECT_EQ(symbols(doc.nxtgrdViewElements),
-                entries(*doc.nxtgrdViewComponents.CellObjectAs<TZVSoilComponent>(ViewComponentsCol::Brand, view)));
-    }
+    // The component chosen under the solutions in Prepare is still chosen.
+    const int view = doc.nxtgrdViewComponents.SelectedRow();
+    ASSERT_GE(view, 0) << "the solution's component stays selected";
+    ASSERT_LT(view, doc.nxtgrdViewComponents.RowCount());
+    const auto copy = doc.nxtgrdViewComponents.CellObjectAs<TZVSoilComponent>(ViewComponentsCol::Brand, view);
+    EXPECT_TRUE(copy->SName.startsWith(Q(kSulphate))) << copy->SName.toStdString();
+    QStringList groups, shownGroups = symbols(doc.nxtgrdViewElements);
+    for (const auto& e : copy->SElements)
+      if (!groups.contains(e->EGroup)) groups << e->EGroup;
+    groups.sort();
+    shownGroups.sort();
+    EXPECT_EQ(shownGroups, groups) << "its elements, grouped as the check box under them says";
   }
 };
 
@@ -312,6 +341,14 @@ void SetAmount(TfrmSystemsDlg& dlg, const char* symbol, double value) {
   const int item = TScriptedRecordEditor::ItemOf(*items, Q(symbol));
   ASSERT_GE(item, 0) << symbol;
   items->setValueFromUser(item, value);
+}
+
+// Sets item `symbol` of the component dialog to `value`, then OK.
+void EditComponentAmount(TfrmComponentDlg& dlg, const char* symbol, double value) {
+  const int item = TScriptedRecordEditor::ItemOf(dlg.ElementItems, Q(symbol));
+  ASSERT_GE(item, 0) << symbol;
+  dlg.ElementItems.setValueFromUser(item, value);
+  dlg.btnOk->click();
 }
 
 const Change kChanges[] = {
@@ -383,6 +420,36 @@ const Change kChanges[] = {
          x.elementDlg.edt3->setText(Q("N"));
          x.elementDlg.btnOk->click();
        });
+     },
+     true, {}, {}},
+    {"EditAComponentTheMixHolds",
+     [](Window& x) {
+       SelectRow(x, 1, x.w.nxtgrdComponents, x.doc.nxtgrdComponents, ComponentsCol::Name, kSulphate);
+       x.ClickAndAnswer(x.w.btnEditComponent, "frmComponentDlg",
+                        [&x] { EditComponentAmount(x.componentDlg, "MgO", 40); });
+     },
+     true, {}, {}},
+    {"EditAComponentTheMixHoldsInTheSolutionDialog",
+     [](Window& x) {
+       x.OpenSolutionDialog([&x] {
+         const int row = Window::RowNamed(x.stuffDlg.Components2, ComponentsCol::Name, kSulphate);
+         ASSERT_GE(row, 0);
+         ClickCell(x.stuffDlg.nxtgrdComponents2, ComponentsCol::Name, row);
+         x.ClickAndAnswer(x.stuffDlg.btnEditComponent, "frmComponentDlg", [&x] {
+           x.componentDlg.edt2->setText(Q("Сульфат магния, 7-водный"));
+           EditComponentAmount(x.componentDlg, "MgO", 40);
+         });
+         const auto [shown, fresh] = x.SolutionDialog();
+         EXPECT_EQ(shown, fresh) << "the solution dialog, still open";
+       });
+     },
+     true, {}, {}},
+    // The solution's component listed before magnesium sulphate goes: the
+    // sulphate moves up a row and stays the one selected.
+    {"DeleteAComponentTheMixHolds",
+     [](Window& x) {
+       SelectRow(x, 1, x.w.nxtgrdComponents, x.doc.nxtgrdComponents, ComponentsCol::Name, "Калиевая селитра");
+       x.Click(x.w.btnDeleteComponent);
      },
      true, {}, {}},
 };

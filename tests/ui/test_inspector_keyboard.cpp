@@ -1,9 +1,11 @@
 // The element lists of the dialogs edited with the keyboard alone: Tab into
 // the list, the arrows to an item, F2 or a digit to edit its value, Enter to
 // keep it and Escape to drop it, while the dialog stays open; Enter outside
-// an editor still closes the dialog with its default button.
+// an editor still closes the dialog with its default button. A pick list
+// takes the same keys.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -163,6 +165,74 @@ TEST_P(InspectorKeyboard, ValuesAreEditedWithKeysAndEnterKeepsTheDialogOpen) {
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(x.Items->Number(x.Item), x.Value2);
+}
+
+// The open pick list editor, or nullptr.
+QComboBox* OpenChoice(const TInspectorView* view) {
+  for (QComboBox* combo : view->viewport()->findChildren<QComboBox*>(Qt::FindDirectChildrenOnly))
+    if (combo->isVisible()) return combo;
+  return nullptr;
+}
+
+// The difference view of the settings window: the arrows in the closed list
+// change only the choice it shows, Enter keeps that choice and Escape drops
+// it; a pick from the opened list is kept at once. The window stays open.
+TEST(InspectorKeyboardChoice, ArrowsChangeTheShownChoiceEnterKeepsItEscapeDropsIt) {
+  TFormSettings dlg;
+  const int item = dlg.NxComboBoxItemDiffView;
+  TInspectorModel& items = dlg.Items();
+  ASSERT_EQ(items.ChoiceIndex(item), 1);
+  ASSERT_EQ(items.ValueText(item), Q("в процентах"));
+  ShowActive(&dlg);
+  TInspectorView* view = dlg.NextInspector1;
+  for (int i = 0; i < 10 && QApplication::focusWidget() != view; ++i) PressKey(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), view) << "Tab reaches the list";
+  for (int i = 0; i < items.Count() && view->SelectedItem() != item; ++i) PressKey(Qt::Key_Down);
+  ASSERT_EQ(view->SelectedItem(), item) << "the arrows reach the item";
+
+  // F2, an arrow, Escape: the list showed the other choice, nothing is kept.
+  PressKey(Qt::Key_F2);
+  QComboBox* combo = OpenChoice(view);
+  ASSERT_NE(combo, nullptr) << "F2 opens the pick list";
+  EXPECT_EQ(combo->currentText(), Q("в процентах"));
+  PressKey(Qt::Key_Up);
+  ASSERT_EQ(OpenChoice(view), combo) << "an arrow in the closed list keeps it open";
+  EXPECT_EQ(combo->currentText(), Q("в граммах"));
+  EXPECT_EQ(items.ChoiceIndex(item), 1) << "an arrow keeps nothing";
+  PressKey(Qt::Key_Escape);
+  EXPECT_EQ(OpenChoice(view), nullptr);
+  EXPECT_EQ(items.ChoiceIndex(item), 1) << "Escape drops the choice shown";
+  EXPECT_TRUE(dlg.isVisible()) << "Escape in the editor closes the editor only";
+  EXPECT_EQ(QApplication::focusWidget(), view);
+
+  // F2, an arrow, Enter: kept.
+  PressKey(Qt::Key_F2);
+  ASSERT_NE(OpenChoice(view), nullptr);
+  PressKey(Qt::Key_Up);
+  PressKey(Qt::Key_Return);
+  EXPECT_EQ(OpenChoice(view), nullptr);
+  EXPECT_EQ(items.ChoiceIndex(item), 0);
+  EXPECT_EQ(items.ValueText(item), Q("в граммах"));
+  EXPECT_TRUE(dlg.isVisible()) << "Enter in the editor closes the editor only";
+  EXPECT_EQ(QApplication::focusWidget(), view);
+
+  // F2, the list opened with Alt+Down, an arrow in it, Enter: the pick is kept.
+  PressKey(Qt::Key_F2);
+  ASSERT_NE(OpenChoice(view), nullptr);
+  PressKey(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "Alt+Down opens the list";
+  PressKey(Qt::Key_Down);
+  PressKey(Qt::Key_Return);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(OpenChoice(view), nullptr) << "a pick closes the editor";
+  EXPECT_EQ(items.ChoiceIndex(item), 1);
+  EXPECT_TRUE(dlg.isVisible());
+
+  // Enter outside an editor accepts the window with the choice.
+  PressKey(Qt::Key_Return);
+  EXPECT_FALSE(dlg.isVisible());
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(items.ChoiceIndex(item), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, InspectorKeyboard,
