@@ -122,15 +122,19 @@ BENCHMARK(BM_SaveRealisticDatabase)->Unit(benchmark::kMillisecond)->MinTime(3);
 constexpr int kLimitComponents = 99000;
 constexpr int kLimitEntries = 10;
 
-// The document at the limits, on the template's elements.
+// The document at the limits, on the template's elements, with its brand
+// filter.
 void FillAtTheLimits(TDocument& d, const QString& path) {
   CreateEmptyDatabaseArchive(path);
   d.LoadDatabaseArchive(path);
   const QString padding(116, QChar(0x0416));  // 116 Cyrillic letters: 232 bytes
-  const TGridModel::TUpdateScope update(d.nxtgrdComponents);
-  for (int i = 0; i < kLimitComponents; ++i) {
-    AppendComponentRow(d.nxtgrdComponents, MakeComponent(d, i, padding + QString::number(i), kLimitEntries));
+  {
+    const TGridModel::TUpdateScope update(d.nxtgrdComponents);
+    for (int i = 0; i < kLimitComponents; ++i) {
+      AppendComponentRow(d.nxtgrdComponents, MakeComponent(d, i, padding + QString::number(i), kLimitEntries));
+    }
   }
+  d.FillBrandCombo(d.nxtgrdComponents, d.JvCheckedComboBoxBreeders, false);
 }
 
 void BM_SaveDatabaseAtTheLimits(benchmark::State& state) {
@@ -138,7 +142,6 @@ void BM_SaveDatabaseAtTheLimits(benchmark::State& state) {
   const QString path = dir.filePath(QStringLiteral("limits.zip"));
   TDocument d;
   FillAtTheLimits(d, path);
-  d.FillBrandCombo(d.nxtgrdComponents, d.JvCheckedComboBoxBreeders, false);
   const qint64 bytes = SaveComponentsToXml(d.nxtgrdComponents).size();
   for (auto _ : state) d.SaveDatabaseArchive(path);
   state.counters["components_MiB"] = double(bytes) / (1024 * 1024);
@@ -155,7 +158,6 @@ void BM_ElementEditAtTheLimits(benchmark::State& state) {
   const QString path = dir.filePath(QStringLiteral("limits.zip"));
   TDocument d;
   FillAtTheLimits(d, path);
-  d.FillBrandCombo(d.nxtgrdComponents, d.JvCheckedComboBoxBreeders, false);
   d.SaveDatabaseArchive(path);
   int row = 0;
   while (row < d.nxtgrdElements.RowCount() && IsBaseElement(d.nxtgrdElements.CellText(ElementsCol::Name, row))) ++row;

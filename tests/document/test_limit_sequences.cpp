@@ -90,28 +90,28 @@ struct TSequence : TImportFixture {
 // nothing.
 using TStep = std::function<QString(TSequence&)>;
 
+// Runs one command: its refusal's message, or nothing when it went through.
+QString RefusalText(const std::function<void()>& command) {
+  try {
+    command();
+    return QString();
+  } catch (const ECommandError& e) {
+    return e.text();
+  }
+}
+
 TStep ImportFile(const QByteArray& xml, int mode) {
   return [xml, mode](TSequence& f) {
-    try {
-      f.Import(xml, mode);
-      return QString();
-    } catch (const ECommandError& e) {
-      EXPECT_TRUE(e.text().startsWith(Q("Не удалось импортировать файл \"%1\"").arg(f.dir.filePath(Q("import.xml")))))
-          << e.text().toStdString();
-      return e.text();
-    }
+    const QString refused = RefusalText([&] { f.Import(xml, mode); });
+    EXPECT_TRUE(refused.isEmpty() ||
+                refused.startsWith(Q("Не удалось импортировать файл \"%1\"").arg(f.dir.filePath(Q("import.xml")))))
+        << refused.toStdString();
+    return refused;
   };
 }
 
 TStep SaveAndOpen() {
-  return [](TSequence& f) {
-    try {
-      f.SaveAndOpen();
-      return QString();
-    } catch (const ECommandError& e) {
-      return e.text();
-    }
-  };
+  return [](TSequence& f) { return RefusalText([&] { f.SaveAndOpen(); }); };
 }
 
 // "Изменить элемент" on the row of `from`, giving it the symbol and group `to`.
@@ -120,12 +120,7 @@ TStep RenameElement(const char* from, const char* to) {
     for (int row = 0; row < f.d.nxtgrdElements.RowCount(); ++row)
       if (f.d.nxtgrdElements.CellText(ElementsCol::Name, row) == Q(from)) f.d.nxtgrdElements.SetSelectedRow(row);
     f.editor.answers = {TElementFields{Q(to), QString(), Q(to), 0}};
-    try {
-      f.d.EditElementCommand(f.editor, f.prompter);
-      return QString();
-    } catch (const ECommandError& e) {
-      return e.text();
-    }
+    return RefusalText([&] { f.d.EditElementCommand(f.editor, f.prompter); });
   };
 }
 
@@ -133,12 +128,7 @@ TStep RenameElement(const char* from, const char* to) {
 TStep AddElement(const char* symbol, const char* group) {
   return [symbol, group](TSequence& f) {
     f.editor.answers = {TElementFields{Q(symbol), QString(), Q(group), 0}};
-    try {
-      f.d.AddElementCommand(f.editor, f.prompter);
-      return QString();
-    } catch (const ECommandError& e) {
-      return e.text();
-    }
+    return RefusalText([&] { f.d.AddElementCommand(f.editor, f.prompter); });
   };
 }
 
@@ -151,12 +141,7 @@ TStep ImportList(int count) {
                 R"("actual_elements":[1]},)")
                   .arg(i);
     TWebImportCounts counts;
-    try {
-      f.d.ParseNutrientsText(list, mmOverwrite, counts, &f.progress);
-      return QString();
-    } catch (const ECommandError& e) {
-      return e.text();
-    }
+    return RefusalText([&] { f.d.ParseNutrientsText(list, mmOverwrite, counts, &f.progress); });
   };
 }
 
