@@ -601,8 +601,7 @@ class TDocument : public QObject {
                               const std::function<void()>& accepted = {}, TArchiveMembers* checked = nullptr);
   // The merges of ImportDatabaseFile, one per root: each reads `data`, the
   // bytes of the file `fileName` (named in the messages), whole first and
-  // then merges its records. ImportStuffs does nothing when the root is not
-  // "stuffs".
+  // then merges its records; ImportDatabaseFile chose it by the root.
   void ImportStuffs(const QString& fileName, const QByteArray& data, int mode);
   void ImportComponents(const QString& fileName, const QByteArray& data, int mode);
   void ImportElements(const QString& fileName, const QByteArray& data, int mode);

@@ -440,9 +440,8 @@ void TDocument::ImportStuffs(const QString& fileName, const QByteArray& data, in
   TGridModel read;
   SetupStuffsGrid(read);
   TReadBudget budget(ReadLimits);
-  ReadFileData(fileName, data, [&](const QByteArray& bytes) {
-    if (LowerLatin(ReadXmlRootName(bytes)) == kStuffsRoot) LoadStuffsFromXml(bytes, read, NoLookup, &budget);
-  });
+  ReadFileData(fileName, data,
+               [&](const QByteArray& bytes) { LoadStuffsFromXml(bytes, read, NoLookup, &budget); });
   PrepareFileRecords(read);
   CheckImportTexts(fileName, read);
   const TGridModel::TUpdateScope updateComponents(nxtgrdComponents);

@@ -10,7 +10,7 @@
 // What counts toward the limits of one file is kept by a TReadBudget that
 // the readers of its members share: an archive's members share one, an
 // imported file has its own. A save counts what it is about to write with
-// the same reader (ReadDatabaseMembers), so that it never writes what the
+// the same reader (CheckDatabaseMembers), so that it never writes what the
 // program would not open again.
 #include <QSet>
 #include <QString>

@@ -332,6 +332,20 @@ void CountXmlText(const Char* p, const Char* const end, TXmlMemberKind kind, TRe
 
 // ---------------------------------------------------------------- the reader
 
+// Counts the document against the limits (CountXmlText), as the parser
+// will see it; returns it decoded when the parser does not take it as
+// UTF-8, else nothing.
+QString CountXmlData(const QByteArray& data, TXmlMemberKind kind, TReadBudget& budget) {
+  if (ParsedAsUtf8(data)) {
+    CountXmlText(data.constData(), data.constData() + data.size(), kind, budget);
+    return {};
+  }
+  QString text = DecodeXmlText(data);
+  const char16_t* chars = reinterpret_cast<const char16_t*>(text.utf16());
+  CountXmlText(chars, chars + text.size(), kind, budget);
+  return text;
+}
+
 // A pull reader over one member with the tolerances of the readers.
 //
 // The parser gets the document piece by piece, so that it never holds the
@@ -340,19 +354,12 @@ void CountXmlText(const Char* p, const Char* const end, TXmlMemberKind kind, TRe
 // element is closed, then never stops before reading what follows the root.
 class TMemberReader {
  public:
-  // The document is counted against the limits first (CountXmlText).
+  // The document is counted against the limits first (CountXmlData).
   TMemberReader(const QByteArray& data, TXmlMemberKind kind, TReadBudget& budget)
-      : m_data(data), m_decoded(!ParsedAsUtf8(data)) {
-    if (m_decoded) {
-      m_text = DecodeXmlText(data);
-      const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
-      CountXmlText(text, text + m_text.size(), kind, budget);
-    } else {
-      CountXmlText(data.constData(), data.constData() + data.size(), kind, budget);
-      // Bytes that are no UTF-8 the parser refuses before its first token
-      // when it has them all: it gets them in one piece.
-      m_onePiece = !QByteArrayView(data).isValidUtf8();
-    }
+      : m_data(data), m_decoded(!ParsedAsUtf8(data)), m_text(CountXmlData(data, kind, budget)) {
+    // Bytes that are no UTF-8 the parser refuses before its first token
+    // when it has them all: it gets them in one piece.
+    if (!m_decoded) m_onePiece = !QByteArrayView(data).isValidUtf8();
     m_r.setNamespaceProcessing(false);
     FeedMore();
   }
@@ -683,11 +690,5 @@ void LoadOverdoseFromXml(const QByteArray& data, AZVElement& overdose, TReadBudg
 }
 
 void CountXmlMember(const QByteArray& data, TXmlMemberKind kind, TReadBudget& budget) {
-  if (ParsedAsUtf8(data)) {
-    CountXmlText(data.constData(), data.constData() + data.size(), kind, budget);
-  } else {
-    const QString text = DecodeXmlText(data);
-    const char16_t* chars = reinterpret_cast<const char16_t*>(text.utf16());
-    CountXmlText(chars, chars + text.size(), kind, budget);
-  }
+  CountXmlData(data, kind, budget);
 }

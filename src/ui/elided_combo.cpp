@@ -18,7 +18,6 @@ TElidedComboBox::TElidedComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 QString TElidedComboBox::ShownText(const QStyleOptionComboBox& option) const {
-  if (isEditable()) return option.currentText;
   // The label's room: the edit field less the icon and the gap after it
   // (the styles leave 4 to 6 pixels), and a pixel at either side.
   int room = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width() - 2;

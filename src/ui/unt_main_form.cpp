@@ -810,10 +810,7 @@ void TNutrivex::dxBarButton3Click() {
 }
 
 void TNutrivex::dxBarButton4Click() {
-  Guard([this] {
-    if (m_doc.DatabaseFile.isEmpty()) return;
-    m_opener->ShowFile(QFileInfo(m_doc.DatabaseFile).absoluteFilePath());
-  });
+  Guard([this] { m_opener->ShowFile(m_doc.DatabaseFile); });
 }
 
 void TNutrivex::dxBarButton5Click() {
